@@ -1,0 +1,74 @@
+#include <cstdio>
+#include <iostream>
+
+#include "Command.h"
+
+namespace varnel::cli {
+
+void Fail(const std::string& message) { std::cerr << "varnel2: " << message << "\n"; }
+
+bool ParseHexOffset(const std::string& text, uint32_t& value) {
+  std::string digits = text;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits = digits.substr(2);
+  }
+  if (digits.empty() || digits.size() > 8) return false;
+  uint32_t v = 0;
+  for (char c : digits) {
+    int d;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      d = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+      d = c - 'A' + 10;
+    } else {
+      return false;
+    }
+    v = (v << 4) | static_cast<uint32_t>(d);
+  }
+  value = v;
+  return true;
+}
+
+bool LoadRom(const std::filesystem::path& path, RomImage& rom) {
+  RomReadResult read = ReadRomFile(path);
+  switch (read.status) {
+    case RomReadStatus::Ok:
+      rom.file = std::move(read.file);
+      rom.romHeaderSize = read.headerSize;
+      rom.romPath = path.string();
+      rom.romModified = false;
+      return true;
+    case RomReadStatus::CannotOpen:
+      Fail(path.string() + ": Could not open ROM file.");
+      return false;
+    case RomReadStatus::OutOfMemory:
+      Fail(path.string() + ": Could not allocate needed memory.");
+      return false;
+    case RomReadStatus::WrongTitle:
+      Fail(path.string() + ": This is not the correct ROM (its internal title is not \"" +
+           std::string(kExpectedTitle) + "\").");
+      return false;
+  }
+  return false;
+}
+
+bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes) {
+  if (path.empty() || path == "-") {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+      Fail("could not write to standard output");
+      return false;
+    }
+    std::fflush(stdout);
+    return true;
+  }
+  const WriteResult result = WriteFileAtomically(path, bytes);
+  if (!result.ok) {
+    Fail(path + ": could not write: " + result.error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace varnel::cli

@@ -1,0 +1,38 @@
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <iostream>
+
+#include "Command.h"
+
+int main(int argc, char** argv) {
+  using namespace varnel::cli;
+  CLI::App app{"varnel2: command-line tools for the Varnel Quorath 2 translation toolkit"};
+  app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "Show help for every command");
+
+  Action action;
+  AddDecodeCommand(app, action);
+  AddEncodeCommand(app, action);
+  AddDemoCommand(app, action);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return kExitUsage;
+  }
+  if (!action) return kExitUsage;
+  try {
+    return action();
+  } catch (const std::bad_alloc&) {
+    Fail("out of memory");
+  } catch (const std::exception& e) {
+    Fail(e.what());
+  }
+  return kExitFailed;
+}

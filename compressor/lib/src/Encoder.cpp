@@ -1,0 +1,196 @@
+#include "varnel/compressor/Encoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "varnel/common/BlockCodec.h"
+
+namespace varnel {
+
+namespace {
+
+constexpr int kHashBits = 16;
+constexpr uint32_t kHashSize = 1u << kHashBits;
+
+inline uint32_t Hash3(const uint8_t* p) {
+  const uint32_t v = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+}  // namespace
+
+bool LzssEncoder::Compress(std::span<const uint8_t> data, std::vector<uint8_t>& stream) {
+  stream.clear();
+  if (data.size() > kMaxBlockData) return false;
+  const int32_t d = static_cast<int32_t>(data.size());
+
+  buf_.resize(data.size() + 1);
+  buf_[0] = 0;
+  if (!data.empty()) std::memcpy(buf_.data() + 1, data.data(), data.size());
+  next_.assign(data.size() + 1, -1);
+  oldest_.assign(kHashSize, -1);
+  newest_.assign(kHashSize, -1);
+  const uint8_t* buf = buf_.data();
+
+  // Worst case: every byte a literal, one flag byte for each eight.
+  stream.resize(data.size() + data.size() / 8 + 2);
+  uint8_t* out = stream.data();
+
+  int32_t inserted = 0;  // positions below this are in the hash chains
+  auto insertUpTo = [&](int32_t limit) {
+    // A position takes part in the chains when three bytes start there.
+    for (; inserted < limit; ++inserted) {
+      if (inserted + 2 > d) continue;
+      const uint32_t h = Hash3(buf + inserted);
+      if (newest_[h] >= 0) {
+        next_[newest_[h]] = inserted;
+      } else {
+        oldest_[h] = inserted;
+      }
+      newest_[h] = inserted;
+    }
+  };
+
+  size_t flagPos = 0;
+  size_t w = 1;
+  int32_t cur = 1;
+  while (cur <= d) {
+    uint32_t flags = 0;
+    int slots = 8;
+    while (slots > 0) {
+      --slots;
+      insertUpTo(cur);
+      int32_t best = 0;
+      int32_t bestPos = 0;
+      const int32_t maxLen = std::min<int32_t>(kLzssMaxMatch, d - cur + 1);
+      if (maxLen >= static_cast<int32_t>(kLzssMinMatch)) {
+        const int32_t low = std::max(0, cur - static_cast<int32_t>(kLzssWindowSize));
+        const uint32_t h = Hash3(buf + cur);
+        int32_t j = oldest_[h];
+        // Positions that fell out of reach never come back: drop them for good.
+        while (j >= 0 && j < low) j = next_[j];
+        oldest_[h] = j;
+        if (j < 0) newest_[h] = -1;
+        const uint8_t* target = buf + cur;
+        for (; j >= 0; j = next_[j]) {
+          const uint8_t* cand = buf + j;
+          // Only a longer match counts, so the byte at `best` must agree first.
+          if (best > 0 && cand[best] != target[best]) continue;
+          int32_t k = 0;
+          while (k < maxLen && cand[k] == target[k]) ++k;
+          if (k > best) {
+            best = k;
+            bestPos = j;
+            if (best == maxLen) break;
+          }
+        }
+      }
+      if (best < static_cast<int32_t>(kLzssMinMatch)) {
+        out[w++] = buf[cur];
+        ++cur;
+        flags = (flags >> 1) | 0x80;
+      } else {
+        const uint32_t v = static_cast<uint32_t>(bestPos - 19) & (kLzssWindowSize - 1);
+        out[w++] = static_cast<uint8_t>(v & 0xFF);
+        out[w++] = static_cast<uint8_t>(((v >> 8) << 4) | static_cast<uint32_t>(best - 3));
+        cur += best;
+        flags >>= 1;
+      }
+      if (cur > d) {
+        flags >>= slots;
+        break;
+      }
+    }
+    out[flagPos] = static_cast<uint8_t>(flags);
+    flagPos = w;
+    ++w;
+  }
+  stream.resize(flagPos);
+  return true;
+}
+
+std::vector<uint8_t> CompressLzss(std::span<const uint8_t> data) {
+  LzssEncoder encoder;
+  std::vector<uint8_t> stream;
+  encoder.Compress(data, stream);
+  return stream;
+}
+
+std::string_view EncodeStatusText(EncodeStatus status) {
+  switch (status) {
+    case EncodeStatus::Done:
+      return "done";
+    case EncodeStatus::TooLarge:
+      return "the new block does not fit into the old block's space";
+    case EncodeStatus::DataTooLarge:
+      return "the data hold more than 65,535 bytes";
+    case EncodeStatus::StreamTooLarge:
+      return "the compressed stream would be longer than 65,535 bytes";
+    case EncodeStatus::OutsideImage:
+      return "the block's place lies outside the ROM image";
+    case EncodeStatus::UnsupportedType:
+      return "only blocks of type 3 can be compressed";
+  }
+  return "unknown";
+}
+
+EncodeOutcome EncodeBlock(std::span<uint8_t> image, uint32_t start, uint32_t end,
+                          std::span<const uint8_t> data, uint8_t type, LzssEncoder& encoder) {
+  EncodeOutcome outcome;
+  if (type != kBlockLzss) {
+    outcome.status = EncodeStatus::UnsupportedType;
+    return outcome;
+  }
+  if (data.size() > kMaxBlockData) {
+    outcome.status = EncodeStatus::DataTooLarge;
+    return outcome;
+  }
+  if (end > image.size() || uint64_t{start} + kBlockHeaderSize > end) {
+    outcome.status = EncodeStatus::OutsideImage;
+    return outcome;
+  }
+  std::vector<uint8_t> stream;
+  encoder.Compress(data, stream);
+  outcome.streamLength = static_cast<uint32_t>(stream.size());
+  if (stream.size() > kMaxStreamLength) {
+    outcome.status = EncodeStatus::StreamTooLarge;
+    return outcome;
+  }
+  const int64_t needed = int64_t{start} + kBlockHeaderSize + static_cast<int64_t>(stream.size());
+  if (needed > int64_t{end}) {
+    outcome.status = EncodeStatus::TooLarge;
+    outcome.excess = needed - int64_t{end};
+    return outcome;
+  }
+  uint8_t* block = image.data() + start;
+  const uint32_t size = static_cast<uint32_t>(data.size());
+  block[0] = type;
+  block[1] = static_cast<uint8_t>(size);
+  block[2] = static_cast<uint8_t>(size >> 8);
+  block[3] = static_cast<uint8_t>(size >> 16);
+  block[4] = static_cast<uint8_t>(size >> 24);
+  if (!stream.empty()) std::memcpy(block + kBlockHeaderSize, stream.data(), stream.size());
+  return outcome;
+}
+
+std::vector<uint8_t> MakeCompressedBlock(std::span<const uint8_t> data, uint8_t type,
+                                         EncodeStatus* status) {
+  auto fail = [&](EncodeStatus s) {
+    if (status) *status = s;
+    return std::vector<uint8_t>();
+  };
+  if (type != kBlockLzss && type != kBlockStored) return fail(EncodeStatus::UnsupportedType);
+  if (data.size() > kMaxBlockData) return fail(EncodeStatus::DataTooLarge);
+  std::vector<uint8_t> stream =
+      type == kBlockLzss ? CompressLzss(data) : std::vector<uint8_t>(data.begin(), data.end());
+  if (stream.size() > kMaxStreamLength) return fail(EncodeStatus::StreamTooLarge);
+  std::vector<uint8_t> block(kBlockHeaderSize + stream.size());
+  const uint32_t size = static_cast<uint32_t>(data.size());
+  block[0] = type;
+  for (int i = 0; i < 4; ++i) block[1 + i] = static_cast<uint8_t>(size >> (8 * i));
+  std::copy(stream.begin(), stream.end(), block.begin() + kBlockHeaderSize);
+  if (status) *status = EncodeStatus::Done;
+  return block;
+}
+
+}  // namespace varnel

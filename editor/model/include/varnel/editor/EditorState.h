@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "varnel/common/RomImage.h"
+#include "varnel/common/WorkRam.h"
+#include "varnel/editor/CharTable.h"
+
+namespace varnel {
+
+// One .BLOCK line of the text block data file, every value already mapped.
+struct BlockDescriptor {
+  uint32_t pointerTable = 0;
+  uint32_t textBank = 0;
+  uint32_t spareAddress = 0;
+  uint32_t stringCount = 0;
+};
+
+// The nine values of the .FORMAT line.
+struct FontFormat {
+  uint16_t lineWidth = 0;
+  uint8_t glyphRows = 0;
+  uint8_t glyphColumns = 0;
+  uint8_t formatValue4 = 0;
+  uint8_t widthScale = 0;
+  uint8_t formatValue6 = 0;
+  uint8_t formatValue7 = 0;
+  uint8_t formatValue8 = 0;
+  uint8_t formatValue9 = 0;
+};
+
+inline constexpr size_t kMaxBlocks = 4096;
+inline constexpr size_t kTranslatedTextSize = 0x20000;
+
+// The editor's process-wide state. main() owns the one instance; the windows
+// and the library functions get it by reference.
+struct EditorState {
+  // ROM image
+  RomImage rom;
+
+  // Folders and paths
+  std::string startDir;
+  std::string dumpsDir;
+  std::string scriptPath;
+  std::string tablePath;
+
+  // Loaded text block data and selection
+  bool dataFileLoaded = false;
+  SingleByteTable singleByteTable;
+  DoubleByteTable doubleByteTable;
+  std::vector<BlockDescriptor> blocks;  // at most kMaxBlocks
+  std::vector<std::string> blockEntries;  // the block list's entries, "Block %X"
+  FontFormat fontFormat;
+  uint32_t currentBlock = 0;
+  uint32_t currentPointerTable = 0;
+  uint16_t currentStringCount = 0;
+  uint32_t currentString = 0;
+  uint16_t currentStringPointer = 0;
+  std::vector<uint8_t> translatedText = std::vector<uint8_t>(kTranslatedTextSize, 0);
+
+  // State of the last text search
+  int32_t findStart = 0;
+  int32_t findLength = 0;
+  int32_t foundAt = -1;
+  int32_t firstVisibleLine = 0;
+  int32_t foundLine = -1;
+
+  // Buffers
+  std::unique_ptr<WorkRam> workRam = std::make_unique<WorkRam>();
+  std::vector<uint8_t> gFONT;  // empty before the first ROM
+
+  bool mainWindowReady = false;
+};
+
+}  // namespace varnel

@@ -1,0 +1,1 @@
+#include "varnel/editor/EditorState.h"
