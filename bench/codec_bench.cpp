@@ -108,11 +108,22 @@ void BM_EncodeBruteForce(benchmark::State& state) {
 }
 
 // The decoder on a whole block of each input; throughput is output bytes.
+// 64 KB of random bytes cannot form one block (their stream outgrows the 16-bit
+// length), so the random block holds the 58,000 bytes that still fit.
+Bytes DecodeInput(int which) {
+  Bytes data = Input(which);
+  if (which == 0) data.resize(58000);
+  return data;
+}
+
 void BM_Decode(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
-  const Bytes data = Input(which);
-  const Bytes block = varnel::MakeCompressedBlock(
-      which == 2 ? std::span<const uint8_t>(data) : std::span<const uint8_t>(data), 3);
+  const Bytes data = DecodeInput(which);
+  const Bytes block = varnel::MakeCompressedBlock(data, 3);
+  if (block.empty()) {
+    state.SkipWithError("input does not form a block");
+    return;
+  }
   auto work = std::make_unique<varnel::WorkRam>();
   for (auto _ : state) {
     const auto r = varnel::DecodeBlock(varnel::ImageView(block), 0, *work);
@@ -125,7 +136,7 @@ void BM_Decode(benchmark::State& state) {
 
 void BM_Memcpy(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
-  const Bytes data = Input(which);
+  const Bytes data = DecodeInput(which);
   auto work = std::make_unique<varnel::WorkRam>();
   for (auto _ : state) {
     std::memcpy(work->dataArea(), data.data(), data.size());

@@ -9,12 +9,20 @@ namespace varnel {
 
 namespace {
 
-constexpr int kHashBits = 16;
-constexpr uint32_t kHashSize = 1u << kHashBits;
+constexpr int kMaxHashBits = 16;
+constexpr int kMinHashBits = 6;
 
-inline uint32_t Hash3(const uint8_t* p) {
+inline uint32_t Hash3(const uint8_t* p, int bits) {
   const uint32_t v = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-  return (v * 2654435761u) >> (32 - kHashBits);
+  return (v * 2654435761u) >> (32 - bits);
+}
+
+// Small data (a 32-byte glyph record) get a small table: clearing a large one
+// would cost more than the whole search.
+int HashBitsFor(size_t size) {
+  int bits = kMinHashBits;
+  while (bits < kMaxHashBits && (size_t{1} << bits) < 2 * size) ++bits;
+  return bits;
 }
 
 }  // namespace
@@ -28,8 +36,9 @@ bool LzssEncoder::Compress(std::span<const uint8_t> data, std::vector<uint8_t>& 
   buf_[0] = 0;
   if (!data.empty()) std::memcpy(buf_.data() + 1, data.data(), data.size());
   next_.assign(data.size() + 1, -1);
-  oldest_.assign(kHashSize, -1);
-  newest_.assign(kHashSize, -1);
+  const int hashBits = HashBitsFor(data.size());
+  oldest_.assign(size_t{1} << hashBits, -1);
+  newest_.assign(size_t{1} << hashBits, -1);
   const uint8_t* buf = buf_.data();
 
   // Worst case: every byte a literal, one flag byte for each eight.
@@ -41,7 +50,7 @@ bool LzssEncoder::Compress(std::span<const uint8_t> data, std::vector<uint8_t>& 
     // A position takes part in the chains when three bytes start there.
     for (; inserted < limit; ++inserted) {
       if (inserted + 2 > d) continue;
-      const uint32_t h = Hash3(buf + inserted);
+      const uint32_t h = Hash3(buf + inserted, hashBits);
       if (newest_[h] >= 0) {
         next_[newest_[h]] = inserted;
       } else {
@@ -65,7 +74,7 @@ bool LzssEncoder::Compress(std::span<const uint8_t> data, std::vector<uint8_t>& 
       const int32_t maxLen = std::min<int32_t>(kLzssMaxMatch, d - cur + 1);
       if (maxLen >= static_cast<int32_t>(kLzssMinMatch)) {
         const int32_t low = std::max(0, cur - static_cast<int32_t>(kLzssWindowSize));
-        const uint32_t h = Hash3(buf + cur);
+        const uint32_t h = Hash3(buf + cur, hashBits);
         int32_t j = oldest_[h];
         // Positions that fell out of reach never come back: drop them for good.
         while (j >= 0 && j < low) j = next_[j];
