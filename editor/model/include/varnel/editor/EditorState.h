@@ -8,6 +8,7 @@
 #include "varnel/common/RomImage.h"
 #include "varnel/common/WorkRam.h"
 #include "varnel/editor/CharTable.h"
+#include "varnel/editor/TableFileTexts.h"
 
 namespace varnel {
 
@@ -92,6 +93,11 @@ struct EditorState {
   // Buffers
   std::unique_ptr<WorkRam> workRam = std::make_unique<WorkRam>();
   std::vector<uint8_t> gFONT;  // empty before the first ROM
+
+  // Texts of the last table file loaded (LoadTableFile)
+  TableFileTexts TableFileShortTexts;
+  TableFileTexts TableFileLongTexts;
+  TableFileTexts TableFileWordTexts;
 
   bool mainWindowReady = false;
 };
