@@ -36,7 +36,7 @@ def main():
         cp = table.get(code)
         rows = src.get(cp, bytes(16)) if cp is not None else bytes(16)
         name = f"U+{cp:04X}" if cp is not None else "empty"
-        out.append("  " + ", ".join(f"0x{b:02X}" for b in rows) + f",  // {code:02X} {name}")
+        out.append("  {" + ", ".join(f"0x{b:02X}" for b in rows) + f"}},  // {code:02X} {name}")
     sys.stdout.write("\n".join(out) + "\n")
 
 if __name__ == "__main__":
