@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "varnel/common/RomImage.h"
+
+namespace varnel {
+
+struct EditorState;
+
+// Texts of the patcher, as the window shows them.
+inline constexpr std::string_view kIpsCaption = " IPS Patcher...";
+inline constexpr std::string_view kIpsSaveQuestion = "Rom has been modified. Save these changes?";
+inline constexpr std::string_view kIpsDialogTitle = "Select PATCH file(s)...";
+inline constexpr std::string_view kIpsDialogFilter = "IPS files (*.ips)|*.ips";
+inline constexpr std::string_view kIpsCannotOpen =
+    "File not found or is invalid. No patching performed.";
+inline constexpr std::string_view kIpsNotPatch = "Not a valid \"PATCH\" file!";
+inline constexpr std::string_view kIpsErrorCaption = "IPS Error";
+inline constexpr std::string_view kIpsOutOfMemory =
+    "Fatal Error: Could Not Allocate Memory for PATCHED File.\nPogram will be shutdown.";
+inline constexpr std::string_view kIpsComplete =
+    "Patching is complete! Remember to SAVE the changes!";
+
+// The three bytes "EOF" where a record's offset would be.
+inline constexpr uint32_t kIpsEndMarker = 0x454F46;
+inline constexpr size_t kIpsMaxRecordSize = 0xFFFF;
+// Largest file a patch can make: the last 24-bit offset plus the largest record.
+inline constexpr uint64_t kIpsMaxPatchedSize = 0xFFFFFFull + 0xFFFF;
+
+enum class IpsStatus {
+  Ok,
+  CannotOpen,   // the patch file cannot be read
+  NotPatch,     // it does not begin with "PATCH"
+  OutOfMemory,  // no room for the patched image; the editor ends
+};
+
+struct IpsResult {
+  IpsStatus status = IpsStatus::Ok;
+  std::string_view message;  // empty on success
+  // The patch ended inside a record; the bytes that were there have been applied.
+  bool cutShort = false;
+
+  bool ok() const { return status == IpsStatus::Ok; }
+  // The window shows this one in a stop box captioned kIpsErrorCaption and closes.
+  bool fatal() const { return status == IpsStatus::OutOfMemory; }
+};
+
+// Applies the records of one patch to a whole file image (copier header
+// included: record offsets count from the file's first byte). Records past the
+// end grow the file, the gap reading as zeros. The file is changed only on
+// success, so a failure leaves it as it was.
+IpsResult ApplyIpsPatchBytes(std::vector<uint8_t>& file, std::span<const uint8_t> patch);
+
+// Reads the patch at `path` and applies it to the ROM image. romFileSize follows
+// the new size; romHeaderSize and romModified are left as they are.
+IpsResult ApplyIpsPatch(RomImage& rom, const std::filesystem::path& path);
+
+struct IpsRunResult {
+  // False when nothing was tried: no ROM loaded (or, for the editor, no workRam).
+  bool ran = false;
+  IpsResult last;       // the failure, or success
+  size_t applied = 0;   // files applied, in order, before any failure
+  std::string message;  // what to show: the failure or kIpsComplete; empty when not ran
+
+  bool ok() const { return ran && last.ok(); }
+};
+
+// Applies the patches in the order given and stops at the first that fails,
+// leaving those before it applied. Only a run in which every file was applied
+// marks the image modified.
+IpsRunResult ApplyIpsPatches(RomImage& rom, std::span<const std::filesystem::path> paths);
+
+// The editor's form: does nothing without a ROM or without workRam.
+IpsRunResult ApplyIpsPatches(EditorState& state, std::span<const std::filesystem::path> paths);
+
+// --- Making patches ---
+
+inline constexpr uint64_t kIpsMaxSourceSize = 16u * 1024 * 1024;
+
+struct IpsMakeResult {
+  bool ok = false;
+  std::string error;           // why no patch was made
+  std::vector<uint8_t> patch;  // the IPS file
+};
+
+// Writes a patch that turns `original` into `modified`: plain records, and run
+// records where they save space; records of at most 65,535 bytes, none starting
+// at the end marker's offset. When `modified` is shorter, the three-byte length
+// that other patchers truncate to follows the end marker. Both files up to 16 MiB.
+IpsMakeResult MakeIpsPatch(std::span<const uint8_t> original, std::span<const uint8_t> modified);
+
+}  // namespace varnel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace varnel {
+
+struct EditorState;
+
+inline constexpr std::string_view kTableDialogTitle = "Open TABLE File";
+inline constexpr std::string_view kTableDialogFilter = "Table File | *.tbl";
+inline constexpr std::string_view kTableCannotOpen = "Could not load the table file...";
+inline constexpr std::string_view kTableOutOfMemory =
+    "Error Allocating Memory for the Table File...";
+
+// Longest piece of a line read at once; the rest of a line counts as a line of its own.
+inline constexpr size_t kTableLinePiece = 254;
+
+enum class TableFileStatus { Ok, CannotOpen, OutOfMemory };
+
+struct TableFileResult {
+  TableFileStatus status = TableFileStatus::Ok;
+  std::string_view message;  // empty on success, which shows nothing
+
+  bool ok() const { return status == TableFileStatus::Ok; }
+};
+
+// Empties all 768 slots of the three table-file tables.
+void FreeTableFileTables(EditorState& state);
+
+// Fills the three tables from the text of a table file, starting from empty
+// tables: "hh=text" lines into the short (0 or 1 byte) or long table by the
+// text's length, "hhhh=text" lines into the word table by the code's low byte.
+TableFileResult LoadTableFileText(EditorState& state, std::span<const uint8_t> text);
+
+// Reads the table file at `path`. When it cannot be read the tables keep their
+// content. The caller has already stored the path in tablePath.
+TableFileResult LoadTableFile(EditorState& state, const std::filesystem::path& path);
+
+}  // namespace varnel

@@ -1,0 +1,226 @@
+#include "varnel/editor/Kana.h"
+
+#include <cstdio>
+
+#include "varnel/editor/EditorState.h"
+
+namespace varnel {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+void AppendHex(std::string& out, const char* format, unsigned value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, format, value);
+  out += buf;
+}
+
+uint16_t Word(std::span<const uint8_t> area, size_t at) {
+  return static_cast<uint16_t>(area[at] | (area[at + 1] << 8));
+}
+
+std::string Section(size_t i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, ".STRING %zu", i);
+  return buf;
+}
+
+enum class SectionKind { Text, Marked, NonText };
+
+SectionKind KindOf(std::span<const uint8_t> area, size_t i, bool blockMarked,
+                   ScriptRecord& record) {
+  const auto r = ReadScriptRecord(area, i);
+  if (!r || r->kind != ScriptRecord::kTextKind) return SectionKind::NonText;
+  record = *r;
+  return blockMarked ? SectionKind::Marked : SectionKind::Text;
+}
+
+}  // namespace
+
+std::string ConvertToKana(std::span<const uint8_t> area, size_t p, const DoubleByteTable& table) {
+  std::string out;
+  // Every step moves on by at least one byte, and no unit is read unless all its
+  // bytes lie inside the area.
+  while (p < area.size() && area.size() - p >= 2) {
+    const uint8_t b0 = area[p];
+    const uint8_t b1 = area[p + 1];
+    if (b0 == 0xFF && b1 == 0xFF) break;
+    if (b1 >= 0xF0) {
+      size_t step = 2;
+      switch (b1) {
+        case 0xF0:
+          out += "[Key]";
+          break;
+        case 0xF1:
+          AppendHex(out, "[Pause$%02X]", b0);
+          break;
+        case 0xF2:
+          out += "[$F200]";
+          break;
+        case 0xF3:
+          out += "[SFX]";
+          break;
+        case 0xF4:
+          out += "[Player]";
+          break;
+        case 0xF5:
+          out += "[MEM_Num]";
+          break;
+        case 0xF6:
+          out += "[MEM_Text]";
+          break;
+        case 0xF7:
+          out += "[FadeIn]";
+          break;
+        case 0xF8:
+          out += "[FadeOut]";
+          break;
+        case 0xF9:
+          if (area.size() - p < 6) return out;
+          AppendHex(out, "[Yes-No][$%04X]", Word(area, p + 2));
+          AppendHex(out, "[$%04X]", Word(area, p + 4));
+          step = 6;
+          break;
+        case 0xFA:
+          out += "[$FA00]";
+          break;
+        case 0xFB:
+          out += "[FixTextBox]";
+          break;
+        case 0xFC:
+          out += "[ClrWin]";
+          out += kCrLf;
+          break;
+        case 0xFD:
+          out += kCrLf;
+          break;
+        default:  // FE, and FF that does not end the string: the scan resumes at b1
+          step = 1;
+          break;
+      }
+      p += step;
+      continue;
+    }
+    const CharTableEntry& entry = table[(size_t{b0} << 8) | b1];
+    if (entry.textLength != 0) {
+      // The text as a zero-terminated string, as the window would take it.
+      out.append(entry.text.data(), std::min(entry.text.find('\0'), entry.text.size()));
+    } else {
+      AppendHex(out, "[$%04X]", Word(area, p));
+    }
+    p += 2;
+  }
+  return out;
+}
+
+std::vector<std::string> KanaLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t end = text.find(kCrLf, pos);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(pos));
+      break;
+    }
+    lines.emplace_back(text.substr(pos, end - pos));
+    pos = end + kCrLf.size();
+  }
+  return lines;
+}
+
+std::optional<ScriptRecord> ReadScriptRecord(std::span<const uint8_t> area, size_t index) {
+  if (index >= area.size() / ScriptRecord::kSize) return std::nullopt;
+  const size_t at = index * ScriptRecord::kSize;
+  ScriptRecord r;
+  r.kind = Word(area, at + 2);
+  r.textOffset = Word(area, at + 14);
+  return r;
+}
+
+bool IsBlockMarked(const RomImage& rom, uint32_t block) {
+  if (block > 255) return false;
+  const size_t size = rom.imageSize();
+  if (size < size_t{block} + 1) return false;
+  return rom.romData()[size - 1 - block] == block;
+}
+
+std::string KanaDumpText(std::span<const uint8_t> area, const DoubleByteTable& table,
+                         size_t stringCount, bool blockMarked) {
+  std::string out;
+  auto line = [&out](std::string_view text) {
+    out += text;
+    out += kCrLf;
+  };
+  for (size_t i = 0; i < stringCount; ++i) {
+    ScriptRecord record;
+    const SectionKind kind = KindOf(area, i, blockMarked, record);
+    line(Section(i));
+    switch (kind) {
+      case SectionKind::Text:
+        for (const std::string& l : KanaLines(ConvertToKana(area, record.textOffset, table))) {
+          line(l);
+        }
+        break;
+      case SectionKind::Marked:
+        line(kKanaMarkedLine);
+        break;
+      case SectionKind::NonText:
+        line(kKanaNonTextLine);
+        break;
+    }
+    line(".ENDS");
+    line("");
+  }
+  return out;
+}
+
+std::vector<std::string> KanaViewItems(std::span<const uint8_t> area, const DoubleByteTable& table,
+                                       size_t stringCount, bool blockMarked) {
+  std::vector<std::string> items;
+  const std::string crlf(kCrLf);
+  for (size_t i = 0; i < stringCount; ++i) {
+    ScriptRecord record;
+    const SectionKind kind = KindOf(area, i, blockMarked, record);
+    const std::string head = ".STRING " + std::to_string(i);
+    switch (kind) {
+      case SectionKind::Text:
+        items.push_back(head);
+        items.push_back(crlf);
+        for (std::string& l : KanaLines(ConvertToKana(area, record.textOffset, table))) {
+          items.push_back(std::move(l));
+        }
+        items.push_back(".ENDS");
+        items.push_back(crlf + crlf);
+        break;
+      case SectionKind::Marked:
+        items.push_back(head + crlf + std::string(kKanaMarkedLine) + crlf + ".ENDS" + crlf + crlf);
+        break;
+      case SectionKind::NonText:
+        items.push_back(head + crlf + std::string(kKanaNonTextLine) + crlf + ".ENDS" + crlf + crlf);
+        break;
+    }
+  }
+  return items;
+}
+
+KanaDumpResult WriteKanaDumpFile(const EditorState& state, size_t stringCount,
+                                 const std::filesystem::path& path) {
+  KanaDumpResult result;
+  if (!state.rom.loaded() || !state.workRam) return result;
+  result.ran = true;
+  const std::string text = KanaDumpText(KanaDataArea(*state.workRam), state.doubleByteTable,
+                                        stringCount, IsBlockMarked(state.rom, state.currentBlock));
+  const WriteResult w = WriteFileAtomically(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  if (!w.ok) {
+    result.message = kKanaDumpCannotCreate;
+    result.error = w.error;
+    return result;
+  }
+  result.written = true;
+  result.message = kKanaDumpDone;
+  return result;
+}
+
+}  // namespace varnel
