@@ -1,0 +1,58 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "varnel/ui/Dialogs.h"
+
+namespace varnel::ui {
+
+// Dialogs for tests: answers come from queues filled beforehand, and every
+// dialog shown is recorded with its texts and settings. A dialog whose queue is
+// empty is answered as cancelled (file dialogs) or No (questions) and counted
+// in unanswered(), so a test can tell an unexpected dialog.
+class ScriptedDialogs final : public Dialogs {
+ public:
+  enum class Kind { Open, Save, Message, Question, Stop };
+
+  struct Shown {
+    Kind kind;
+    QString text;     // message and question text; empty for file dialogs
+    QString caption;  // question and stop caption, or the file dialog's title
+    OpenFileSettings open;  // Open: the settings as the dialog was shown
+    SaveFileSettings save;  // Save: the same
+  };
+
+  // Answers, in the order the dialogs will be shown. An empty list or path
+  // is a cancelled dialog.
+  void QueueOpen(const QStringList& files) { openAnswers_.push_back(files); }
+  void QueueOpen(const QString& file) { openAnswers_.push_back(file.isEmpty() ? QStringList() : QStringList{file}); }
+  void QueueCancel() { openAnswers_.push_back({}); }
+  void QueueSave(const QString& path) { saveAnswers_.push_back(path); }
+  void QueueAnswer(bool yes) { questionAnswers_.push_back(yes); }
+
+  const std::vector<Shown>& shown() const { return shown_; }
+  // The texts of the dialogs of one kind, in order.
+  QStringList Texts(Kind kind) const;
+  QStringList Messages() const { return Texts(Kind::Message); }
+  int unanswered() const { return unanswered_; }
+  bool QueuesEmpty() const {
+    return openAnswers_.empty() && saveAnswers_.empty() && questionAnswers_.empty();
+  }
+  void ClearShown() { shown_.clear(); }
+
+  QStringList OpenFiles(QWidget* parent, OpenFileSettings& settings) override;
+  QString SaveFile(QWidget* parent, SaveFileSettings& settings) override;
+  void Message(QWidget* parent, const QString& text) override;
+  bool Question(QWidget* parent, const QString& text, const QString& caption) override;
+  void Stop(QWidget* parent, const QString& text, const QString& caption) override;
+
+ private:
+  std::deque<QStringList> openAnswers_;
+  std::deque<QString> saveAnswers_;
+  std::deque<bool> questionAnswers_;
+  std::vector<Shown> shown_;
+  int unanswered_ = 0;
+};
+
+}  // namespace varnel::ui

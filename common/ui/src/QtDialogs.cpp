@@ -1,0 +1,61 @@
+#include "varnel/ui/QtDialogs.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace varnel::ui {
+
+namespace {
+
+void Prepare(QFileDialog& dialog, const QString& filter, const QString& fileName) {
+  const QString qtFilter = ToQtFilter(filter);
+  if (!qtFilter.isEmpty()) dialog.setNameFilters(qtFilter.split(QStringLiteral(";;")));
+  if (!fileName.isEmpty()) dialog.selectFile(fileName);
+}
+
+}  // namespace
+
+QStringList QtDialogs::OpenFiles(QWidget* parent, OpenFileSettings& settings) {
+  QFileDialog dialog(parent, settings.title, settings.initialDir);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(settings.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  Prepare(dialog, settings.filter, settings.fileName);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  if (!files.isEmpty()) settings.fileName = files.first();
+  return files;
+}
+
+QString QtDialogs::SaveFile(QWidget* parent, SaveFileSettings& settings) {
+  QFileDialog dialog(parent, settings.title, settings.initialDir);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!settings.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(settings.defaultSuffix);
+  Prepare(dialog, settings.filter, settings.fileName);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return {};
+  settings.fileName = files.first();
+  return files.first();
+}
+
+void QtDialogs::Message(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+                  QMessageBox::Ok, parent);
+  box.exec();
+}
+
+bool QtDialogs::Question(QWidget* parent, const QString& text, const QString& caption) {
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::Stop(QWidget* parent, const QString& text, const QString& caption) {
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+}  // namespace varnel::ui

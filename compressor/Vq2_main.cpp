@@ -1,0 +1,259 @@
+#include "Vq2_main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <exception>
+#include <filesystem>
+
+#include "varnel/common/Address.h"
+#include "varnel/common/BlockCodec.h"
+#include "varnel/compressor/BlockListFile.h"
+
+namespace {
+
+// The described window: Left 5, Top 54, Width 290, Height 279, frame included.
+constexpr QPoint kFormPosition(5, 54);
+constexpr QSize kFormSize(290, 279);
+constexpr int kItemHeight = 15;  // ListBox1's ItemHeight
+
+std::filesystem::path ToPath(const QString& file) {
+  return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
+
+QString ToQString(const std::filesystem::path& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// The fixed item height of a VCL list box.
+class FixedHeightDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(kItemHeight);
+    return size;
+  }
+};
+
+// A described font by its Windows name, with the metric twins Debian has.
+QFont DescribedFont(const QStringList& families, int pixelHeight) {
+  QFont font;
+  font.setFamilies(families);
+  font.setPixelSize(pixelHeight);
+  return font;
+}
+
+}  // namespace
+
+TcmForm::TcmForm(varnel::UtilityState& state, varnel::ui::Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), state_(state), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("cmForm"));
+  setWindowTitle(QStringLiteral("Compression Utility: Varnel Quorath 2"));
+  // "MS Sans Serif", height -11: the form's font, which its controls inherit.
+  setFont(DescribedFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                         QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
+                        11));
+
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  ListBox1->setFont(DescribedFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 12));
+  ListBox1->setItemDelegate(new FixedHeightDelegate(ListBox1));
+  ListBox1->setUniformItemSizes(true);
+  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListBox1->setTextElideMode(Qt::ElideNone);
+  setCentralWidget(ListBox1);  // Align alClient
+  ListBox1->setFocus();        // TabOrder 0
+
+  CreateMenu();
+
+  move(kFormPosition);
+  resize(kFormSize);
+  FormCreate();
+}
+
+TcmForm::~TcmForm() = default;
+
+void TcmForm::CreateMenu() {
+  MainMenu1 = menuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  // The menu bar keeps the system's menu font, as a VCL main menu does.
+  MainMenu1->setFont(QApplication::font(MainMenu1));
+
+  auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                     const QKeySequence& shortcut, void (TcmForm::*handler)()) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+
+  File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+  File1->setObjectName(QStringLiteral("File1"));
+  OpenROMFile1 = item(File1, "OpenROMFile1", QStringLiteral("&Open ROM File"),
+                      QKeySequence(Qt::CTRL | Qt::Key_O), &TcmForm::OpenROMFile1Click);
+  SaveROMFile1 = item(File1, "SaveROMFile1", QStringLiteral("&Save ROM File"),
+                      QKeySequence(Qt::CTRL | Qt::Key_S), &TcmForm::SaveROMFile1Click);
+  N1 = File1->addSeparator();
+  N1->setObjectName(QStringLiteral("N1"));
+  Exit1 = item(File1, "Exit1", QStringLiteral("E&xit "), QKeySequence(Qt::ALT | Qt::Key_X),
+               &TcmForm::Exit1Click);
+
+  Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  DecompressBlock1 = Edit1->addMenu(QStringLiteral("Decompress Block..."));
+  DecompressBlock1->setObjectName(QStringLiteral("DecompressBlock1"));
+  DecompressBlock1->menuAction()->setObjectName(QStringLiteral("DecompressBlock1"));
+  // Each item of the submenu carries its BlockTable's address (the Tag).
+  DataC02001 = item(DecompressBlock1, "DataC02001", QStringLiteral("Font - $D30200"),
+                    QKeySequence(), &TcmForm::DataC02001Click);
+  DataC02001->setData(QVariant::fromValue<uint>(1245184));  // 0x130000
+  RecompressBlock1 = item(Edit1, "RecompressBlock1", QStringLiteral("Recompress Block..."),
+                          QKeySequence(), &TcmForm::RecompressBlock1Click);
+}
+
+void TcmForm::FormCreate() {
+  std::error_code ec;
+  state_.startDir = std::filesystem::current_path(ec);
+}
+
+void TcmForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (frameAdjusted_) return;
+  frameAdjusted_ = true;
+  // The described size counts the frame; the window manager tells its size only
+  // once the window is up. Without one (Xvfb, offscreen) there is no frame.
+  QTimer::singleShot(0, this, [this] {
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.width() > 0 || frame.height() > 0) resize(kFormSize - frame);
+  });
+}
+
+template <typename Handler>
+void TcmForm::Guarded(Handler&& handler) {
+  // An exception must not cross Qt's event loop: show it, as the described
+  // application object does, and end the program.
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    dialogs_.Stop(this, QString::fromLocal8Bit(e.what()), QApplication::applicationDisplayName());
+    QCoreApplication::exit(1);
+  }
+}
+
+void TcmForm::AddEntry(const varnel::ListEntry& entry) {
+  ListBox1->addItem(QString::fromStdString(entry.text));
+}
+
+void TcmForm::ShowMessage(const std::string& text) {
+  dialogs_.Message(this, QString::fromStdString(text));
+}
+
+void TcmForm::OpenROMFile1Click() {
+  if (running_) return;
+  Guarded([this] {
+    FOpen.initialDir = ToQString(state_.startDir);
+    FOpen.fileName.clear();
+    FOpen.filter = QStringLiteral("Snes file | *.smc");
+    const QString file = dialogs_.OpenFile(this, FOpen);
+    if (file.isEmpty()) return;
+    const varnel::OpenRomOutcome outcome = varnel::OpenRomFile(state_, ToPath(file));
+    if (!outcome.message.empty()) ShowMessage(outcome.message);
+    if (outcome.fatal()) close();
+  });
+}
+
+void TcmForm::SaveROMFile1Click() {
+  if (running_) return;
+  Guarded([this] {
+    const varnel::SaveRomOutcome outcome = varnel::SaveRomFile(state_);
+    if (outcome.attempted) ShowMessage(outcome.message);
+  });
+}
+
+void TcmForm::Exit1Click() {
+  if (running_) return;
+  state_.ReleaseRom();
+  close();
+}
+
+void TcmForm::DataC02001Click() {
+  if (running_ || !state_.RomLoaded()) return;
+  Guarded([this] {
+    const uint32_t table = varnel::SnesToFileOffset(DataC02001->data().toUInt());
+    const varnel::DecompressOutcome outcome = varnel::DecompressTableToFiles(state_, table);
+    if (outcome.clearList) ListBox1->clear();
+    for (const varnel::ListEntry& entry : outcome.entries) AddEntry(entry);
+    if (!outcome.message.empty()) ShowMessage(outcome.message);
+  });
+}
+
+void TcmForm::SetRunActive(bool active) {
+  // While a run lets events through, the commands that would replace, write
+  // or release the image it works on are disabled (their shortcuts with them);
+  // closing the window ends the run after its current line.
+  running_ = active;
+  stopRequested_ = false;
+  for (QAction* action : {OpenROMFile1, SaveROMFile1, Exit1, DecompressBlock1->menuAction(),
+                          RecompressBlock1}) {
+    action->setEnabled(!active);
+  }
+  if (active) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void TcmForm::RecompressBlock1Click() {
+  if (running_ || !state_.RomLoaded()) return;
+  Guarded([this] {
+    FOpen.initialDir = ToQString(state_.startDir);
+    FOpen.fileName.clear();
+    FOpen.filter = QStringLiteral("All Files | *.*");
+    const QString file = dialogs_.OpenFile(this, FOpen);
+    if (file.isEmpty()) return;
+
+    varnel::RecompressObserver observer;
+    observer.listCleared = [this] { ListBox1->clear(); };
+    observer.entryAdded = [this](const varnel::ListEntry& entry) { AddEntry(entry); };
+    observer.lineDone = [this] {
+      QCoreApplication::processEvents();
+      emit RecompressLineDone();
+      return !stopRequested_;
+    };
+    SetRunActive(true);
+    varnel::RecompressOutcome outcome;
+    try {
+      outcome = varnel::RecompressList(state_, ToPath(file), observer);
+    } catch (...) {
+      SetRunActive(false);
+      throw;
+    }
+    SetRunActive(false);
+    if (!outcome.message.empty()) ShowMessage(outcome.message);
+  });
+  if (closeRequested_) {
+    closeRequested_ = false;
+    close();
+  }
+}
+
+void TcmForm::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // Let the run end after its current line, then close.
+    stopRequested_ = true;
+    closeRequested_ = true;
+    event->ignore();
+    return;
+  }
+  state_.ReleaseRom();
+  event->accept();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include "varnel/compressor/UtilityState.h"
+#include "varnel/ui/Dialogs.h"
+
+class QAction;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+
+// The compression utility's one window (Part 4.3). It holds no state of its own
+// beyond its controls and the open dialog's settings: everything else is in the
+// UtilityState that main() owns, and every handler hands its work to the
+// window-free library and shows what comes back.
+class TcmForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  TcmForm(varnel::UtilityState& state, varnel::ui::Dialogs& dialogs, QWidget* parent = nullptr);
+  ~TcmForm() override;
+
+  // Controls, named as in the description.
+  QListWidget* ListBox1 = nullptr;
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* File1 = nullptr;
+  QAction* OpenROMFile1 = nullptr;
+  QAction* SaveROMFile1 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QMenu* Edit1 = nullptr;
+  QMenu* DecompressBlock1 = nullptr;
+  QAction* DataC02001 = nullptr;  // data(): the font's table address, 0x130000
+  QAction* RecompressBlock1 = nullptr;
+
+  // The open dialog `FOpen`: each command sets its folder, file name and filter.
+  varnel::ui::OpenFileSettings FOpen;
+
+  // A recompression run is under way (the window processes events meanwhile).
+  bool RunActive() const { return running_; }
+
+  void FormCreate();
+
+ public slots:
+  void OpenROMFile1Click();
+  void SaveROMFile1Click();
+  void Exit1Click();
+  void DataC02001Click();
+  void RecompressBlock1Click();
+
+ signals:
+  // After each line of a recompression run, once pending events were processed.
+  void RecompressLineDone();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateMenu();
+  void AddEntry(const varnel::ListEntry& entry);
+  void ShowMessage(const std::string& text);
+  void SetRunActive(bool active);
+  template <typename Handler>
+  void Guarded(Handler&& handler);
+
+  varnel::UtilityState& state_;
+  varnel::ui::Dialogs& dialogs_;
+  bool running_ = false;
+  bool stopRequested_ = false;
+  bool closeRequested_ = false;
+  bool frameAdjusted_ = false;
+};

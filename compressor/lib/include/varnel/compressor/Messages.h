@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace varnel::messages {
+
+// Every text the compression utility shows, spelled as Parts 4.2 and 4.3 give
+// them (the spelling "Sucessfully" included). The texts marked "ours" settle the
+// open points of Part 4.2; they follow the pattern of the given ones.
+
+// Message boxes.
+inline constexpr std::string_view kCannotOpenRom = "Error: Could not open ROM file.";
+inline constexpr std::string_view kOutOfMemory = "Fatal Error: Could not allocate needed memory.";
+inline constexpr std::string_view kWrongRom =
+    "This is not the correct ROM.\nPlease load the correct ROM file.";
+inline constexpr std::string_view kCannotCreateDirectory = "Error: Could not create needed directory.";
+inline constexpr std::string_view kCannotOpenOutput =
+    "Fatal Error: Could not open output file. Closing decompressor...";
+inline constexpr std::string_view kCannotOpenList = "Error: Could not open TEXT SOURCE file.";
+std::string RomSaved(std::string_view name);  // "\"name\" has been saved!"
+
+// Message list entries of a decompression.
+std::string Decompressed(std::string_view name);  // Sucessfully decompressed to "name"
+// Ours: a block that cannot be decoded (unknown type, outside the image).
+std::string BlockNotDecoded(uint32_t index, uint32_t offset, std::string_view reason);
+// Ours: a block whose output is not one 32-byte glyph record.
+std::string BlockNotOneGlyph(uint32_t index, uint32_t offset, uint32_t length);
+// Ours: the table runs past the end of the image.
+std::string TableOutsideImage(uint32_t tableOffset);
+
+// Message list entries of a recompression (Part 4.2's table).
+std::string CannotOpenData(std::string_view name);  // Fatal Error: Could not open "name".
+std::string Recompressed(std::string_view name);    // Success: ... [ name ]
+std::string TooLarge(std::string_view name, int64_t excess);      // .COMP
+std::string FontTooLarge(std::string_view name, int64_t excess);  // .FONT, first entry
+std::string FontChar(uint32_t glyphOffset);  // "            Font Char = 00A0."
+std::string InvalidBlock(std::string_view name);  // Error: Invalid data block. [ name ]
+// Ours: more than 65,535 bytes of data, or a stream longer than 65,535 bytes.
+std::string DataTooLarge(std::string_view name, uint64_t excess);
+std::string StreamTooLarge(std::string_view name, uint64_t excess);
+// Ours: the block's start and end do not lie inside the image (or end < start + 5).
+std::string OutsideImage(std::string_view kindPrefix, std::string_view name, uint32_t start,
+                         uint32_t end);
+// Ours: a .FONT line whose 32-byte record lies (partly) past the end of its file.
+std::string GlyphPastEnd(std::string_view name);
+
+}  // namespace varnel::messages

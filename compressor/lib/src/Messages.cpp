@@ -1,0 +1,82 @@
+#include "varnel/compressor/Messages.h"
+
+#include <cstdio>
+
+namespace varnel::messages {
+
+namespace {
+
+std::string Format(const char* format, auto... args) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, format, args...);
+  return buffer;
+}
+
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+std::string Bracketed(std::string_view name) { return " [ " + std::string(name) + " ] "; }
+
+}  // namespace
+
+std::string RomSaved(std::string_view name) { return Quoted(name) + " has been saved!"; }
+
+std::string Decompressed(std::string_view name) {
+  return "Sucessfully decompressed to " + Quoted(name);
+}
+
+std::string BlockNotDecoded(uint32_t index, uint32_t offset, std::string_view reason) {
+  return Format("Error: Block %u at %08X not decompressed (", index, offset) + std::string(reason) +
+         "). Its glyph record was left empty.";
+}
+
+std::string BlockNotOneGlyph(uint32_t index, uint32_t offset, uint32_t length) {
+  return Format("Warning: Block %u at %08X holds %u bytes, not one 32-byte glyph record.", index,
+                offset, length);
+}
+
+std::string TableOutsideImage(uint32_t tableOffset) {
+  return Format("Error: The block table at %08X runs past the end of the ROM image.", tableOffset);
+}
+
+std::string CannotOpenData(std::string_view name) {
+  return "Fatal Error: Could not open " + Quoted(name) + ".";
+}
+
+std::string Recompressed(std::string_view name) {
+  return "Success: Data was recompressed completely!" + Bracketed(name);
+}
+
+std::string TooLarge(std::string_view name, int64_t excess) {
+  return "Error: Data size too large to recompress." + Bracketed(name) + "[ " +
+         std::to_string(excess) + " BYTES over ]";
+}
+
+std::string FontTooLarge(std::string_view name, int64_t excess) { return "FONT " + TooLarge(name, excess); }
+
+std::string FontChar(uint32_t glyphOffset) {
+  return Format("            Font Char = %04X.", glyphOffset);
+}
+
+std::string InvalidBlock(std::string_view name) { return "Error: Invalid data block." + Bracketed(name); }
+
+std::string DataTooLarge(std::string_view name, uint64_t excess) {
+  return "Error: Data file too large for a block." + Bracketed(name) + "[ " +
+         std::to_string(excess) + " BYTES over 65535 ]";
+}
+
+std::string StreamTooLarge(std::string_view name, uint64_t excess) {
+  return "Error: Compressed data too long for a block." + Bracketed(name) + "[ " +
+         std::to_string(excess) + " BYTES over 65535 ]";
+}
+
+std::string OutsideImage(std::string_view kindPrefix, std::string_view name, uint32_t start,
+                         uint32_t end) {
+  return std::string(kindPrefix) + "Error: Block does not lie inside the ROM image." +
+         Bracketed(name) + Format("[ %08X - %08X ]", start, end);
+}
+
+std::string GlyphPastEnd(std::string_view name) {
+  return "FONT Error: Glyph record lies past the end of the data file." + Bracketed(name);
+}
+
+}  // namespace varnel::messages
