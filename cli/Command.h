@@ -25,6 +25,8 @@ using Action = std::function<int()>;
 void AddDecodeCommand(CLI::App& app, Action& action);
 void AddEncodeCommand(CLI::App& app, Action& action);
 void AddDemoCommand(CLI::App& app, Action& action);
+void AddDecompressCommand(CLI::App& app, Action& action);
+void AddRecompressCommand(CLI::App& app, Action& action);
 
 // Shared helpers of the commands.
 

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   AddDecodeCommand(app, action);
   AddEncodeCommand(app, action);
   AddDemoCommand(app, action);
+  AddDecompressCommand(app, action);
+  AddRecompressCommand(app, action);
 
   try {
     app.parse(argc, argv);

@@ -1,0 +1,62 @@
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "Command.h"
+#include "varnel/common/Address.h"
+#include "varnel/common/BlockCodec.h"
+#include "varnel/compressor/UtilityState.h"
+
+namespace varnel::cli {
+
+// The utility's Decompress Block... without its window: the message list
+// entries go to stdout, the message box texts to stderr.
+void AddDecompressCommand(CLI::App& app, Action& action) {
+  struct Options {
+    std::string rom;
+    std::string table = "130000";
+    std::string out = ".";
+  };
+  auto opts = std::make_shared<Options>();
+  CLI::App* cmd = app.add_subcommand(
+      "decompress",
+      "Expand a block table's blocks into DIR/%08X/VQ2_0000.dat with the block list compfile.txt, "
+      "as Varnel2Comp's Decompress Block... does");
+  cmd->add_option("ROM", opts->rom, "ROM file (.smc/.fig, with or without copier header)")
+      ->required();
+  cmd->add_option("--table", opts->table,
+                  "address of the BlockTable, hexadecimal; a game address ($D30000) or a ROM "
+                  "offset, mapped as the menu item's does (default 130000, the font)")
+      ->option_text("ADDR");
+  cmd->add_option("--out", opts->out,
+                  "folder under which the output folder is made (default: the current folder)")
+      ->option_text("DIR");
+  cmd->callback([opts, &action] {
+    action = [opts]() -> int {
+      std::string address = opts->table;
+      if (!address.empty() && address[0] == '$') address.erase(0, 1);
+      uint32_t table = 0;
+      if (!ParseHexOffset(address, table)) {
+        Fail("not a hexadecimal address: " + opts->table);
+        return kExitUsage;
+      }
+      UtilityState state;
+      std::error_code ec;
+      // The list lines hold the data file's full path.
+      state.startDir = std::filesystem::absolute(opts->out, ec);
+      if (ec) state.startDir = opts->out;
+      const OpenRomOutcome opened = OpenRomFile(state, opts->rom);
+      if (!opened.opened()) {
+        std::cerr << opened.message << "\n";
+        return kExitFailed;
+      }
+      const DecompressOutcome outcome = DecompressTableToFiles(state, SnesToFileOffset(table));
+      for (const ListEntry& entry : outcome.entries) std::cout << entry.text << "\n";
+      std::cout.flush();
+      if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
+      return outcome.HasErrors() ? kExitFailed : kExitOk;
+    };
+  });
+}
+
+}  // namespace varnel::cli
