@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "varnel/editor/CharTable.h"
+#include "varnel/editor/EditorState.h"
+
+namespace varnel {
+
+// Number words of the text block data file: the first character picks the base
+// ('$', 'x', "0x", "\x" hexadecimal; an apostrophe the code of the next
+// character; otherwise hexadecimal only when a letter A-F occurs anywhere).
+uint32_t ParseNumber(std::string_view word);
+
+// The C library's unsigned conversion as the format relies on it: leading white
+// space, an optional sign, "0x" for base 16, digits up to the first non-digit;
+// no digit gives 0, a value beyond 32 bits 0xFFFFFFFF, a minus negates.
+uint32_t TextToU32(std::string_view text, int base);
+
+// "[$%02X]": the text a code gets when the file names it without a text.
+std::string PlaceholderText(uint32_t code);
+
+// What the data file asks of a satellite window.
+enum class WindowRequest : uint8_t { NotNamed, Show, Hide };
+
+struct WindowRequests {
+  WindowRequest TxtForm = WindowRequest::NotNamed;
+  WindowRequest HexForm = WindowRequest::NotNamed;
+  WindowRequest KanaForm = WindowRequest::NotNamed;
+};
+
+struct DataFileOptions {
+  // Record the line numbers of ignored and rejected lines (for the command-line
+  // check; the editor does not need them).
+  bool collectLineNumbers = false;
+};
+
+// Everything a data file yields besides the character tables, which it changes in
+// place because they keep what earlier files set.
+struct DataFileParse {
+  std::vector<BlockDescriptor> blocks;    // at most kMaxBlocks
+  std::vector<std::string> blockEntries;  // "Block %X", one per block
+  FontFormat fontFormat;
+  ViewMarks marks;  // the check marks after the file's directives
+  WindowRequests windows;
+  // ".TransText SHOW" lines. Each clears DTT and runs DTTClick, which sets it again
+  // and shows the selected string; `marks.DTT` holds the mark after them.
+  uint32_t transTextShows = 0;
+  uint32_t droppedBlocks = 0;  // .BLOCK lines beyond kMaxBlocks
+  uint32_t lineCount = 0;      // lines of the file (a long line counts once)
+  // With collectLineNumbers (1-based line numbers of the file):
+  std::vector<uint32_t> ignoredLines;   // outside the sections, not blank, no directive
+  std::vector<uint32_t> rejectedLines;  // too few words, or codes beyond their table
+};
+
+// Parses a whole data file. The tables are changed in place; `format` and `marks`
+// are the values before the file. Throws std::bad_alloc only when an entry's text
+// cannot be stored.
+DataFileParse ParseTextBlockData(std::string_view text, SingleByteTable& singleByteTable,
+                                 DoubleByteTable& doubleByteTable, const FontFormat& format,
+                                 const ViewMarks& marks, const DataFileOptions& options = {});
+
+enum class DataFileStatus : uint8_t { Ok, CannotOpen, OutOfMemory };
+
+struct DataFileLoad {
+  DataFileStatus status = DataFileStatus::CannotOpen;
+  std::string_view message;  // empty on success
+  bool closeMainWindow = false;
+  DataFileParse parse;        // on success: the requests for the window
+  std::string caption;        // "Script Editor: Varnel Quorath 2 - [name ]"
+  std::string blockListHint;  // "N item(s)"
+};
+
+// The data-file command after its dialog: reads the file into the state
+// (blocks, block list entries, tables, fontFormat, marks, dataFileLoaded). A file
+// that cannot be opened changes nothing. The window then applies parse.windows,
+// runs DTTClick for parse.transTextShows and selects the first block.
+DataFileLoad LoadTextBlockDataFile(EditorState& state, const std::filesystem::path& path,
+                                   const DataFileOptions& options = {});
+
+// "N item(s)", the hint of the block and string lists.
+std::string ItemCountHint(size_t count);
+
+}  // namespace varnel

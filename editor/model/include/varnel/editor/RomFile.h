@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "varnel/editor/EditorState.h"
+
+namespace varnel {
+
+enum class RomOpenStatus : uint8_t {
+  Ok,
+  CannotOpen,       // "Fatal Error: Could not open file!"
+  OutOfMemory,      // "Fatal Error: Could not allocate needed memory!" (closes the main window)
+  WrongTitle,       // "Error: This is not the ROM used.\nPlease load the correct ROM."
+  FontOutOfMemory,  // "Fatal Error: Could allocate needed memory for 'gFONT'!" (closes it)
+};
+
+struct RomOpenResult {
+  RomOpenStatus status = RomOpenStatus::CannotOpen;
+  std::string_view message;  // empty on success
+  bool closeMainWindow = false;
+  bool ok() const { return status == RomOpenStatus::Ok; }
+};
+
+// The ROM open after its dialog: reads the file whole (copier header from bit 9 of
+// its size), checks the title and builds gFONT. On success romPath, the image,
+// gFONT and dumpsDir (the folder "Dumps" beside the file, created when missing)
+// are replaced; romModified, the tables and the blocks stay. On any failure the
+// image loaded before stays loaded, together with its romPath, so that a later
+// save still writes it back to its own file.
+RomOpenResult OpenRom(EditorState& state, const std::filesystem::path& path);
+
+enum class RomSaveStatus : uint8_t {
+  NothingToSave,  // no image (or no work area): nothing happens, no message
+  Failed,         // "Fatal Error: Could not open ROM File for saving..."
+  Saved,          // "ROM File saved successfully!" while the main window is ready
+};
+
+struct RomSaveResult {
+  RomSaveStatus status = RomSaveStatus::NothingToSave;
+  std::string_view message;  // empty when nothing is to be shown
+  std::string error;         // the system's reason when the write failed
+};
+
+// Writes the whole file back to romPath, copier header as loaded, through a
+// temporary file beside it; a failure leaves the old file whole and romModified
+// as it was.
+RomSaveResult SaveRom(EditorState& state);
+
+// The close handler's release: the image, gFONT and the tables' texts; the
+// main window is no longer ready.
+void ReleaseEditorBuffers(EditorState& state);
+
+}  // namespace varnel

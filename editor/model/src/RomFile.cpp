@@ -1,0 +1,94 @@
+#include "varnel/editor/RomFile.h"
+
+#include <new>
+#include <system_error>
+
+#include "varnel/common/BlockCodec.h"
+#include "varnel/common/RomImage.h"
+#include "varnel/editor/EditorMessages.h"
+
+namespace varnel {
+
+RomOpenResult OpenRom(EditorState& state, const std::filesystem::path& path) {
+  RomOpenResult result;
+  RomReadResult read = ReadRomFile(path);
+  switch (read.status) {
+    case RomReadStatus::Ok:
+      break;
+    case RomReadStatus::CannotOpen:
+      result.status = RomOpenStatus::CannotOpen;
+      result.message = messages::kCannotOpenRom;
+      return result;
+    case RomReadStatus::OutOfMemory:
+      result.status = RomOpenStatus::OutOfMemory;
+      result.message = messages::kNoMemoryForRom;
+      result.closeMainWindow = true;
+      return result;
+    case RomReadStatus::WrongTitle:
+      result.status = RomOpenStatus::WrongTitle;
+      result.message = messages::kWrongRom;
+      return result;
+  }
+
+  // Build the font from the new image before anything of the old one is given up.
+  RomImage candidate;
+  candidate.file = std::move(read.file);
+  candidate.romHeaderSize = read.headerSize;
+  std::optional<std::vector<uint8_t>> font;
+  try {
+    font = LoadFontBuffer(candidate, *state.workRam);
+  } catch (const std::bad_alloc&) {
+    font.reset();
+  }
+  if (!font) {
+    result.status = RomOpenStatus::FontOutOfMemory;
+    result.message = messages::kNoMemoryForFont;
+    result.closeMainWindow = true;
+    return result;
+  }
+
+  const bool modified = state.rom.romModified;
+  state.rom = std::move(candidate);
+  state.rom.romPath = path.string();
+  state.rom.romModified = modified;
+  state.gFONT = std::move(*font);
+
+  const std::filesystem::path dumps =
+      (path.has_parent_path() ? path.parent_path() : std::filesystem::path(".")) / "Dumps";
+  std::error_code ec;
+  std::filesystem::create_directories(dumps, ec);  // it may exist already
+  state.dumpsDir = dumps.string();
+
+  result.status = RomOpenStatus::Ok;
+  return result;
+}
+
+RomSaveResult SaveRom(EditorState& state) {
+  RomSaveResult result;
+  if (!state.rom.loaded() || !state.workRam) return result;
+  const WriteResult write = WriteFileAtomically(state.rom.romPath, state.rom.file);
+  if (!write.ok) {
+    result.status = RomSaveStatus::Failed;
+    result.message = messages::kCannotSaveRom;
+    result.error = write.error;
+    return result;
+  }
+  result.status = RomSaveStatus::Saved;
+  if (state.mainWindowReady) result.message = messages::kRomSaved;
+  state.rom.romModified = false;
+  return result;
+}
+
+void ReleaseEditorBuffers(EditorState& state) {
+  state.rom.release();
+  state.gFONT.clear();
+  state.gFONT.shrink_to_fit();
+  for (CharTableEntry& e : state.doubleByteTable.entries) {
+    e.text.clear();
+    e.text.shrink_to_fit();
+    e.hasText = false;
+  }
+  state.mainWindowReady = false;
+}
+
+}  // namespace varnel
