@@ -97,6 +97,7 @@ void TcmForm::CreateMenu() {
 
   File1 = MainMenu1->addMenu(QStringLiteral("&File"));
   File1->setObjectName(QStringLiteral("File1"));
+  File1->menuAction()->setObjectName(QStringLiteral("File1"));
   OpenROMFile1 = item(File1, "OpenROMFile1", QStringLiteral("&Open ROM File"),
                       QKeySequence(Qt::CTRL | Qt::Key_O), &TcmForm::OpenROMFile1Click);
   SaveROMFile1 = item(File1, "SaveROMFile1", QStringLiteral("&Save ROM File"),
@@ -108,6 +109,7 @@ void TcmForm::CreateMenu() {
 
   Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
   Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->menuAction()->setObjectName(QStringLiteral("Edit1"));
   DecompressBlock1 = Edit1->addMenu(QStringLiteral("Decompress Block..."));
   DecompressBlock1->setObjectName(QStringLiteral("DecompressBlock1"));
   DecompressBlock1->menuAction()->setObjectName(QStringLiteral("DecompressBlock1"));
