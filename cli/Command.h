@@ -27,6 +27,9 @@ void AddEncodeCommand(CLI::App& app, Action& action);
 void AddDemoCommand(CLI::App& app, Action& action);
 void AddDecompressCommand(CLI::App& app, Action& action);
 void AddRecompressCommand(CLI::App& app, Action& action);
+void AddPatchCommand(CLI::App& app, Action& action);
+void AddMakeIpsCommand(CLI::App& app, Action& action);
+void AddKanaCommand(CLI::App& app, Action& action);
 
 // Shared helpers of the commands.
 

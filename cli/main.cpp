@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
   AddDemoCommand(app, action);
   AddDecompressCommand(app, action);
   AddRecompressCommand(app, action);
+  AddPatchCommand(app, action);
+  AddMakeIpsCommand(app, action);
+  AddKanaCommand(app, action);
 
   try {
     app.parse(argc, argv);

@@ -1,0 +1,96 @@
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "varnel/editor/DataFile.h"
+#include "varnel/editor/Kana.h"
+
+namespace varnel::cli {
+
+namespace {
+
+// Shift-JIS as Windows reads it (code page 932), where 5C and 7E stay the ASCII
+// backslash and tilde that the control names and most tables assume. A byte
+// that starts no character becomes U+FFFD.
+bool ShiftJisToUtf8(const std::string& in, std::string& out) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::vector<char> src(in.begin(), in.end());
+  char* inPtr = src.data();
+  size_t inLeft = src.size();
+  char buf[4096];
+  while (inLeft > 0) {
+    char* outPtr = buf;
+    size_t outLeft = sizeof buf;
+    const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    out.append(buf, static_cast<size_t>(outPtr - buf));
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      out += "\xEF\xBF\xBD";
+      ++inPtr;
+      --inLeft;
+    }
+  }
+  iconv_close(cd);
+  return true;
+}
+
+}  // namespace
+
+void AddKanaCommand(CLI::App& app, Action& action) {
+  struct Options {
+    std::string dataFile;
+    std::string bytes;
+    bool utf8 = false;
+  };
+  auto opts = std::make_shared<Options>();
+  CLI::App* cmd = app.add_subcommand(
+      "kana",
+      "Show the word-code string at the start of BYTES through the data file's double-byte table");
+  cmd->add_option("DATAFILE", opts->dataFile, "text block data file")->required();
+  cmd->add_option("BYTES", opts->bytes,
+                  "file whose first bytes are the string (for example decoded script data)")
+      ->required();
+  cmd->add_flag("--utf8", opts->utf8, "print UTF-8 instead of the Shift-JIS bytes as stored");
+  cmd->callback([opts, &action] {
+    action = [opts]() -> int {
+      std::vector<uint8_t> dataFile, bytes;
+      if (!ReadWholeFile(opts->dataFile, dataFile)) {
+        Fail(opts->dataFile + ": could not read the data file");
+        return kExitFailed;
+      }
+      if (!ReadWholeFile(opts->bytes, bytes)) {
+        Fail(opts->bytes + ": could not read the file");
+        return kExitFailed;
+      }
+      auto single = std::make_unique<SingleByteTable>();
+      auto table = std::make_unique<DoubleByteTable>();
+      ParseTextBlockData(
+          std::string_view(reinterpret_cast<const char*>(dataFile.data()), dataFile.size()),
+          *single, *table, FontFormat{}, ViewMarks{});
+      std::string text = ConvertToKana(bytes, 0, *table);
+      if (opts->utf8) {
+        std::string utf8;
+        if (!ShiftJisToUtf8(text, utf8)) {
+          Fail("no Shift-JIS converter available on this system");
+          return kExitFailed;
+        }
+        text = std::move(utf8);
+      }
+      // The converted lines end with CR LF, as the editor writes them; close the
+      // last line so that the shell prompt starts on its own line.
+      if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) text += "\r\n";
+      if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+        Fail("could not write to standard output");
+        return kExitFailed;
+      }
+      return kExitOk;
+    };
+  });
+}
+
+}  // namespace varnel::cli

@@ -1,0 +1,68 @@
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "Command.h"
+#include "varnel/editor/IpsPatch.h"
+
+namespace varnel::cli {
+
+namespace {
+
+bool ReadSource(const std::string& path, std::vector<uint8_t>& out) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kIpsMaxSourceSize) {
+    Fail(path + ": larger than 16 MiB, which an IPS patch cannot address");
+    return false;
+  }
+  if (ec || !ReadWholeFile(path, out)) {
+    Fail(path + ": could not read the file");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void AddMakeIpsCommand(CLI::App& app, Action& action) {
+  struct Options {
+    std::string original;
+    std::string modified;
+    std::string output;
+  };
+  auto opts = std::make_shared<Options>();
+  CLI::App* cmd =
+      app.add_subcommand("make-ips", "Write an IPS patch that turns ORIGINAL into MODIFIED");
+  cmd->add_option("ORIGINAL", opts->original, "the file the patch applies to")->required();
+  cmd->add_option("MODIFIED", opts->modified, "the file the patch makes")->required();
+  cmd->add_option("-o,--output", opts->output, "the patch file to write")
+      ->option_text("PATCH.ips")
+      ->required();
+  cmd->callback([opts, &action] {
+    action = [opts]() -> int {
+      std::vector<uint8_t> original, modified;
+      if (!ReadSource(opts->original, original) || !ReadSource(opts->modified, modified)) {
+        return kExitFailed;
+      }
+      const IpsMakeResult made = MakeIpsPatch(original, modified);
+      if (!made.ok) {
+        Fail(made.error);
+        return kExitFailed;
+      }
+      if (!WriteOutput(opts->output, made.patch)) return kExitFailed;
+      if (opts->output != "-") {
+        std::cout << "Wrote " << opts->output << " (" << made.patch.size() << " bytes)";
+        if (modified.size() < original.size()) {
+          std::cout << "; MODIFIED is shorter: the patch carries its length for patchers that "
+                       "truncate (varnel2 patch and the editor keep the rest)";
+        }
+        std::cout << "\n";
+      }
+      return kExitOk;
+    };
+  });
+}
+
+}  // namespace varnel::cli

@@ -1,0 +1,117 @@
+// The patch, make-ips and kana commands of varnel2, run as a user runs them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "varnel/demo/DemoRom.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class RomToolsCli : public ::testing::Test {
+ protected:
+  struct Run {
+    int exitCode;
+    std::string out;
+    std::string err;
+  };
+
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("varnel-romtools-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    ASSERT_TRUE(varnel::demo::WriteDemoWorkspace(dir_ / "ws").ok);
+    rom_ = Slurp(dir_ / "ws" / "demo.smc");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Run Varnel2(const std::string& args) {
+    const std::string cmd =
+        std::string(VARNEL2_EXE) + " " + args + " >" + P("out") + " 2>" + P("err");
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+  }
+  std::string P(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+  std::string rom_;
+};
+
+TEST_F(RomToolsCli, MakeIpsThenPatchGivesTheModifiedRom) {
+  std::string modified = rom_;
+  modified.replace(0x1000, 5, "HELLO");
+  modified.replace(0x40000, 0x3000, std::string(0x3000, '\x7E'));
+  modified += std::string(300, '\0');  // grown by zeros
+  Spit(dir_ / "mod.smc", modified);
+
+  Run r = Varnel2("make-ips " + P("ws/demo.smc") + " " + P("mod.smc") + " -o " + P("t.ips"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_LT(Slurp(dir_ / "t.ips").size(), 64u);
+  r = Varnel2("patch " + P("ws/demo.smc") + " " + P("t.ips") + " -o " + P("out.smc"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Slurp(dir_ / "out.smc") == modified);
+
+  // Twice in place: the same patch again changes nothing more.
+  Spit(dir_ / "ip.smc", rom_);
+  r = Varnel2("patch " + P("ip.smc") + " " + P("t.ips") + " " + P("t.ips") + " --in-place");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Slurp(dir_ / "ip.smc") == modified);
+}
+
+TEST_F(RomToolsCli, AFailingPatchWritesNothing) {
+  Spit(dir_ / "good.ips", std::string("PATCH\x00\x10\x00\x00\x01Z"
+                                      "EOF",
+                                      14));
+  Spit(dir_ / "bad.ips", "PATC");
+  Spit(dir_ / "ip.smc", rom_);
+  Run r =
+      Varnel2("patch " + P("ip.smc") + " " + P("good.ips") + " " + P("bad.ips") + " --in-place");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Not a valid \"PATCH\" file!"), std::string::npos) << r.err;
+  EXPECT_TRUE(Slurp(dir_ / "ip.smc") == rom_);
+
+  r = Varnel2("patch " + P("ip.smc") + " " + P("good.ips") + " " + P("none.ips") + " -o " +
+              P("o.smc"));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("File not found or is invalid. No patching performed."), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "o.smc"));
+
+  // Not the game's ROM, and no output chosen.
+  r = Varnel2("patch " + P("good.ips") + " " + P("good.ips") + " -o " + P("o.smc"));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "o.smc"));
+  EXPECT_EQ(Varnel2("patch " + P("ip.smc") + " " + P("good.ips")).exitCode, 2);
+}
+
+TEST_F(RomToolsCli, KanaShowsTheStringAsStoredOrAsUtf8) {
+  // Katakana a and i of the sample table, a pause, a line break, an unknown code.
+  Spit(dir_ / "s.bin", std::string("\x83\x41\x83\x43\x05\xF1\x00\xFD\x82\xA0\xFF\xFF\x83\x41", 14));
+  Run r = Varnel2("kana " + P("ws/demo-data.txt") + " " + P("s.bin"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "\x83\x41\x83\x43[Pause$05]\r\n[$A082]\r\n");
+  r = Varnel2("kana " + P("ws/demo-data.txt") + " " + P("s.bin") + " --utf8");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "\xE3\x82\xA2\xE3\x82\xA4[Pause$05]\r\n[$A082]\r\n");
+  EXPECT_EQ(Varnel2("kana " + P("ws/none.txt") + " " + P("s.bin")).exitCode, 1);
+}
+
+}  // namespace
