@@ -9,6 +9,7 @@
 #include "varnel/common/WorkRam.h"
 #include "varnel/editor/CharTable.h"
 #include "varnel/editor/TableFileTexts.h"
+#include "varnel/render/PreviewBuffers.h"
 
 namespace varnel {
 
@@ -93,6 +94,8 @@ struct EditorState {
   // Buffers
   std::unique_ptr<WorkRam> workRam = std::make_unique<WorkRam>();
   std::vector<uint8_t> gFONT;  // empty before the first ROM
+  // The preview picture, frame buffer, text canvases, tile map and glyph cell.
+  std::unique_ptr<PreviewBuffers> preview = std::make_unique<PreviewBuffers>();
 
   // Texts of the last table file loaded (LoadTableFile)
   TableFileTexts TableFileShortTexts;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "varnel/render/PixelRoutines.h"
+
+namespace varnel {
+
+// The picture of the preview, reached one row at a time. A window's bitmap
+// hands out its scanlines this way (they need not be contiguous, nor in order),
+// so the renderer asks for every row it writes.
+class PictureRows {
+ public:
+  virtual ~PictureRows() = default;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  virtual Pixel* row(int y) = 0;
+  virtual const Pixel* row(int y) const = 0;
+};
+
+// The picture the editor owns when no window supplies one: rows `pitch` pixels
+// apart, cleared to black.
+class PictureBuffer final : public PictureRows {
+ public:
+  PictureBuffer(int width, int height);
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  Pixel* row(int y) override { return pixels_.data() + static_cast<size_t>(y) * pitch_; }
+  const Pixel* row(int y) const override {
+    return pixels_.data() + static_cast<size_t>(y) * pitch_;
+  }
+  int pitch() const { return pitch_; }
+
+ private:
+  int width_;
+  int height_;
+  int pitch_;
+  std::vector<Pixel> pixels_;
+};
+
+// Whoever shows the picture (the main window's paint box) receives it here.
+class PreviewPresenter {
+ public:
+  virtual ~PreviewPresenter() = default;
+  virtual void ShowPreview(const PictureRows& picture) = 0;
+};
+
+// One box's text canvas: the laid-out text before it is composed into the picture.
+struct TextCanvas {
+  static constexpr size_t kStoreBytes = 0xE4000;
+  static constexpr uint16_t kRows = 768;
+
+  std::vector<Pixel> pixels = std::vector<Pixel>(kStoreBytes / sizeof(Pixel), 0);
+  uint16_t scrollRow = 0;   // first canvas row shown, a multiple of 16 in 0-672
+  uint16_t pictureRow = 0;  // picture row of the box's content during composition
+  uint16_t stride = 0;      // canvas width in pixels, set at every render
+  uint16_t rows = kRows;
+  // Every pixel from here on is 0. A render clears only up to here, because a
+  // whole-store clear (0xE4000 bytes) would cost more than the rest of the render.
+  size_t drawnEnd = 0;
+};
+
+inline constexpr int kPictureWidth = 320;
+inline constexpr int kPictureHeight = 256;
+// The boxes reach column 296 (the game text window) and row 248 (the lower frame).
+inline constexpr int kMinPictureWidth = 296;
+inline constexpr int kMinPictureHeight = 248;
+
+inline constexpr size_t kGlyphCellSize = 256;
+
+// The renderer's buffers, made once when the editor starts and only written by
+// the renderer afterwards.
+struct PreviewBuffers {
+  explicit PreviewBuffers(int width = kPictureWidth, int height = kPictureHeight);
+
+  // Replaces the picture by one the window supplies (at start-up); the frame
+  // buffer takes its size.
+  void UsePicture(std::unique_ptr<PictureRows> picture);
+
+  std::unique_ptr<PictureRows> videoBitmap;
+  std::vector<Pixel> screenBuffer;     // the picture's size, rows contiguous: frames are drawn here
+  std::array<TextCanvas, 2> canvases;  // indexed by RenderTarget
+  TileMap tileMap;
+  std::array<uint8_t, kGlyphCellSize> glyphCell{};
+  PreviewPresenter* presenter = nullptr;  // not owned; null until a window shows the picture
+};
+
+}  // namespace varnel

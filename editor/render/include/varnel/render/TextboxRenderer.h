@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "varnel/editor/EditorState.h"
+#include "varnel/render/PreviewBuffers.h"
+
+namespace varnel {
+
+// The two boxes of the preview; the value indexes PreviewBuffers::canvases.
+enum class RenderTarget : uint8_t {
+  GameTextBox = 0,        // upper box: the game string in the game's font
+  TranslatedTextBox = 1,  // lower box: translatedText in the built-in font
+};
+
+// The standard VGA start-up palette, each 6-bit component v as red v >> 1,
+// green v, blue v >> 1.
+extern const std::array<Pixel, 256> PreviewPalette;
+
+inline constexpr Pixel kTextBackground = 0x0000;  // entry 0
+inline constexpr Pixel kTextHighlight = 0xAAA0;   // entry 6: game-font value 2
+inline constexpr Pixel kTextInk = 0xFFFF;         // entry 15
+inline constexpr Pixel kTextShadow = 0x10A2;      // entry 17
+
+// Lays out the target's text into its canvas, draws its frame, composes both
+// into the picture (the other box's rows stay as they are) and presents it.
+// Draws nothing without a ROM or a data file. With fontFormat.lineWidth 0 it
+// stores the format's defaults and draws nothing, so the next call draws with
+// them. A GameTextBox render stores the string's pointer in currentStringPointer.
+void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
+                   uint8_t glyphColumns);
+
+// Both boxes with the cell size of fontFormat.
+void RedrawPreview(EditorState& state);
+
+// Hands the picture to the presenter, when a ROM is loaded and a presenter is set.
+void PresentPreview(EditorState& state);
+
+}  // namespace varnel

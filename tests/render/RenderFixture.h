@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "varnel/common/BlockCodec.h"
+#include "varnel/demo/DemoRom.h"
+#include "varnel/demo/RomBuilder.h"
+#include "varnel/editor/EditorState.h"
+#include "varnel/render/TextboxRenderer.h"
+
+namespace varnel::testing {
+
+// Counts the pictures handed over.
+class CountingPresenter : public PreviewPresenter {
+ public:
+  void ShowPreview(const PictureRows& picture) override {
+    ++shown;
+    last = &picture;
+  }
+  int shown = 0;
+  const PictureRows* last = nullptr;
+};
+
+// The editor after opening the sample ROM and its data file.
+inline void LoadDemo(EditorState& state) {
+  state.rom.file = demo::BuildDemoRom(false);
+  state.rom.romHeaderSize = 0;
+  state.gFONT = *LoadFontBuffer(state.rom, *state.workRam);
+  state.blocks.clear();
+  for (const demo::DemoBlock& b : demo::DemoBlocks()) {
+    state.blocks.push_back({b.pointerTable, b.textBank, b.spare, b.stringCount});
+  }
+  state.dataFileLoaded = true;
+  // ".FORMAT 18 16 8 1 8 0 1 2 3" of the sample data file.
+  state.fontFormat = {144, 16, 8, 1, 8, 0, 1, 2, 3};
+  state.marks = ViewMarks{};
+  state.marks.UseVWFRoutine1 = true;
+}
+
+// translatedText as the encoder leaves it: '\n' is the line break 0xFE, the text ends with 0xFF.
+inline void SetTranslation(EditorState& state, std::string_view text) {
+  size_t i = 0;
+  for (char ch : text) state.translatedText[i++] = ch == '\n' ? 0xFE : static_cast<uint8_t>(ch);
+  state.translatedText[i++] = 0xFF;
+  state.translatedText[i] = 0;
+}
+
+inline Pixel At(const PictureRows& picture, int x, int y) {
+  return picture.row(y)[x];
+}
+
+inline Pixel CanvasAt(const EditorState& state, RenderTarget target, int x, int y) {
+  const TextCanvas& c = state.preview->canvases[static_cast<int>(target)];
+  return c.pixels[static_cast<size_t>(y) * c.stride + x];
+}
+
+}  // namespace varnel::testing
