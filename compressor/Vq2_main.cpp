@@ -63,7 +63,8 @@ TcmForm::TcmForm(varnel::UtilityState& state, varnel::ui::Dialogs& dialogs, QWid
 
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
-  ListBox1->setFont(DescribedFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 12));
+  ListBox1->setFont(
+      DescribedFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 12));
   ListBox1->setItemDelegate(new FixedHeightDelegate(ListBox1));
   ListBox1->setUniformItemSizes(true);
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -203,8 +204,8 @@ void TcmForm::SetRunActive(bool active) {
   // closing the window ends the run after its current line.
   running_ = active;
   stopRequested_ = false;
-  for (QAction* action : {OpenROMFile1, SaveROMFile1, Exit1, DecompressBlock1->menuAction(),
-                          RecompressBlock1}) {
+  for (QAction* action :
+       {OpenROMFile1, SaveROMFile1, Exit1, DecompressBlock1->menuAction(), RecompressBlock1}) {
     action->setEnabled(!active);
   }
   if (active) {

@@ -30,11 +30,16 @@ TEST(KindOfLine, DecidedOnTheRawLinesFirstFiveCharacters) {
     const char* line;
     BlockKind kind;
   } const cases[] = {
-      {".FONT a 0 0 3 0", BlockKind::Font}, {".font a", BlockKind::Font},
-      {".Comp a", BlockKind::Comp},        {".COMPX a", BlockKind::Comp},
-      {".FONTS", BlockKind::Font},         {" .FONT a", BlockKind::None},
-      {"\t.COMP a", BlockKind::None},      {".FON", BlockKind::None},
-      {"", BlockKind::None},               {"; .FONT", BlockKind::None},
+      {".FONT a 0 0 3 0", BlockKind::Font},
+      {".font a", BlockKind::Font},
+      {".Comp a", BlockKind::Comp},
+      {".COMPX a", BlockKind::Comp},
+      {".FONTS", BlockKind::Font},
+      {" .FONT a", BlockKind::None},
+      {"\t.COMP a", BlockKind::None},
+      {".FON", BlockKind::None},
+      {"", BlockKind::None},
+      {"; .FONT", BlockKind::None},
       {".BLOCK a", BlockKind::None},
   };
   for (const Case& c : cases) EXPECT_EQ(KindOfLine(c.line), c.kind) << c.line;
@@ -80,9 +85,9 @@ TEST(ScanBlockListLine, FieldsTheLineDoesNotSupplyCarryOver) {
 
 TEST(ScanBlockListLine, APathWithBlanksReadsBackWhenTheLineHasMoreThanSixWords) {
   BlockListFields f;
-  EXPECT_EQ(ScanBlockListLine(".FONT /home/a b/My  Font/VQ2_0000.dat  00130400  0013040A  03     5\r",
-                              f),
-            6);
+  EXPECT_EQ(
+      ScanBlockListLine(".FONT /home/a b/My  Font/VQ2_0000.dat  00130400  0013040A  03     5\r", f),
+      6);
   EXPECT_EQ(f.dataFile, "/home/a b/My  Font/VQ2_0000.dat");
   EXPECT_EQ(f.start, 0x130400u);
   EXPECT_EQ(f.end, 0x13040Au);

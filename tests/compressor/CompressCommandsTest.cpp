@@ -28,8 +28,8 @@ class CompressCommandsTest : public ::testing::Test {
   void SetUp() override { rom_ = testing::WriteDemoRom(dir_.path(), true); }
 
   CmdRun Varnel2(const std::string& args) {
-    const std::string cmd = std::string(VARNEL2_EXE) + " " + args + " >'" + (dir_ / "out").string() +
-                            "' 2>'" + (dir_ / "err").string() + "'";
+    const std::string cmd = std::string(VARNEL2_EXE) + " " + args + " >'" +
+                            (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileText(dir_ / "out"),
             ReadFileText(dir_ / "err")};
@@ -76,7 +76,7 @@ TEST_F(CompressCommandsTest, RoundTripOfOneEditedGlyph) {
   testing::WriteFileBytes(folder / "VQ2_0000.dat", data);
 
   const CmdRun r = Varnel2("recompress " + Q(rom_) + " " + Q(folder / "compfile.txt") + " -o " +
-                        Q(dir_ / "new.smc"));
+                           Q(dir_ / "new.smc"));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "\"new.smc\" has been saved!\n");
   EXPECT_EQ(ReadFileBytes(rom_), original);  // -o leaves the ROM alone

@@ -284,8 +284,9 @@ TEST_F(RecompressTest, AGlyphThatNoLongerFitsGivesTheTwoFontEntries) {
   ASSERT_EQ(o.entries.size(), demo::kDemoGlyphCount + 1);
   const int64_t excess = 5 + 36 - int64_t{places_[5].end - places_[5].start};
   ASSERT_GT(excess, 0);
-  EXPECT_EQ(o.entries[5].text, "FONT Error: Data size too large to recompress. [ VQ2_0000.dat ] [ " +
-                                   std::to_string(excess) + " BYTES over ]");
+  EXPECT_EQ(o.entries[5].text,
+            "FONT Error: Data size too large to recompress. [ VQ2_0000.dat ] [ " +
+                std::to_string(excess) + " BYTES over ]");
   EXPECT_EQ(o.entries[6].text, "            Font Char = 00A0.");
   EXPECT_TRUE(o.entries[5].error && o.entries[6].error);
   EXPECT_FALSE(o.entries[7].error);
@@ -307,9 +308,9 @@ TEST_F(RecompressTest, ListAndDataFileFailures) {
   std::snprintf(line, sizeof line, ".FONT gone/VQ2_0000.dat %X %X 3 0\r\n.FONT VQ2_0000.dat\r\n",
                 places_[0].start, places_[0].end);
   o = RecompressList(state_, List(line), observer);
-  EXPECT_EQ(Texts(o.entries),
-            (std::vector<std::string>{"Fatal Error: Could not open \"VQ2_0000.dat\".",
-                                      "Success: Data was recompressed completely! [ VQ2_0000.dat ] "}));
+  EXPECT_EQ(Texts(o.entries), (std::vector<std::string>{
+                                  "Fatal Error: Could not open \"VQ2_0000.dat\".",
+                                  "Success: Data was recompressed completely! [ VQ2_0000.dat ] "}));
   EXPECT_EQ(turns, 1);
   EXPECT_TRUE(o.HasErrors());
 }

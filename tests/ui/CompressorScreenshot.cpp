@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
 
   if (menu) {
     QTimer::singleShot(300, [&] {
-      form.Edit1->popup(form.mapToGlobal(form.MainMenu1->actionGeometry(form.Edit1->menuAction()).bottomLeft()));
+      form.Edit1->popup(
+          form.mapToGlobal(form.MainMenu1->actionGeometry(form.Edit1->menuAction()).bottomLeft()));
       QTimer::singleShot(200, [&] {
         form.Edit1->setActiveAction(form.DecompressBlock1->menuAction());
         form.DecompressBlock1->popup(form.Edit1->mapToGlobal(

@@ -20,7 +20,9 @@ namespace vt = varnel::testing;
 
 namespace {
 
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+QString Q(const fs::path& p) {
+  return QString::fromStdString(p.string());
+}
 
 QStringList Items(const QListWidget* list) {
   QStringList items;
@@ -111,8 +113,8 @@ class CompressorWindowTest : public QObject {
     QVERIFY(form_->N1->isSeparator());
     QCOMPARE(form_->File1->actions(),
              (QList<QAction*>{form_->OpenROMFile1, form_->SaveROMFile1, form_->N1, form_->Exit1}));
-    QCOMPARE(form_->Edit1->actions(), (QList<QAction*>{form_->DecompressBlock1->menuAction(),
-                                                       form_->RecompressBlock1}));
+    QCOMPARE(form_->Edit1->actions(),
+             (QList<QAction*>{form_->DecompressBlock1->menuAction(), form_->RecompressBlock1}));
     QCOMPARE(form_->DecompressBlock1->actions(), QList<QAction*>{form_->DataC02001});
     QCOMPARE(form_->DataC02001->data().toUInt(), 1245184u);
     QCOMPARE(form_->MainMenu1->actions(),

@@ -16,16 +16,24 @@ class DialogsTest : public QObject {
   void filterConversion_data() {
     QTest::addColumn<QString>("described");
     QTest::addColumn<QString>("qt");
-    QTest::newRow("snes") << "Snes file | *.smc" << "Snes file (*.smc)";
-    QTest::newRow("two patterns") << "SNES ROM | *.s*c; *.fig;" << "SNES ROM (*.s*c *.fig)";
-    QTest::newRow("named in the text") << "IPS files (*.ips)|*.ips" << "IPS files (*.ips)";
-    QTest::newRow("all files") << "All Files | *.*" << "All Files (*)";
+    QTest::newRow("snes") << "Snes file | *.smc"
+                          << "Snes file (*.smc)";
+    QTest::newRow("two patterns") << "SNES ROM | *.s*c; *.fig;"
+                                  << "SNES ROM (*.s*c *.fig)";
+    QTest::newRow("named in the text") << "IPS files (*.ips)|*.ips"
+                                       << "IPS files (*.ips)";
+    QTest::newRow("all files") << "All Files | *.*"
+                               << "All Files (*)";
     QTest::newRow("two entries") << "Table files (*.tbl)|*.tbl|All Files | *.*"
                                  << "Table files (*.tbl);;All Files (*)";
-    QTest::newRow("other parentheses") << "Text (plain)|*.txt" << "Text (plain) (*.txt)";
-    QTest::newRow("no patterns") << "Anything |" << "Anything (*)";
-    QTest::newRow("patterns alone") << "*.dat" << "*.dat";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("other parentheses") << "Text (plain)|*.txt"
+                                       << "Text (plain) (*.txt)";
+    QTest::newRow("no patterns") << "Anything |"
+                                 << "Anything (*)";
+    QTest::newRow("patterns alone") << "*.dat"
+                                    << "*.dat";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void filterConversion() {
     QFETCH(QString, described);

@@ -44,9 +44,13 @@ std::vector<std::string> SplitListLines(std::string_view text) {
 namespace {
 
 // The line as a C string sees it: up to its first NUL byte.
-std::string_view AsCString(std::string_view line) { return line.substr(0, line.find('\0')); }
+std::string_view AsCString(std::string_view line) {
+  return line.substr(0, line.find('\0'));
+}
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsSpace(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -310,11 +314,10 @@ RecompressOutcome RecompressList(UtilityState& state, const fs::path& listPath,
 
       uint64_t fileSize = 0;
       const ReadStatus read =
-          fields.dataFile.empty()
-              ? ReadStatus::CannotOpen
-              : font ? ReadData(dataPath, int64_t{fields.glyphIndex} * kGlyphRecordSize,
-                                kGlyphRecordSize, data, fileSize)
-                     : ReadData(dataPath, 0, -1, data, fileSize);
+          fields.dataFile.empty() ? ReadStatus::CannotOpen
+          : font ? ReadData(dataPath, int64_t{fields.glyphIndex} * kGlyphRecordSize,
+                            kGlyphRecordSize, data, fileSize)
+                 : ReadData(dataPath, 0, -1, data, fileSize);
       if (read == ReadStatus::CannotOpen) {
         // The description goes on with the next line at once, without letting
         // the window draw.

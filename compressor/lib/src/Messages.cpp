@@ -12,13 +12,19 @@ std::string Format(const char* format, auto... args) {
   return buffer;
 }
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quoted(std::string_view name) {
+  return "\"" + std::string(name) + "\"";
+}
 
-std::string Bracketed(std::string_view name) { return " [ " + std::string(name) + " ] "; }
+std::string Bracketed(std::string_view name) {
+  return " [ " + std::string(name) + " ] ";
+}
 
 }  // namespace
 
-std::string RomSaved(std::string_view name) { return Quoted(name) + " has been saved!"; }
+std::string RomSaved(std::string_view name) {
+  return Quoted(name) + " has been saved!";
+}
 
 std::string Decompressed(std::string_view name) {
   return "Sucessfully decompressed to " + Quoted(name);
@@ -51,13 +57,17 @@ std::string TooLarge(std::string_view name, int64_t excess) {
          std::to_string(excess) + " BYTES over ]";
 }
 
-std::string FontTooLarge(std::string_view name, int64_t excess) { return "FONT " + TooLarge(name, excess); }
+std::string FontTooLarge(std::string_view name, int64_t excess) {
+  return "FONT " + TooLarge(name, excess);
+}
 
 std::string FontChar(uint32_t glyphOffset) {
   return Format("            Font Char = %04X.", glyphOffset);
 }
 
-std::string InvalidBlock(std::string_view name) { return "Error: Invalid data block." + Bracketed(name); }
+std::string InvalidBlock(std::string_view name) {
+  return "Error: Invalid data block." + Bracketed(name);
+}
 
 std::string DataTooLarge(std::string_view name, uint64_t excess) {
   return "Error: Data file too large for a block." + Bracketed(name) + "[ " +

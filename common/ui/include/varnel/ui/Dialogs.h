@@ -20,9 +20,9 @@ struct OpenFileSettings {
 
 struct SaveFileSettings {
   QString title;
-  QString filter;      // described form
+  QString filter;  // described form
   QString initialDir;
-  QString fileName;    // preselected; after a confirmed dialog, the chosen file
+  QString fileName;       // preselected; after a confirmed dialog, the chosen file
   QString defaultSuffix;  // added when the user types a name without one ("txt")
 };
 

@@ -17,8 +17,8 @@ class ScriptedDialogs final : public Dialogs {
 
   struct Shown {
     Kind kind;
-    QString text;     // message and question text; empty for file dialogs
-    QString caption;  // question and stop caption, or the file dialog's title
+    QString text;           // message and question text; empty for file dialogs
+    QString caption;        // question and stop caption, or the file dialog's title
     OpenFileSettings open;  // Open: the settings as the dialog was shown
     SaveFileSettings save;  // Save: the same
   };
@@ -26,7 +26,9 @@ class ScriptedDialogs final : public Dialogs {
   // Answers, in the order the dialogs will be shown. An empty list or path
   // is a cancelled dialog.
   void QueueOpen(const QStringList& files) { openAnswers_.push_back(files); }
-  void QueueOpen(const QString& file) { openAnswers_.push_back(file.isEmpty() ? QStringList() : QStringList{file}); }
+  void QueueOpen(const QString& file) {
+    openAnswers_.push_back(file.isEmpty() ? QStringList() : QStringList{file});
+  }
   void QueueCancel() { openAnswers_.push_back({}); }
   void QueueSave(const QString& path) { saveAnswers_.push_back(path); }
   void QueueAnswer(bool yes) { questionAnswers_.push_back(yes); }

@@ -66,8 +66,8 @@ std::string FormatFontLine(std::string_view dataPath, uint32_t start, uint32_t e
 std::string DataFileName(std::string_view path);
 
 struct RecompressObserver {
-  std::function<void()> listCleared;                    // the message list is cleared
-  std::function<void(const ListEntry&)> entryAdded;     // one entry, as it is made
+  std::function<void()> listCleared;                 // the message list is cleared
+  std::function<void(const ListEntry&)> entryAdded;  // one entry, as it is made
   // After each line except one whose data file failed to open: the window lets
   // pending events through here. Returning false ends the run after this line.
   std::function<bool()> lineDone;

@@ -15,7 +15,8 @@ inline constexpr std::string_view kCannotOpenRom = "Error: Could not open ROM fi
 inline constexpr std::string_view kOutOfMemory = "Fatal Error: Could not allocate needed memory.";
 inline constexpr std::string_view kWrongRom =
     "This is not the correct ROM.\nPlease load the correct ROM file.";
-inline constexpr std::string_view kCannotCreateDirectory = "Error: Could not create needed directory.";
+inline constexpr std::string_view kCannotCreateDirectory =
+    "Error: Could not create needed directory.";
 inline constexpr std::string_view kCannotOpenOutput =
     "Fatal Error: Could not open output file. Closing decompressor...";
 inline constexpr std::string_view kCannotOpenList = "Error: Could not open TEXT SOURCE file.";
@@ -31,11 +32,11 @@ std::string BlockNotOneGlyph(uint32_t index, uint32_t offset, uint32_t length);
 std::string TableOutsideImage(uint32_t tableOffset);
 
 // Message list entries of a recompression (Part 4.2's table).
-std::string CannotOpenData(std::string_view name);  // Fatal Error: Could not open "name".
-std::string Recompressed(std::string_view name);    // Success: ... [ name ]
-std::string TooLarge(std::string_view name, int64_t excess);      // .COMP
+std::string CannotOpenData(std::string_view name);            // Fatal Error: Could not open "name".
+std::string Recompressed(std::string_view name);              // Success: ... [ name ]
+std::string TooLarge(std::string_view name, int64_t excess);  // .COMP
 std::string FontTooLarge(std::string_view name, int64_t excess);  // .FONT, first entry
-std::string FontChar(uint32_t glyphOffset);  // "            Font Char = 00A0."
+std::string FontChar(uint32_t glyphOffset);                       // "            Font Char = 00A0."
 std::string InvalidBlock(std::string_view name);  // Error: Invalid data block. [ name ]
 // Ours: more than 65,535 bytes of data, or a stream longer than 65,535 bytes.
 std::string DataTooLarge(std::string_view name, uint64_t excess);
