@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "varnel/editor/ScriptTextFile.h"
+#include "varnel/editor/TextSearch.h"
+
+namespace varnel {
+namespace {
+
+// Skeleton lines: 3 comments, 2 empty, then 7 lines per section.
+constexpr int32_t SectionLine(int n) {
+  return 5 + 7 * n;
+}
+
+class TextSearchTest : public ::testing::Test {
+ protected:
+  FindResult Find(std::string_view text, std::string_view what, int32_t selStart = 0,
+                  int32_t selLength = 0, int32_t firstVisible = 0, bool noScroll = false) {
+    return Find1Find(*s, text, {selStart, selLength, firstVisible, what, noScroll});
+  }
+  std::unique_ptr<EditorState> s = std::make_unique<EditorState>();
+  const std::string skeleton = ScriptSkeleton(12);
+};
+
+TEST_F(TextSearchTest, FromTheTopFindsTheFirstSection) {
+  const FindResult r = Find(skeleton, ".STRING 1");
+  ASSERT_TRUE(r.found);
+  EXPECT_EQ(s->foundLine, SectionLine(1));  // not 10 or 11, which follow it
+  EXPECT_EQ(s->foundAt, static_cast<int32_t>(skeleton.find(".STRING 1\n")));
+  EXPECT_EQ(r.caret, s->foundAt);
+  EXPECT_EQ(s->findStart, 0);
+  EXPECT_EQ(s->findLength, static_cast<int32_t>(skeleton.size()));
+
+  // The comment "// .STRING #" never matches: a digit must follow.
+  Find(skeleton, ".STRING 0");
+  EXPECT_EQ(s->foundLine, SectionLine(0));
+  // Letter case is ignored, whole words are not required.
+  Find(".string 10\n", ".STRING 1");
+  EXPECT_EQ(s->foundAt, 0);
+}
+
+TEST_F(TextSearchTest, StartsAfterASelection) {
+  const auto after1 = static_cast<int32_t>(skeleton.find(".STRING 2"));
+  Find(skeleton, ".STRING 1", after1 - 3, 3);
+  EXPECT_EQ(s->findStart, after1);
+  EXPECT_EQ(s->foundLine, SectionLine(10));
+
+  // An empty selection does not count: the search starts at the top.
+  Find(skeleton, ".STRING 1", after1, 0);
+  EXPECT_EQ(s->foundLine, SectionLine(1));
+
+  // Nothing after the selection: not found, and the search state says so.
+  const FindResult none = Find(skeleton, ".STRING 1", static_cast<int32_t>(skeleton.size()) - 2, 2);
+  EXPECT_FALSE(none.found);
+  EXPECT_EQ(s->foundAt, -1);
+  EXPECT_EQ(s->foundLine, -1);
+  // A selection reported beyond the text is held to its end.
+  Find(skeleton, ".STRING 1", 1 << 30, 1 << 30);
+  EXPECT_EQ(s->findStart, static_cast<int32_t>(skeleton.size()));
+  EXPECT_EQ(s->foundLine, -1);
+}
+
+TEST_F(TextSearchTest, MatchMustLieWhollyInTheRange) {
+  EXPECT_EQ(FindNoCase("ab.STRING 1", 0, 10, ".STRING 1"), -1);
+  EXPECT_EQ(FindNoCase("ab.STRING 1", 0, 11, ".STRING 1"), 2);
+  EXPECT_EQ(FindNoCase("ab.STRING 1", 3, 100, ".STRING 1"), -1);
+  EXPECT_EQ(FindNoCase("\xC9", 0, 1, "\xE9"), -1);  // only ASCII letters fold
+}
+
+TEST_F(TextSearchTest, LineOfAMatchBeyond65535Characters) {
+  std::string text;
+  while (text.size() < 70000) text += std::string(99, 'x') + "\n";
+  const int32_t lines = LineOfPosition(text, static_cast<int32_t>(text.size()));
+  text += "filler\n.STRING 7\n";
+  Find(text, ".STRING 7");
+  EXPECT_EQ(s->foundLine, lines + 1);
+  EXPECT_GT(s->foundAt, 65535);
+
+  // The window's UTF-16 text with paragraph separators counts the same.
+  std::u16string wide(text.begin(), text.end());
+  for (char16_t& c : wide) {
+    if (c == u'\n') c = u'\u2029';
+  }
+  Find1Find(*s, wide, {0, 0, 0, ".STRING 7", false});
+  EXPECT_EQ(s->foundLine, lines + 1);
+}
+
+TEST_F(TextSearchTest, ScrollsTheMatchToTheTopUnlessTold) {
+  FindResult r = Find(skeleton, ".STRING 3", 0, 0, 4);
+  EXPECT_EQ(s->firstVisibleLine, 4);
+  EXPECT_EQ(r.scrollBy, SectionLine(3) - 4);
+  r = Find(skeleton, ".STRING 3", 0, 0, SectionLine(3));
+  EXPECT_EQ(r.scrollBy, 0);
+  r = Find(skeleton, ".STRING 3", 0, 0, 4, true);
+  EXPECT_EQ(r.scrollBy, 0);
+  EXPECT_TRUE(r.found);
+  EXPECT_EQ(r.caret, static_cast<int32_t>(skeleton.find(".STRING 3")));
+
+  // A failed search leaves the other fields of the last success.
+  Find(skeleton, ".STRING 99", 0, 0, 7);
+  EXPECT_EQ(s->firstVisibleLine, 4);
+}
+
+struct SectionCase {
+  const char* what;
+  std::string text;
+  std::vector<std::string> lines;
+};
+
+TEST(SectionTextLines, EndAtTheClosingLine) {
+  const std::string longLine = std::string(255, 'a') + ".ENDS";
+  const SectionCase cases[] = {
+      {"plain", ".STRING 3\nHi\n.ENDS\nnext", {"Hi"}},
+      {"indented closing line", ".STRING 3\nHi\n   .ENDS \t\nXX\n.ENDS", {"Hi"}},
+      {"empty section", ".STRING 3\n.ENDS\n", {}},
+      {".endsx ends the text", ".STRING 3\nHello\n.endsx\nWorld\n.ENDS", {"Hello"}},
+      {"lower-case closing", ".STRING 3\nA\n.ends\nB\n.ENDS", {"A"}},
+      {"indented .endsx is text", ".STRING 3\nA\n  .endsx\n.ENDS", {"A", "  .endsx"}},
+      {"to the end of the text", ".STRING 3\nA\n\nB", {"A", "", "B"}},
+      {"a final line break opens a last line", ".STRING 3\nA\n", {"A", ""}},
+      {"the search line only", ".STRING 3", {}},
+      {"a long line goes on as the next",
+       ".STRING 3\n" + longLine + "\n.ENDS",
+       {std::string(255, 'a')}},
+      {"match inside a line", "xx.STRING 3 yy\nA\n.ENDS", {"A"}},
+  };
+  for (const SectionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t at = c.text.find(".STRING 3");
+    const std::vector<std::string_view> lines = SectionTextLines(c.text, at);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), c.lines);
+  }
+}
+
+}  // namespace
+}  // namespace varnel
