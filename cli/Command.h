@@ -30,6 +30,9 @@ void AddRecompressCommand(CLI::App& app, Action& action);
 void AddPatchCommand(CLI::App& app, Action& action);
 void AddMakeIpsCommand(CLI::App& app, Action& action);
 void AddKanaCommand(CLI::App& app, Action& action);
+void AddInspectDataCommand(CLI::App& app, Action& action);
+void AddStringCommand(CLI::App& app, Action& action);
+void AddSectionCommand(CLI::App& app, Action& action);
 
 // Shared helpers of the commands.
 

@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
   AddPatchCommand(app, action);
   AddMakeIpsCommand(app, action);
   AddKanaCommand(app, action);
+  AddInspectDataCommand(app, action);
+  AddStringCommand(app, action);
+  AddSectionCommand(app, action);
 
   try {
     app.parse(argc, argv);

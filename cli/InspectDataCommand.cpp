@@ -1,0 +1,108 @@
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "Command.h"
+#include "varnel/editor/DataFile.h"
+
+namespace varnel::cli {
+
+namespace {
+
+std::string HexBytes(std::string_view bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X", b);
+    if (!out.empty()) out += ' ';
+    out += pair;
+  }
+  return out;
+}
+
+template <typename Table>
+nlohmann::ordered_json TableJson(const Table& table) {
+  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+  for (size_t code = 0; code < table.size(); ++code) {
+    const CharTableEntry& e = table[code];
+    if (!e.hasText && e.colour == 15) continue;
+    rows.push_back(
+        {{"code", code},
+         {"text", e.hasText ? nlohmann::ordered_json(HexBytes(e.text)) : nlohmann::ordered_json()},
+         {"textLength", e.textLength},
+         {"colour", e.colour},
+         {"isPlaceholder", e.isPlaceholder}});
+  }
+  return rows;
+}
+
+nlohmann::ordered_json WindowJson(WindowRequest r) {
+  switch (r) {
+    case WindowRequest::Show:
+      return "show";
+    case WindowRequest::Hide:
+      return "hide";
+    case WindowRequest::NotNamed:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void AddInspectDataCommand(CLI::App& app, Action& action) {
+  auto file = std::make_shared<std::string>();
+  CLI::App* cmd = app.add_subcommand("inspect-data",
+                                     "Parse a text block data file as the editor does after "
+                                     "start-up and print the result as JSON");
+  cmd->add_option("FILE", *file, "text block data file")->required();
+  cmd->callback([file, &action] {
+    action = [file]() -> int {
+      auto state = std::make_unique<EditorState>();
+      const DataFileLoad load = LoadTextBlockDataFile(*state, *file, {true});
+      if (load.status != DataFileStatus::Ok) {
+        Fail(*file + ": " + std::string(load.message));
+        return kExitFailed;
+      }
+      nlohmann::ordered_json out;
+      out["blocks"] = nlohmann::ordered_json::array();
+      for (size_t i = 0; i < state->blocks.size(); ++i) {
+        const BlockDescriptor& b = state->blocks[i];
+        out["blocks"].push_back({{"entry", state->blockEntries[i]},
+                                 {"pointerTable", b.pointerTable},
+                                 {"textBank", b.textBank},
+                                 {"spareAddress", b.spareAddress},
+                                 {"stringCount", b.stringCount}});
+      }
+      const FontFormat& f = state->fontFormat;
+      out["fontFormat"] = {{"lineWidth", f.lineWidth},       {"glyphRows", f.glyphRows},
+                           {"glyphColumns", f.glyphColumns}, {"formatValue4", f.formatValue4},
+                           {"widthScale", f.widthScale},     {"formatValue6", f.formatValue6},
+                           {"formatValue7", f.formatValue7}, {"formatValue8", f.formatValue8},
+                           {"formatValue9", f.formatValue9}};
+      out["singleByteTable"] = TableJson(state->singleByteTable);
+      out["doubleByteTable"] = TableJson(state->doubleByteTable);
+      const ViewMarks& m = state->marks;
+      out["marks"] = {{"Blue1", m.Blue1},
+                      {"Green1", m.Green1},
+                      {"Red1", m.Red1},
+                      {"Solid1", m.Solid1},
+                      {"Gradient1", m.Gradient1},
+                      {"HideCodes", m.HideCodes},
+                      {"UseVWFRoutine1", m.UseVWFRoutine1}};
+      const WindowRequests& w = load.parse.windows;
+      out["windows"] = {{"TxtForm", WindowJson(w.TxtForm)},
+                        {"HexForm", WindowJson(w.HexForm)},
+                        {"KanaForm", WindowJson(w.KanaForm)}};
+      out["ignored"] = load.parse.ignoredLines;
+      // Lines that named a directive or range but were left out: too few words,
+      // codes beyond their table, blocks beyond the 4096 the editor holds.
+      out["rejected"] = load.parse.rejectedLines;
+      std::cout << out.dump(2) << "\n";
+      return kExitOk;
+    };
+  });
+}
+
+}  // namespace varnel::cli
