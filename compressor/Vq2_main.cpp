@@ -18,7 +18,7 @@
 
 namespace {
 
-// The described window: Left 5, Top 54, Width 290, Height 279, frame included.
+// The window's place and size: Left 5, Top 54, Width 290, Height 279, frame included.
 constexpr QPoint kFormPosition(5, 54);
 constexpr QSize kFormSize(290, 279);
 constexpr int kItemHeight = 15;  // ListBox1's ItemHeight
@@ -42,8 +42,8 @@ class FixedHeightDelegate : public QStyledItemDelegate {
   }
 };
 
-// A described font by its Windows name, with the metric twins Debian has.
-QFont DescribedFont(const QStringList& families, int pixelHeight) {
+// A font by its Windows name, with the metric twins Debian has.
+QFont NamedFont(const QStringList& families, int pixelHeight) {
   QFont font;
   font.setFamilies(families);
   font.setPixelSize(pixelHeight);
@@ -57,14 +57,14 @@ TcmForm::TcmForm(varnel::UtilityState& state, varnel::ui::Dialogs& dialogs, QWid
   setObjectName(QStringLiteral("cmForm"));
   setWindowTitle(QStringLiteral("Compression Utility: Varnel Quorath 2"));
   // "MS Sans Serif", height -11: the form's font, which its controls inherit.
-  setFont(DescribedFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+  setFont(NamedFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                          QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
                         11));
 
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   ListBox1->setFont(
-      DescribedFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 12));
+      NamedFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 12));
   ListBox1->setItemDelegate(new FixedHeightDelegate(ListBox1));
   ListBox1->setUniformItemSizes(true);
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -131,7 +131,7 @@ void TcmForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (frameAdjusted_) return;
   frameAdjusted_ = true;
-  // The described size counts the frame; the window manager tells its size only
+  // The size counts the frame; the window manager tells its size only
   // once the window is up. Without one (Xvfb, offscreen) there is no frame.
   QTimer::singleShot(0, this, [this] {
     const QSize frame = frameGeometry().size() - size();
@@ -141,8 +141,8 @@ void TcmForm::showEvent(QShowEvent* event) {
 
 template <typename Handler>
 void TcmForm::Guarded(Handler&& handler) {
-  // An exception must not cross Qt's event loop: show it, as the described
-  // application object does, and end the program.
+  // An exception must not cross Qt's event loop: show it, as the
+  // application's standard exception display does, and end the program.
   try {
     handler();
   } catch (const std::exception& e) {

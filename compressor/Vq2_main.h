@@ -11,7 +11,7 @@ class QListWidget;
 class QMenu;
 class QMenuBar;
 
-// The compression utility's one window (Part 4.3). It holds no state of its own
+// The compression utility's one window. It holds no state of its own
 // beyond its controls and the open dialog's settings: everything else is in the
 // UtilityState that main() owns, and every handler hands its work to the
 // window-free library and shows what comes back.
@@ -22,7 +22,7 @@ class TcmForm : public QMainWindow {
   TcmForm(varnel::UtilityState& state, varnel::ui::Dialogs& dialogs, QWidget* parent = nullptr);
   ~TcmForm() override;
 
-  // Controls, named as in the description.
+  // Controls, named as in the form's design.
   QListWidget* ListBox1 = nullptr;
   QMenuBar* MainMenu1 = nullptr;
   QMenu* File1 = nullptr;

@@ -95,14 +95,14 @@ TEST(ScanBlockListLine, APathWithBlanksReadsBackWhenTheLineHasMoreThanSixWords) 
   EXPECT_EQ(f.glyphIndex, 5);
 
   // When the last four words are not start, end, type and index, the line is
-  // scanned as described: the path ends at its first blank.
+  // scanned by the plain pattern: the path ends at its first blank.
   BlockListFields g;
   EXPECT_EQ(ScanBlockListLine(".FONT /a b/c.dat 10 20 3 4 comment", g), 3);
   EXPECT_EQ(g.dataFile, "/a");
   EXPECT_EQ(g.start, 0xBu);
 }
 
-TEST(FormatFontLine, TheDescribedFormatWithCrLf) {
+TEST(FormatFontLine, TheListFormatWithCrLf) {
   EXPECT_EQ(FormatFontLine("/w/00130000/VQ2_0000.dat", 0x130400, 0x13040A, 3, 0),
             ".FONT /w/00130000/VQ2_0000.dat  00130400  0013040A  03     0\r\n");
   EXPECT_EQ(FormatFontLine("x", 0xABCDEF, 0x1ABCDEF0, 0x1F, 12345),

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The way the patcher was first described: the image written to a scratch file,
+// The old way of patching: the image written to a scratch file,
 // each record a seek and a write, the file read back. Whole records only.
 Bytes ThroughAFile(const Bytes& file, const Bytes& patch) {
   std::FILE* f = std::tmpfile();

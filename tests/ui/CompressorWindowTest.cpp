@@ -81,7 +81,7 @@ class CompressorWindowTest : public QObject {
     dir_.reset();
   }
 
-  void theWindowAsDescribed() {
+  void theWindowAsDesigned() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("Compression Utility: Varnel Quorath 2"));
     QCOMPARE(form_->pos(), QPoint(5, 54));
     QCOMPARE(form_->size(), QSize(290, 279));  // no window frame offscreen

@@ -14,7 +14,7 @@ class DialogsTest : public QObject {
 
  private slots:
   void filterConversion_data() {
-    QTest::addColumn<QString>("described");
+    QTest::addColumn<QString>("ours");
     QTest::addColumn<QString>("qt");
     QTest::newRow("snes") << "Snes file | *.smc"
                           << "Snes file (*.smc)";
@@ -36,9 +36,9 @@ class DialogsTest : public QObject {
                            << "";
   }
   void filterConversion() {
-    QFETCH(QString, described);
+    QFETCH(QString, ours);
     QFETCH(QString, qt);
-    QCOMPARE(ToQtFilter(described), qt);
+    QCOMPARE(ToQtFilter(ours), qt);
   }
 
   void scriptedAnswersAndRecords() {

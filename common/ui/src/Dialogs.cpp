@@ -35,8 +35,8 @@ QString Entry(QString description, const QStringList& patterns) {
 
 }  // namespace
 
-QString ToQtFilter(const QString& described) {
-  const QStringList parts = described.split(QLatin1Char('|'));
+QString ToQtFilter(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList entries;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QStringList patterns = Patterns(parts[i + 1]);

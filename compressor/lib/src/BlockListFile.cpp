@@ -15,7 +15,7 @@ namespace varnel {
 namespace fs = std::filesystem;
 
 std::vector<std::string> SplitListLines(std::string_view text) {
-  // The description reads lines in text mode, where CR LF is one line end and
+  // Lists are read in text mode, where CR LF is one line end and
   // does not count towards the 255 characters.
   std::vector<std::string> pieces;
   std::string piece;
@@ -219,8 +219,8 @@ int ScanBlockListLine(std::string_view rawLine, BlockListFields& fields) {
 
 std::string FormatFontLine(std::string_view dataPath, uint32_t start, uint32_t end, uint8_t type,
                            uint32_t glyphIndex) {
-  // The described format with the CR LF line end of every text the programs
-  // write. The type goes out in hex although Part 4.2 reads it with %d; for the
+  // The list format with the CR LF line end of every text the programs
+  // write. The type goes out in hex although the reader takes it as decimal; for the
   // types 0 to 9 both read the same.
   const std::string path(dataPath);
   constexpr const char* kFormat = "%s %s  %08X  %08X  %02X  %4d\r\n";
@@ -234,7 +234,7 @@ std::string FormatFontLine(std::string_view dataPath, uint32_t start, uint32_t e
 }
 
 std::string DataFileName(std::string_view path) {
-  // Lists written on the description's platform use backslashes.
+  // Lists written on Windows use backslashes.
   const size_t slash = path.find_last_of("/\\");
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
@@ -319,8 +319,8 @@ RecompressOutcome RecompressList(UtilityState& state, const fs::path& listPath,
                             kGlyphRecordSize, data, fileSize)
                  : ReadData(dataPath, 0, -1, data, fileSize);
       if (read == ReadStatus::CannotOpen) {
-        // The description goes on with the next line at once, without letting
-        // the window draw.
+        // A line whose data file is missing goes on with the next line at once,
+        // without letting the window draw.
         add(messages::CannotOpenData(name), true);
         continue;
       }
@@ -348,8 +348,8 @@ RecompressOutcome RecompressList(UtilityState& state, const fs::path& listPath,
             }
             break;
           case EncodeStatus::UnsupportedType:
-            // The description reports success for a type other than 3 without
-            // writing anything; say instead that the block was not written.
+            // Reporting success for a type other than 3, when nothing is written,
+            // would mislead: say that the block was not written.
             add(messages::InvalidBlock(name), true);
             break;
           case EncodeStatus::DataTooLarge:

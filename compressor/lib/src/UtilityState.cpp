@@ -18,7 +18,7 @@ OpenRomOutcome OpenRomFile(UtilityState& state, const fs::path& path) {
   RomReadResult read = ReadRomFile(path);
   switch (read.status) {
     case RomReadStatus::CannotOpen:
-      // The description sets romPath before the file is opened, so a later save
+      // Setting romPath before the file is known to open would make a later save
       // would write the image still loaded over the file that failed to open.
       // romPath stays with the image it belongs to instead.
       outcome.status = OpenRomStatus::CannotOpen;

@@ -7,12 +7,12 @@ class QWidget;
 
 namespace varnel::ui {
 
-// The settings of an open-file dialog. A form keeps one of these per described
-// dialog component (the editor's shared `Open1`, the utility's `FOpen`), so what
-// one command sets stays for the next, as the description relies on.
+// The settings of an open-file dialog. A form keeps one of these per dialog
+// component (the editor's shared `Open1`, the utility's `FOpen`), so what one
+// command sets stays for the next, which the editor's commands rely on.
 struct OpenFileSettings {
   QString title;       // empty: the toolkit's default caption
-  QString filter;      // in the described form, "Snes file | *.smc"; see ToQtFilter
+  QString filter;      // in the programs' own form, "Snes file | *.smc"; see ToQtFilter
   QString initialDir;  // empty: the current folder
   QString fileName;    // preselected; after a confirmed dialog, the first chosen file
   bool multiSelect = false;
@@ -20,7 +20,7 @@ struct OpenFileSettings {
 
 struct SaveFileSettings {
   QString title;
-  QString filter;  // described form
+  QString filter;  // the programs' own form
   QString initialDir;
   QString fileName;       // preselected; after a confirmed dialog, the chosen file
   QString defaultSuffix;  // added when the user types a name without one ("txt")
@@ -55,11 +55,11 @@ class Dialogs {
   }
 };
 
-// Converts a filter of the described form, pairs "description | patterns"
+// Converts a filter of the programs' own form, pairs "description | patterns"
 // joined by '|', patterns separated by ';' ("SNES ROM | *.s*c; *.fig;",
 // "IPS files (*.ips)|*.ips"), into Qt's "description (patterns);;..." form.
 // A description that already ends with its patterns in parentheses is kept as
 // it is; "*.*" becomes "*", which on Windows matches every file as "*" does here.
-QString ToQtFilter(const QString& described);
+QString ToQtFilter(const QString& filter);
 
 }  // namespace varnel::ui

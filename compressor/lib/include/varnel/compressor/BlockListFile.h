@@ -13,7 +13,7 @@
 namespace varnel {
 
 // What a block list line asks for, decided on the raw line's first five
-// characters (Part 4.2), not on its scanned first word.
+// characters, not on its scanned first word.
 enum class BlockKind : uint8_t {
   None,  // skipped without an entry
   Comp,  // the data file holds the block's whole data
@@ -37,7 +37,7 @@ struct BlockListFields {
 };
 
 // Longest line piece of a block list; the rest of a longer line is read as the
-// next line (Part 4.2 and the Overview's conventions).
+// next line, as with every text file the programs read.
 inline constexpr size_t kListLineLimit = 255;
 
 // The pieces a list text is read as: lines of at most 255 characters, CR LF or
@@ -51,11 +51,11 @@ BlockKind KindOfLine(std::string_view rawLine);
 // fields are taken in order until one does not match; those taken replace the
 // values in `fields`, the others keep theirs. Returns how many were taken.
 //
-// Our own change: the described lines hold the data file's full path, which
+// Our own change: list lines hold the data file's full path, which
 // the pattern cuts at its first blank. When a line has more than six words and
 // its last four read as start, end, type and glyph index, the path is all the
 // text between the first word and those four, so lists of folders with blanks
-// read back. Lines we write keep the described format.
+// read back. Lines we write keep the old format.
 int ScanBlockListLine(std::string_view line, BlockListFields& fields);
 
 // One ".FONT" line in the format the utility writes (with its CR LF).
@@ -84,7 +84,7 @@ struct RecompressOutcome {
   bool HasErrors() const;
 };
 
-// Recompresses every block the list names into state.rom (Part 4.2). Data file
+// Recompresses every block the list names into state.rom. Data file
 // paths that are relative count from the list file's folder.
 RecompressOutcome RecompressList(UtilityState& state, const std::filesystem::path& listPath,
                                  const RecompressObserver& observer = {});

@@ -6,9 +6,9 @@
 
 namespace varnel::messages {
 
-// Every text the compression utility shows, spelled as Parts 4.2 and 4.3 give
-// them (the spelling "Sucessfully" included). The texts marked "ours" settle the
-// open points of Part 4.2; they follow the pattern of the given ones.
+// Every text the compression utility shows, spelled as the utility has always
+// shown them (the spelling "Sucessfully" included). The texts marked "ours" are
+// for cases the old texts never covered; they follow the pattern of the others.
 
 // Message boxes.
 inline constexpr std::string_view kCannotOpenRom = "Error: Could not open ROM file.";
@@ -31,7 +31,7 @@ std::string BlockNotOneGlyph(uint32_t index, uint32_t offset, uint32_t length);
 // Ours: the table runs past the end of the image.
 std::string TableOutsideImage(uint32_t tableOffset);
 
-// Message list entries of a recompression (Part 4.2's table).
+// Message list entries of a recompression.
 std::string CannotOpenData(std::string_view name);            // Fatal Error: Could not open "name".
 std::string Recompressed(std::string_view name);              // Success: ... [ name ]
 std::string TooLarge(std::string_view name, int64_t excess);  // .COMP

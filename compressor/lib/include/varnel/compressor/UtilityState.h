@@ -21,7 +21,7 @@ struct ListEntry {
   bool operator==(const ListEntry&) const = default;
 };
 
-// The compression utility's state record (Part 4.3). main() owns the one
+// The compression utility's state record. main() owns the one
 // instance of the program; tests make as many as they like.
 struct UtilityState {
   // The file of the last confirmed Open ROM File; Save ROM File writes to it.
@@ -61,7 +61,7 @@ struct OpenRomOutcome {
   bool fatal() const { return status == OpenRomStatus::OutOfMemory; }
 };
 
-// Reads the ROM file at `path` into the state by the rules of Part 1.1 (copier
+// Reads the ROM file at `path` into the state by the editor's rules (copier
 // header from bit 9 of the size, title at 0xFFC0) with the utility's messages.
 OpenRomOutcome OpenRomFile(UtilityState& state, const std::filesystem::path& path);
 
