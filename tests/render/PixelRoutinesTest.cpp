@@ -180,6 +180,30 @@ TEST(DrawTileMap, GradientDarkensOneStepEveryThreeRows) {
   EXPECT_EQ(dest[100 * kStride + 20], 0x03E0);
 }
 
+TEST(DrawTileMap, PlainCopyMatchesBlittingThenColouring) {
+  // Onto a black destination CopyOver leaves exactly the tiles, and it takes the
+  // blit-then-colour path; the plain copy colours while it draws.
+  for (BoxHue hue : {BoxHue::Blue, BoxHue::Green, BoxHue::Red}) {
+    for (bool solid : {false, true}) {
+      for (uint16_t rows : {uint16_t{14}, uint16_t{5}, uint16_t{40}}) {
+        TileMap a = FrameMap(rows, 29);
+        TileMap b = FrameMap(rows, 29);
+        a.at(1, 1) = 0x1B;
+        b.at(1, 1) = 0x1B;
+        std::vector<Pixel> plain(240 * rows * 8, 0x5555), over(240 * rows * 8, 0);
+        for (size_t y = 0; y < rows * 8u; ++y) std::fill_n(plain.begin() + y * 240, 232, Pixel{0});
+        DrawTileMap(plain.data(), a, 240, CopyPlain, hue, solid);
+        DrawTileMap(over.data(), b, 240, CopyOver, hue, solid);
+        for (size_t y = 0; y < rows * 8u; ++y) {
+          std::fill_n(over.begin() + y * 240 + 232, 8, Pixel{0x5555});
+        }
+        EXPECT_EQ(plain, over) << static_cast<int>(hue) << solid << rows;
+        EXPECT_EQ(a.cursorY, b.cursorY);
+      }
+    }
+  }
+}
+
 TEST(DrawTileMap, ShortMapsKeepFullIntensity) {
   // Under 31 pixel rows the step is 0 and the 16-bit counter never comes back to 0.
   TileMap map;

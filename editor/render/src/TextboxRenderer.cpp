@@ -1,11 +1,16 @@
 #include "varnel/render/TextboxRenderer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "varnel/editor/GameString.h"
 #include "varnel/render/BuiltinFont.h"
 
 namespace varnel {
+
+// The 64-bit row tricks of the layout read pixels and cells in memory order.
+static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
@@ -76,23 +81,32 @@ struct Layout {
   uint16_t penY = 0;
 };
 
-// Draws the glyph now in the cell at the pen and advances the pen. Cells past
-// the 256 of the cell buffer and pixels past the right end of a canvas row are
+// Advances the pen past a glyph whose ink reached inkColumn.
+void Advance(Layout& l, uint8_t inkColumn) {
+  if (l.variableWidth) {
+    if (inkColumn == 0) inkColumn = 4;
+    l.penX = static_cast<uint16_t>(l.penX + inkColumn + 2);
+  } else {
+    l.penX = static_cast<uint16_t>(l.penX + 8);
+  }
+}
+
+// Any cell size: the cell is read with a pitch of glyphColumns. Cells past the
+// 256 of the cell buffer and pixels past the right end of a canvas row are
 // clipped.
-void DrawCell(Layout& l) {
+uint8_t DrawCellAnyPitch(Layout& l) {
   TextCanvas& canvas = l.canvas;
-  l.penY = static_cast<uint16_t>(l.penY % canvas.rows);
   const size_t stride = canvas.stride;
   Pixel* pixels = canvas.pixels.data();
   uint8_t inkColumn = 0;
-  size_t drawnEnd = canvas.drawnEnd;
   const size_t visibleColumns =
       l.penX >= stride ? 0 : std::min<size_t>(l.glyphColumns, stride - l.penX);
   for (size_t r = 0; r < l.glyphRows; ++r) {
     const size_t cellBase = r * l.glyphColumns;
     if (cellBase >= kGlyphCellSize) break;
     const size_t columns = std::min(visibleColumns, kGlyphCellSize - cellBase);
-    const size_t rowBase = (l.penY + r) * stride + l.penX;
+    const size_t y = l.penY + r;
+    const size_t rowBase = y * stride + l.penX;
     const uint8_t* cell = l.cell.data() + cellBase;
     for (size_t c = 0; c < columns; ++c) {
       const uint8_t v = cell[c];
@@ -101,7 +115,7 @@ void DrawCell(Layout& l) {
         pixels[q] = v == 2 ? kTextHighlight : kTextInk;
         // The shadow falls into the next column, unless that is past the row.
         if (l.penX + c + 1 < stride) pixels[q + 1] = kTextShadow;
-        drawnEnd = std::max(drawnEnd, q + 2);
+        canvas.inkedRows[y] = 1;
         inkColumn = std::max(inkColumn, static_cast<uint8_t>(c));
         if (inkColumn == 0) inkColumn = 1;
       } else if (pixels[q] != kTextShadow) {
@@ -109,13 +123,91 @@ void DrawCell(Layout& l) {
       }
     }
   }
-  canvas.drawnEnd = drawnEnd;
-  if (l.variableWidth) {
-    if (inkColumn == 0) inkColumn = 4;
-    l.penX = static_cast<uint16_t>(l.penX + inkColumn + 2);
-  } else {
-    l.penX = static_cast<uint16_t>(l.penX + 8);
+  return inkColumn;
+}
+
+// Bit c set when the low bit of byte c (in memory order) of x is set; x holds
+// only such low bits.
+inline unsigned GatherByteBits(uint64_t x) {
+  // Moves the low bit of byte c into bit 56 + c, without carries.
+  return static_cast<unsigned>((x * 0x0102040810204080ull) >> 56);
+}
+
+// For 4 pixels in one 64-bit word: the lane mask of the bits of a nibble.
+constexpr std::array<uint64_t, 16> BuildLaneMasks() {
+  std::array<uint64_t, 16> t{};
+  for (unsigned n = 0; n < 16; ++n) {
+    for (unsigned c = 0; c < 4; ++c) {
+      if (n & (1u << c)) t[n] |= uint64_t{0xFFFF} << (16 * c);
+    }
   }
+  return t;
+}
+constexpr std::array<uint64_t, 16> kLaneMasks = BuildLaneMasks();
+
+constexpr uint64_t Lanes(Pixel p) {
+  return p * 0x0001000100010001ull;
+}
+
+// Lane mask of the pixels of v that are 0.
+inline uint64_t ZeroLanes(uint64_t v) {
+  constexpr uint64_t kLow15 = Lanes(0x7FFF);
+  const uint64_t top = (((v & kLow15) + kLow15) | v) & Lanes(0x8000);
+  return ~((top >> 15) * 0xFFFF);
+}
+
+// The usual cell, 8 columns wide and wholly inside the row (with its shadow
+// column): the same result as DrawCellAnyPitch, a row at a time. Within a row a
+// pixel ends as its ink, else as the shadow of an ink pixel to its left, else as
+// a shadow that was there, else 0.
+uint8_t DrawCell8(Layout& l) {
+  TextCanvas& canvas = l.canvas;
+  const size_t stride = canvas.stride;
+  Pixel* pixels = canvas.pixels.data();
+  // Cell values are 0-3: the game font inks 2 and 3, the built-in font any non-zero.
+  const uint64_t inkBits = (l.inkThreshold >= 2 ? 2u : 3u) * 0x0101010101010101ull;
+  const size_t rows = std::min<size_t>(l.glyphRows, kGlyphCellSize / 8);
+  unsigned allInk = 0;
+  for (size_t r = 0; r < rows; ++r) {
+    uint64_t cells;
+    std::memcpy(&cells, l.cell.data() + 8 * r, 8);
+    const uint64_t inked = cells & inkBits;
+    const unsigned ink = GatherByteBits((inked | (inked >> 1)) & 0x0101010101010101ull);
+    const size_t y = l.penY + r;
+    // Background only: it can change nothing on a row without ink or shadow.
+    if (ink == 0 && !canvas.inkedRows[y]) continue;
+    allInk |= ink;
+    if (ink != 0) canvas.inkedRows[y] = 1;
+    const unsigned highlight = GatherByteBits((cells >> 1) & ~cells & 0x0101010101010101ull);
+    const unsigned shadowed = ink << 1;
+    Pixel* q = pixels + y * stride + l.penX;
+    for (unsigned half = 0; half < 2; ++half) {
+      const unsigned shift = 4 * half;
+      uint64_t old;
+      std::memcpy(&old, q + shift, 8);
+      const uint64_t inkMask = kLaneMasks[(ink >> shift) & 0xF];
+      const uint64_t highlightMask = kLaneMasks[(highlight >> shift) & 0xF];
+      const uint64_t shadowMask =
+          (kLaneMasks[(shadowed >> shift) & 0xF] | ZeroLanes(old ^ Lanes(kTextShadow))) & ~inkMask;
+      const uint64_t colour =
+          (Lanes(kTextInk) & ~highlightMask) | (Lanes(kTextHighlight) & highlightMask);
+      const uint64_t out = (colour & inkMask) | (Lanes(kTextShadow) & shadowMask);
+      std::memcpy(q + shift, &out, 8);
+    }
+    if (ink & 0x80u) q[8] = kTextShadow;
+  }
+  if (allInk == 0) return 0;
+  return static_cast<uint8_t>(std::max(static_cast<int>(std::bit_width(allInk)) - 1, 1));
+}
+
+// Draws the glyph now in the cell at the pen and advances the pen.
+void DrawCell(Layout& l) {
+  l.penY = static_cast<uint16_t>(l.penY % l.canvas.rows);
+  const bool usual = l.glyphColumns == 8 && l.penX + 8u < l.canvas.stride;
+  Advance(l, usual ? DrawCell8(l) : DrawCellAnyPitch(l));
+  // Rows below the pen's cell are not touched by this glyph.
+  const size_t cellEnd = std::min<size_t>(l.penY + l.glyphRows, TextCanvas::kMaxRows);
+  l.canvas.inkedRowEnd = static_cast<uint16_t>(std::max<size_t>(l.canvas.inkedRowEnd, cellEnd));
 }
 
 void GameGlyphToCell(const std::vector<uint8_t>& font, uint32_t glyph,
@@ -129,24 +221,43 @@ void GameGlyphToCell(const std::vector<uint8_t>& font, uint32_t glyph,
   const uint8_t* record = font.data() + offset;
   for (int r = 0; r < 16; ++r) {
     const uint32_t bits = record[2 * r] | (uint32_t{record[2 * r + 1]} << 8);
-    DecodeGlyphRow(cell.data() + 8 * r, bits, 8, true);
+    DecodeGlyphRow8(cell.data() + 8 * r, bits, true);
   }
 }
 
 void BuiltinGlyphToCell(uint8_t b, std::array<uint8_t, kGlyphCellSize>& cell) {
-  cell.fill(0);
+  // The two copies write all 256 cells, so no clearing is needed first.
   const auto rows = BuiltinGlyph(b);
   for (int r = 0; r < kBuiltinGlyphRows; ++r) {
-    DecodeGlyphRow(cell.data() + 8 * r, rows[r], 8, false);
+    DecodeGlyphRow8(cell.data() + 8 * r, rows[r], false);
     // The same row one pixel to the right, as rows 16-31 of an 8-wide cell.
-    DecodeGlyphRow(cell.data() + 128 + 8 * r, rows[r] >> 1, 8, false);
+    DecodeGlyphRow8(cell.data() + 128 + 8 * r, rows[r] >> 1u, false);
   }
 }
 
 void ClearCanvas(TextCanvas& canvas) {
-  const size_t end = std::min(canvas.drawnEnd, canvas.pixels.size());
-  std::fill_n(canvas.pixels.begin(), end, Pixel{0});
-  canvas.drawnEnd = 0;
+  const size_t stride = canvas.inkedStride;
+  for (size_t y = 0; y < canvas.inkedRowEnd; ++y) {
+    if (!canvas.inkedRows[y]) continue;
+    canvas.inkedRows[y] = 0;
+    if ((y + 1) * stride <= canvas.pixels.size()) {
+      std::fill_n(canvas.pixels.begin() + static_cast<ptrdiff_t>(y * stride), stride, Pixel{0});
+    }
+  }
+  canvas.inkedRowEnd = 0;
+}
+
+// The frame buffer is written nowhere but inside the two frames, and each frame
+// is drawn whole (plain copy) before its rows are read. So clearing it, as every
+// render of the game box does, leaves the same picture as clearing just the
+// parts of the game box's rows beside its frame.
+void ClearFrameBuffer(std::vector<Pixel>& screenBuffer, int width) {
+  const int frameRight = kFrameLeft + kGameBox.tileColumns * 8;
+  for (int y = kGameBox.frameTop; y < kGameBox.frameTop + kFrameTileRows * 8; ++y) {
+    Pixel* row = screenBuffer.data() + static_cast<size_t>(y) * width;
+    FillPixels16(row, 0, kFrameLeft);
+    FillPixels16(row + frameRight, 0, width - frameRight);
+  }
 }
 
 void LayOutGameString(EditorState& state, Layout& layout) {
@@ -241,13 +352,15 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
   TileMap& map = buffers.tileMap;
   map.codes.fill(0);
   if (game) {
-    FillPixels16(buffers.screenBuffer.data(), 0, static_cast<int>(buffers.screenBuffer.size()));
+    ClearFrameBuffer(buffers.screenBuffer, width);
     format.lineWidth = 280;
   }
   map.columns = box.tileColumns;
   canvas.stride = box.stride;
+  canvas.inkedStride = box.stride;
   // The store must hold every row a glyph can reach (penY < rows, plus the cell).
-  if (static_cast<size_t>(canvas.rows + glyphRows) * canvas.stride > canvas.pixels.size()) return;
+  const size_t reach = static_cast<size_t>(canvas.rows) + glyphRows;
+  if (reach * canvas.stride > canvas.pixels.size() || reach > TextCanvas::kMaxRows) return;
 
   Layout layout{canvas,
                 buffers.glyphCell,
@@ -276,7 +389,10 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
   canvas.pictureRow = static_cast<uint16_t>(box.textTop);
   for (int j = 0; j < kTextWindowRows; ++j) {
     const size_t source = static_cast<size_t>(canvas.scrollRow + j) * canvas.stride;
-    if (source + canvas.stride > canvas.pixels.size()) break;
+    const size_t y = canvas.scrollRow + j;
+    if (source + canvas.stride > canvas.pixels.size() || y >= TextCanvas::kMaxRows) break;
+    // A row without ink or shadow is all 0, which the copy would skip anyway.
+    if (!canvas.inkedRows[y]) continue;
     CopyPixels16(picture.row(canvas.pictureRow + j) + kTextLeft, canvas.pixels.data() + source,
                  canvas.stride, CopyOver);
   }

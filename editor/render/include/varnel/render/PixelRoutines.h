@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace varnel {
 
@@ -49,6 +51,22 @@ struct TileMap {
 // One plane gives 0-1; two planes (plane 0 in the low byte, plane 1 in the next)
 // give 0-3, and pixels left of the eight lowest bits are 0.
 void DecodeGlyphRow(uint8_t* dest, uint32_t bits, uint8_t count, bool twoPlanes);
+
+// The eight pixels of one plane byte as the bytes of a 64-bit word in memory
+// order; two of them add without carries.
+extern const std::array<uint64_t, 256> GlyphByteSpread;
+
+// DecodeGlyphRow for the 8 pixels of every glyph row, kept inline for the
+// renderer's inner loop.
+inline void DecodeGlyphRow8(uint8_t* dest, uint32_t bits, bool twoPlanes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t v = GlyphByteSpread[bits & 0xFFu];
+    if (twoPlanes) v += 2 * GlyphByteSpread[(bits >> 8) & 0xFFu];
+    std::memcpy(dest, &v, 8);
+  } else {
+    DecodeGlyphRow(dest, bits, 8, twoPlanes);
+  }
+}
 
 void FillPixels16(Pixel* dest, Pixel value, int count);
 

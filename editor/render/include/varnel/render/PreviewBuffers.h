@@ -59,9 +59,13 @@ struct TextCanvas {
   uint16_t pictureRow = 0;  // picture row of the box's content during composition
   uint16_t stride = 0;      // canvas width in pixels, set at every render
   uint16_t rows = kRows;
-  // Every pixel from here on is 0. A render clears only up to here, because a
-  // whole-store clear (0xE4000 bytes) would cost more than the rest of the render.
-  size_t drawnEnd = 0;
+  // Rows that hold ink or shadow; every other row is all 0. A render clears only
+  // these, because a whole-store clear (0xE4000 bytes) would cost more than the
+  // rest of the render, and composes only these.
+  static constexpr size_t kMaxRows = 2048;  // the store holds at most 2012 rows of 232
+  std::array<uint8_t, kMaxRows> inkedRows{};
+  uint16_t inkedRowEnd = 0;  // no row from here on is marked
+  uint16_t inkedStride = 0;  // the stride those rows were drawn with
 };
 
 inline constexpr int kPictureWidth = 320;
