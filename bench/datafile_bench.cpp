@@ -1,0 +1,99 @@
+// The editor parses a text block data file while the user waits: a file of
+// 10,000 lines with full tables should take well under a frame (16.7 ms).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "varnel/editor/DataFile.h"
+#include "varnel/editor/ScriptTextFile.h"
+#include "varnel/editor/TextSearch.h"
+#include "varnel/editor/TranslatedText.h"
+
+namespace {
+
+// 10,000 lines: directives, 300 blocks, a range over the whole double-byte table,
+// every single-byte code, about 9,000 double-byte codes (some with escapes) and a
+// colour section that paints both tables' placeholders.
+std::string TenThousandLines() {
+  std::string text =
+      "// data file for the benchmark\r\n.textbox .color.red .solid\r\n.VWF on\r\n"
+      ".FORMAT 18 16 8 1 8 0 1 2 3\r\n";
+  char line[96];
+  for (int i = 0; i < 300; ++i) {
+    std::snprintf(line, sizeof line, ".BLOCK $C%05X $C%05X $C%05X %d\r\n", 0x30000 + i * 0x100,
+                  0x40000 + i * 0x100, 0x30000, 12 + i % 40);
+    text += line;
+  }
+  text += ".TABLE\r\n.NULL $00 - $1F\r\n.NULL16 $0000 - $FFFF\r\n";
+  for (int c = 0x20; c < 0x100; ++c) {
+    std::snprintf(line, sizeof line, "%02X=%c%c\r\n", c, 'A' + c % 26, 'a' + c % 26);
+    text += line;
+  }
+  int lines = 4 + 300 + 3 + 224;
+  for (int c = 0x8140; lines < 10000 - 600; ++c, ++lines) {
+    if (c % 3 == 0) {
+      std::snprintf(line, sizeof line, "%04X=\\x%02X\\x%02Xword\r\n", c, c >> 8, c & 0xFF);
+    } else {
+      std::snprintf(line, sizeof line, "%04X=kana%04X\r\n", c, c);
+    }
+    text += line;
+  }
+  text += ".ENDTABLE\r\n.COLORTABLE\r\n.NULL=3\r\n.NULL16=5\r\n";
+  lines += 4;
+  for (int c = 0; lines < 10000 - 1; ++c, ++lines) {
+    std::snprintf(line, sizeof line, "%04X=%d\r\n", 0x8140 + c, c % 16);
+    text += line;
+  }
+  text += ".ENDCOLOR\r\n";
+  return text;
+}
+
+void BM_ParseDataFile(benchmark::State& st) {
+  const std::string text = TenThousandLines();
+  auto state = std::make_unique<varnel::EditorState>();
+  size_t lines = 0;
+  for (auto _ : st) {
+    varnel::DataFileParse p = varnel::ParseTextBlockData(
+        text, state->singleByteTable, state->doubleByteTable, state->fontFormat, state->marks);
+    lines = p.lineCount;
+    benchmark::DoNotOptimize(p);
+  }
+  st.counters["lines"] = static_cast<double>(lines);
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseDataFile)->Unit(benchmark::kMillisecond);
+
+// The baseline: one pass over the same bytes that only finds the line ends.
+void BM_CountLines(benchmark::State& st) {
+  const std::string text = TenThousandLines();
+  for (auto _ : st) {
+    size_t n = 0;
+    for (char c : text) n += c == '\n';
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_CountLines)->Unit(benchmark::kMillisecond);
+
+// The keystroke path of string selection: search the section of the last string
+// of a 1,000-string script, collect it and encode it into translatedText.
+void BM_FindAndEncodeSection(benchmark::State& st) {
+  std::string text = varnel::ScriptSkeleton(0);
+  for (int n = 0; n < 1000; ++n) {
+    text +=
+        ".STRING " + std::to_string(n) + "\nA line of the translation, [PLAYER]!\n[$0D]\n.ENDS\n\n";
+  }
+  auto state = std::make_unique<varnel::EditorState>();
+  for (auto _ : st) {
+    varnel::Find1Find(*state, text, {0, 0, 0, ".STRING 999", true});
+    const varnel::EncodeResult r =
+        varnel::EncodeSection(text, static_cast<size_t>(state->foundAt), state->translatedText);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_FindAndEncodeSection)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,27 @@
+// Random text as a text block data file: the parser reads and writes only inside
+// its tables, whatever the lines name.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "varnel/editor/DataFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The tables keep what earlier inputs set, as they do across data files.
+  static auto state = std::make_unique<varnel::EditorState>();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const varnel::DataFileParse p =
+      varnel::ParseTextBlockData(text, state->singleByteTable, state->doubleByteTable,
+                                 state->fontFormat, state->marks, {true});
+  if (p.blocks.size() > varnel::kMaxBlocks || p.blocks.size() != p.blockEntries.size()) {
+    std::abort();
+  }
+  for (const varnel::BlockDescriptor& b : p.blocks) {
+    if ((b.pointerTable | b.textBank | b.spareAddress | b.stringCount) & 0xC00000u) std::abort();
+  }
+  state->fontFormat = p.fontFormat;
+  state->marks = p.marks;
+  return 0;
+}
