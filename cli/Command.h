@@ -33,6 +33,7 @@ void AddKanaCommand(CLI::App& app, Action& action);
 void AddInspectDataCommand(CLI::App& app, Action& action);
 void AddStringCommand(CLI::App& app, Action& action);
 void AddSectionCommand(CLI::App& app, Action& action);
+void AddRenderCommand(CLI::App& app, Action& action);
 
 // Shared helpers of the commands.
 

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   AddInspectDataCommand(app, action);
   AddStringCommand(app, action);
   AddSectionCommand(app, action);
+  AddRenderCommand(app, action);
 
   try {
     app.parse(argc, argv);
