@@ -82,7 +82,13 @@ struct EditorState {
   uint16_t currentStringCount = 0;
   uint32_t currentString = 0;
   uint16_t currentStringPointer = 0;
-  std::vector<uint8_t> translatedText = std::vector<uint8_t>(kTranslatedTextSize, 0);
+  // Starts as an empty text (the end byte first), so a redraw before the first
+  // encoded section draws an empty box instead of laying out the whole buffer.
+  std::vector<uint8_t> translatedText = [] {
+    std::vector<uint8_t> text(kTranslatedTextSize, 0);
+    text[0] = 0xFF;
+    return text;
+  }();
 
   // State of the last text search
   int32_t findStart = 0;
