@@ -8,52 +8,33 @@
 #include <sstream>
 #include <string>
 
+#include "TestFiles.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/demo/DemoRom.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CmdRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using varnel::testing::CmdRun;
+using varnel::testing::ReadFileText;
+using varnel::testing::RunProgram;
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("varnel-cli-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    ASSERT_TRUE(varnel::demo::WriteDemoWorkspace(dir_ / "ws").ok);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(varnel::demo::WriteDemoWorkspace(dir_ / "ws").ok); }
 
-  CmdRun Varnel2(const std::string& args) {
-    const std::string cmd = std::string(VARNEL2_EXE) + " " + args + " >" + (dir_ / "out").string() +
-                            " 2>" + (dir_ / "err").string();
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
-  }
+  CmdRun Varnel2(const std::string& args) { return RunProgram(VARNEL2_EXE, args, dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-  fs::path dir_;
+  varnel::testing::ScratchDir scratch_{"cli"};
+  fs::path dir_ = scratch_.path();
 };
 
 TEST_F(CliTest, DecodeWritesTheBlockAndReportsLengthAndEnd) {
   // Block 0 of the font lies right after the 512-entry table.
   const CmdRun r = Varnel2("decode " + Path("ws/demo.smc") + " 130400 -o " + Path("g0.bin"));
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(Slurp(dir_ / "g0.bin"), std::string(32, '\0'));
+  EXPECT_EQ(ReadFileText(dir_ / "g0.bin"), std::string(32, '\0'));
   EXPECT_EQ(r.err.rfind("length 32 end 13", 0), 0u) << r.err;
 
   const CmdRun toStdout = Varnel2("decode " + Path("ws/demo.smc") + " 0x130400");
@@ -67,7 +48,7 @@ TEST_F(CliTest, EncodeThenDecodeGivesTheFileBack) {
   std::ofstream(Path("data.bin"), std::ios::binary) << data;
   CmdRun r = Varnel2("encode " + Path("data.bin") + " -o " + Path("block.bin"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const std::string block = Slurp(dir_ / "block.bin");
+  const std::string block = ReadFileText(dir_ / "block.bin");
   ASSERT_GE(block.size(), 5u);
   EXPECT_EQ(block[0], 3);
 

@@ -18,21 +18,14 @@ using testing::Bytes;
 using testing::ReadFileBytes;
 using testing::ReadFileText;
 
-struct CmdRun {
-  int exitCode;
-  std::string out, err;
-};
+using testing::CmdRun;
 
 class CompressCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override { rom_ = testing::WriteDemoRom(dir_.path(), true); }
 
   CmdRun Varnel2(const std::string& args) {
-    const std::string cmd = std::string(VARNEL2_EXE) + " " + args + " >'" +
-                            (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileText(dir_ / "out"),
-            ReadFileText(dir_ / "err")};
+    return testing::RunProgram(VARNEL2_EXE, args, dir_.path());
   }
   std::string Q(const fs::path& p) const { return "'" + p.string() + "'"; }
 

@@ -1,70 +1,20 @@
 #pragma once
 
 // Helpers shared by the compression utility's library, command-line and window
-// tests: a scratch folder and the sample ROM's font blocks.
+// tests: the sample ROM and its font blocks.
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "TestFiles.h"
 #include "varnel/common/BlockCodec.h"
 #include "varnel/common/ImageView.h"
 #include "varnel/demo/DemoRom.h"
 
 namespace varnel::testing {
-
-using Bytes = std::vector<uint8_t>;
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::string& tag) {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("varnel-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline Bytes ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline std::string ReadFileText(const std::filesystem::path& path) {
-  const Bytes bytes = ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-inline void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-inline void WriteFileText(const std::filesystem::path& path, const std::string& text) {
-  WriteFileBytes(path, Bytes(text.begin(), text.end()));
-}
 
 // The sample ROM written to dir/name; returns its path.
 inline std::filesystem::path WriteDemoRom(const std::filesystem::path& dir, bool copierHeader,

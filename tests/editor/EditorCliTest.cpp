@@ -9,49 +9,28 @@
 #include <sstream>
 #include <string>
 
+#include "TestFiles.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/demo/RomBuilder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CmdRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using varnel::testing::CmdRun;
+using varnel::testing::RunProgram;
 
 class EditorCliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("varnel-editor-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    ASSERT_TRUE(varnel::demo::WriteDemoWorkspace(dir_ / "ws").ok);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(varnel::demo::WriteDemoWorkspace(dir_ / "ws").ok); }
 
-  CmdRun Varnel2(const std::string& args) {
-    const std::string cmd = std::string(VARNEL2_EXE) + " " + args + " >" + (dir_ / "out").string() +
-                            " 2>" + (dir_ / "err").string();
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
-  }
+  CmdRun Varnel2(const std::string& args) { return RunProgram(VARNEL2_EXE, args, dir_); }
   std::string Ws(const std::string& name) const { return (dir_ / "ws" / name).string(); }
   void WriteFile(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
 
-  fs::path dir_;
+  varnel::testing::ScratchDir scratch_{"editor-cli"};
+  fs::path dir_ = scratch_.path();
 };
 
 TEST_F(EditorCliTest, InspectDataPrintsTheParsedFile) {

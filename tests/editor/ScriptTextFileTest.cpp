@@ -5,30 +5,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestFiles.h"
 #include "varnel/editor/ScriptTextFile.h"
 
 namespace varnel {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::ReadFileText;
 
 class ScriptTextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("varnel-script-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testing::ScratchDir scratch_{"script"};
+  fs::path dir_ = scratch_.path();
 };
 
 TEST(ScriptFileName, EightUpperCaseDigits) {
@@ -50,11 +39,11 @@ TEST(ScriptSkeleton, ByteForByte) {
 TEST_F(ScriptTextFileTest, SkeletonIsCreatedOnlyWhenMissing) {
   const fs::path path = ScriptFilePath(dir_, 0x030000);
   EXPECT_TRUE(CreateScriptSkeleton(path, 2));
-  EXPECT_EQ(Slurp(path), ScriptFileBytes(ScriptSkeleton(2)));
+  EXPECT_EQ(ReadFileText(path), ScriptFileBytes(ScriptSkeleton(2)));
 
   std::ofstream(path, std::ios::binary) << "mine\r\n";
   EXPECT_FALSE(CreateScriptSkeleton(path, 2));
-  EXPECT_EQ(Slurp(path), "mine\r\n");
+  EXPECT_EQ(ReadFileText(path), "mine\r\n");
 
   EXPECT_FALSE(CreateScriptSkeleton(dir_ / "no-such-folder" / "00030000.txt", 2));
 }
@@ -75,7 +64,7 @@ TEST_F(ScriptTextFileTest, EveryByteSurvivesLoadAndSave) {
   EXPECT_EQ(text->find("\r\n"), text->find("\r\nlast"));         // CR LF became '\n' elsewhere
   EXPECT_NE(text->find("lone\rcr\r\nlast"), std::string::npos);  // lone CRs stay characters
   ASSERT_TRUE(SaveScriptText(path, *text).ok);
-  EXPECT_EQ(Slurp(path), bytes);
+  EXPECT_EQ(ReadFileText(path), bytes);
 }
 
 TEST_F(ScriptTextFileTest, BareLineFeedsAreWrittenAsCrLf) {
@@ -85,7 +74,7 @@ TEST_F(ScriptTextFileTest, BareLineFeedsAreWrittenAsCrLf) {
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, ".STRING 0\nHi\n.ENDS\n");
   ASSERT_TRUE(SaveScriptText(path, *text).ok);
-  EXPECT_EQ(Slurp(path), ".STRING 0\r\nHi\r\n.ENDS\r\n");
+  EXPECT_EQ(ReadFileText(path), ".STRING 0\r\nHi\r\n.ENDS\r\n");
   EXPECT_FALSE(LoadScriptText(dir_ / "missing.txt"));
 }
 

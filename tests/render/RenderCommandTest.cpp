@@ -10,39 +10,31 @@
 #include <sstream>
 #include <string>
 
+#include "TestFiles.h"
 #include "varnel/demo/DemoRom.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using varnel::testing::ReadFileText;
 
 class RenderCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("varnel-render-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    ASSERT_TRUE(varnel::demo::WriteDemoWorkspace(dir_).ok);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(varnel::demo::WriteDemoWorkspace(dir_).ok); }
 
+  // Runs varnel2 render on the sample ROM and data file; keeps what it printed.
   int Run(const std::string& args) {
-    const std::string cmd = std::string(VARNEL2_EXE) + " render " + P("demo.smc") + " " +
-                            P("demo-data.txt") + " " + args + " >" + P("out") + " 2>" + P("err");
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunRaw("render " + P("demo.smc") + " " + P("demo-data.txt") + " " + args);
+  }
+  int RunRaw(const std::string& args) {
+    last_ = varnel::testing::RunProgram(VARNEL2_EXE, args, dir_);
+    return last_.exitCode;
   }
   std::string P(const std::string& name) const { return (dir_ / name).string(); }
 
-  fs::path dir_;
+  varnel::testing::ScratchDir scratch_{"render"};
+  fs::path dir_ = scratch_.path();
+  varnel::testing::CmdRun last_;
 };
 
 // The raw picture: 320 x 256 pixels, two bytes each, low byte first.
@@ -58,9 +50,9 @@ TEST_F(RenderCommand, DrawsWhatStringSelectionDraws) {
   ASSERT_EQ(Run("0 2 --script " + P("Dumps/00030000.txt") + " --hue green --solid --vwf -o " +
                 P("s2.rgb565")),
             0)
-      << Slurp(P("err"));
-  EXPECT_EQ(Slurp(P("out")), "Offset: 031023 | PTR: 1023 -> 030004\n");
-  const std::string raw = Slurp(P("s2.rgb565"));
+      << last_.err;
+  EXPECT_EQ(last_.out, "Offset: 031023 | PTR: 1023 -> 030004\n");
+  const std::string raw = ReadFileText(P("s2.rgb565"));
   ASSERT_EQ(raw.size(), 320u * 256u * 2u);
   QImage golden(QString::fromStdString(std::string(VARNEL_GOLDEN_DIR) + "/vwf_green_solid.png"));
   ASSERT_FALSE(golden.isNull());
@@ -79,7 +71,7 @@ TEST_F(RenderCommand, DrawsWhatStringSelectionDraws) {
   ASSERT_EQ(Run("0 2 --script " + P("Dumps/00030000.txt") + " --hue green --solid -o " +
                 P("s2.png") + " --scale 2"),
             0)
-      << Slurp(P("err"));
+      << last_.err;
   QImage png(QString::fromStdString(P("s2.png")));
   ASSERT_EQ(png.width(), 640);
   ASSERT_EQ(png.height(), 512);
@@ -91,16 +83,16 @@ TEST_F(RenderCommand, DrawsWhatStringSelectionDraws) {
 }
 
 TEST_F(RenderCommand, WithoutTheSectionTheLowerBoxStaysBlack) {
-  ASSERT_EQ(Run("0 4 -o " + P("a.rgb565")), 0) << Slurp(P("err"));
-  const std::string raw = Slurp(P("a.rgb565"));
+  ASSERT_EQ(Run("0 4 -o " + P("a.rgb565")), 0) << last_.err;
+  const std::string raw = ReadFileText(P("a.rgb565"));
   EXPECT_EQ(RawPixel(raw, 9, 8), 0x8430);  // the upper frame
   EXPECT_EQ(RawPixel(raw, 9, 136), 0x0000);
   EXPECT_EQ(RawPixel(raw, 100, 200), 0x0000);
 
   std::ofstream(P("empty.txt")) << ".STRING 0\r\nHi\r\n.ENDS\r\n";
   ASSERT_EQ(Run("0 4 --script " + P("empty.txt") + " -o " + P("b.rgb565")), 0);
-  EXPECT_NE(Slurp(P("err")).find("no section \".STRING 4\""), std::string::npos);
-  EXPECT_EQ(RawPixel(Slurp(P("b.rgb565")), 9, 136), 0x0000);
+  EXPECT_NE(last_.err.find("no section \".STRING 4\""), std::string::npos);
+  EXPECT_EQ(RawPixel(ReadFileText(P("b.rgb565")), 9, 136), 0x0000);
 }
 
 TEST_F(RenderCommand, ScrollsAndOverridesTheDataFile) {
@@ -108,8 +100,8 @@ TEST_F(RenderCommand, ScrollsAndOverridesTheDataFile) {
   ASSERT_EQ(
       Run("0 0 --script " + P("s.txt") + " --scroll-text 1 --hue red --solid -o " + P("r.rgb565")),
       0)
-      << Slurp(P("err"));
-  const std::string raw = Slurp(P("r.rgb565"));
+      << last_.err;
+  const std::string raw = ReadFileText(P("r.rgb565"));
   EXPECT_EQ(RawPixel(raw, 100, 200), 0xF800);
   EXPECT_EQ(RawPixel(raw, 16, 146), 0xFFFF);  // B's top row (###.) on the first line
   EXPECT_EQ(RawPixel(raw, 16, 162), 0xF800);
@@ -131,18 +123,16 @@ TEST_F(RenderCommand, FailsClearlyOnBadInput) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), c.exitCode) << c.args;
-    EXPECT_NE(Slurp(P("err")).find(c.message), std::string::npos) << c.args << Slurp(P("err"));
+    EXPECT_NE(last_.err.find(c.message), std::string::npos) << c.args << last_.err;
   }
   EXPECT_FALSE(fs::exists(P("x.png")));
 
-  const std::string bad = std::string(VARNEL2_EXE) + " render " + P("demo-data.txt") + " " +
-                          P("demo-data.txt") + " 0 0 -o " + P("x.png") + " 2>" + P("err");
-  EXPECT_EQ(WEXITSTATUS(std::system(bad.c_str())), 1);
-  EXPECT_NE(Slurp(P("err")).find("not the correct ROM"), std::string::npos);
-  const std::string noData = std::string(VARNEL2_EXE) + " render " + P("demo.smc") + " " +
-                             P("none.txt") + " 0 0 -o " + P("x.png") + " 2>" + P("err");
-  EXPECT_EQ(WEXITSTATUS(std::system(noData.c_str())), 1);
-  EXPECT_NE(Slurp(P("err")).find("Could not open FONT file!"), std::string::npos);
+  EXPECT_EQ(
+      RunRaw("render " + P("demo-data.txt") + " " + P("demo-data.txt") + " 0 0 -o " + P("x.png")),
+      1);
+  EXPECT_NE(last_.err.find("not the correct ROM"), std::string::npos);
+  EXPECT_EQ(RunRaw("render " + P("demo.smc") + " " + P("none.txt") + " 0 0 -o " + P("x.png")), 1);
+  EXPECT_NE(last_.err.find("Could not open FONT file!"), std::string::npos);
 }
 
 }  // namespace

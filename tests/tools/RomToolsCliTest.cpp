@@ -9,50 +9,33 @@
 #include <sstream>
 #include <string>
 
+#include "TestFiles.h"
 #include "varnel/demo/DemoRom.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using varnel::testing::ReadFileText;
 
 void Spit(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
+  varnel::testing::WriteFileText(p, bytes);
 }
 
 class RomToolsCli : public ::testing::Test {
  protected:
-  struct Run {
-    int exitCode;
-    std::string out;
-    std::string err;
-  };
+  using Run = varnel::testing::CmdRun;
 
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("varnel-romtools-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     ASSERT_TRUE(varnel::demo::WriteDemoWorkspace(dir_ / "ws").ok);
-    rom_ = Slurp(dir_ / "ws" / "demo.smc");
+    rom_ = ReadFileText(dir_ / "ws" / "demo.smc");
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   Run Varnel2(const std::string& args) {
-    const std::string cmd =
-        std::string(VARNEL2_EXE) + " " + args + " >" + P("out") + " 2>" + P("err");
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+    return varnel::testing::RunProgram(VARNEL2_EXE, args, dir_);
   }
   std::string P(const std::string& name) const { return (dir_ / name).string(); }
 
-  fs::path dir_;
+  varnel::testing::ScratchDir scratch_{"romtools"};
+  fs::path dir_ = scratch_.path();
   std::string rom_;
 };
 
@@ -65,16 +48,16 @@ TEST_F(RomToolsCli, MakeIpsThenPatchGivesTheModifiedRom) {
 
   Run r = Varnel2("make-ips " + P("ws/demo.smc") + " " + P("mod.smc") + " -o " + P("t.ips"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_LT(Slurp(dir_ / "t.ips").size(), 64u);
+  EXPECT_LT(ReadFileText(dir_ / "t.ips").size(), 64u);
   r = Varnel2("patch " + P("ws/demo.smc") + " " + P("t.ips") + " -o " + P("out.smc"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(Slurp(dir_ / "out.smc") == modified);
+  EXPECT_TRUE(ReadFileText(dir_ / "out.smc") == modified);
 
   // Twice in place: the same patch again changes nothing more.
   Spit(dir_ / "ip.smc", rom_);
   r = Varnel2("patch " + P("ip.smc") + " " + P("t.ips") + " " + P("t.ips") + " --in-place");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(Slurp(dir_ / "ip.smc") == modified);
+  EXPECT_TRUE(ReadFileText(dir_ / "ip.smc") == modified);
 }
 
 TEST_F(RomToolsCli, AFailingPatchWritesNothing) {
@@ -87,7 +70,7 @@ TEST_F(RomToolsCli, AFailingPatchWritesNothing) {
       Varnel2("patch " + P("ip.smc") + " " + P("good.ips") + " " + P("bad.ips") + " --in-place");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Not a valid \"PATCH\" file!"), std::string::npos) << r.err;
-  EXPECT_TRUE(Slurp(dir_ / "ip.smc") == rom_);
+  EXPECT_TRUE(ReadFileText(dir_ / "ip.smc") == rom_);
 
   r = Varnel2("patch " + P("ip.smc") + " " + P("good.ips") + " " + P("none.ips") + " -o " +
               P("o.smc"));
