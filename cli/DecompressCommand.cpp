@@ -43,7 +43,7 @@ void AddDecompressCommand(CLI::App& app, Action& action) {
       UtilityState state;
       std::error_code ec;
       // The list lines hold the data file's full path.
-      state.startDir = std::filesystem::absolute(opts->out, ec);
+      state.startDir = std::filesystem::absolute(opts->out, ec).lexically_normal();
       if (ec) state.startDir = opts->out;
       const OpenRomOutcome opened = OpenRomFile(state, opts->rom);
       if (!opened.opened()) {
