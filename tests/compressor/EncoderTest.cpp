@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -75,7 +76,8 @@ TEST(CompressLzss, MatchesTheBruteForceRule) {
       {"period 4097", Repeat(RandomBytes(4097, 5), 2)},
       {"period 4095", Repeat(RandomBytes(4095, 6, 3), 2)},
       {"period 7", Repeat(RandomBytes(7, 7), 1000)},
-      {"zero runs with noise", [] {
+      {"zero runs with noise",
+       [] {
          Bytes v(8000, 0);
          for (size_t i = 0; i < v.size(); i += 37) v[i] = static_cast<uint8_t>(i);
          return v;
@@ -118,6 +120,42 @@ TEST(CompressLzss, RoundTripsAcrossTheSizeRange) {
   const Bytes periodic = Repeat(RandomBytes(1000, 9), 65);
   ASSERT_TRUE(encoder.Compress({periodic.data(), 65535}, stream));
   ASSERT_EQ(DecodeStream(stream, 65535, *work), Bytes(periodic.begin(), periodic.begin() + 65535));
+}
+
+// Every size a block can hold. The sanitizer build, about ten times slower,
+// takes every 61st size above 4200 (61 is prime, so the sizes cover every
+// residue of the window and of the flag groups).
+TEST(CompressLzss, RoundTripsAtEverySize) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr size_t kStride = 61;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  constexpr size_t kStride = 61;
+#else
+  constexpr size_t kStride = 1;
+#endif
+#else
+  constexpr size_t kStride = 1;
+#endif
+  auto work = std::make_unique<WorkRam>();
+  const Bytes random = RandomBytes(65535, 7);
+  // Periodic data with a period that changes with the size, some longer than
+  // the window.
+  Bytes periodic(65535);
+  LzssEncoder encoder;
+  Bytes stream;
+  for (size_t n = 0; n <= 65535; n += (n < 4200 ? 1 : kStride)) {
+    const Bytes* data = &random;
+    if (n % 2 == 1) {
+      const size_t period = 1 + (n * 7919) % 5000;
+      for (size_t i = 0; i < n; ++i) periodic[i] = random[i % period];
+      data = &periodic;
+    }
+    const std::span<const uint8_t> input(data->data(), n);
+    ASSERT_TRUE(encoder.Compress(input, stream)) << n;
+    const Bytes decoded = DecodeStream(stream, n, *work);
+    ASSERT_TRUE(std::equal(decoded.begin(), decoded.end(), input.begin(), input.end())) << n;
+  }
 }
 
 TEST(CompressLzss, RefusesMoreThan65535Bytes) {
@@ -170,8 +208,7 @@ TEST_F(EncodeBlockTest, RefusesWhatItCannotWriteSoundly) {
   };
   for (const Case& c : cases) {
     const Bytes data(c.dataSize, 1);
-    EXPECT_EQ(EncodeBlock(image, c.start, c.end, data, c.type, encoder).status, c.status)
-        << c.name;
+    EXPECT_EQ(EncodeBlock(image, c.start, c.end, data, c.type, encoder).status, c.status) << c.name;
     EXPECT_EQ(image, before) << c.name;
   }
 }
