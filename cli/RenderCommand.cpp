@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "StringSelection.h"
 #include "varnel/common/BlockCodec.h"
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/GameString.h"
@@ -137,42 +138,11 @@ void AddRenderCommand(CLI::App& app, Action& action) {
       }
 #endif
       auto state = std::make_unique<EditorState>();
-      if (!LoadRom(opts->rom, state->rom)) return kExitFailed;
-      std::optional<std::vector<uint8_t>> font = LoadFontBuffer(state->rom, *state->workRam);
-      if (font) state->gFONT = std::move(*font);
-
-      const DataFileLoad load = LoadTextBlockDataFile(*state, opts->data);
-      if (load.status != DataFileStatus::Ok) {
-        Fail(opts->data + ": " + std::string(load.message));
-        return kExitFailed;
-      }
-      if (opts->block >= state->blocks.size()) {
-        Fail("the data file lists " + std::to_string(state->blocks.size()) +
-             " block(s); there is no block " + std::to_string(opts->block));
+      GameString s;
+      if (!SelectGameString(*state, opts->rom, opts->data, opts->block, opts->string, true, s)) {
         return kExitFailed;
       }
       const BlockDescriptor& block = state->blocks[opts->block];
-      const uint32_t count = block.stringCount & 0xFFFF;  // as the string list counts
-      if (opts->string >= count) {
-        Fail("block " + std::to_string(opts->block) + " has " + std::to_string(count) +
-             " string(s); there is no string " + std::to_string(opts->string));
-        return kExitFailed;
-      }
-      const GameString s = ReadGameString(state->rom.view(), block, opts->string);
-      if (!s.valid) {
-        char text[112];
-        if (!s.pointerValid) {
-          std::snprintf(text, sizeof text,
-                        "the pointer of string %u at %06X lies outside the image", opts->string,
-                        static_cast<unsigned>(block.pointerTable + 2 * opts->string));
-        } else {
-          std::snprintf(text, sizeof text,
-                        "string %u (pointer %04X) at %06X runs past the end of the image",
-                        opts->string, unsigned{s.pointer}, unsigned{s.offset});
-        }
-        Fail(text);
-        return kExitFailed;
-      }
 
       std::optional<std::string> script;
       if (!opts->script.empty()) {

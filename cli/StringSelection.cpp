@@ -1,0 +1,54 @@
+#include "StringSelection.h"
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "Command.h"
+#include "varnel/common/BlockCodec.h"
+#include "varnel/editor/DataFile.h"
+
+namespace varnel::cli {
+
+bool SelectGameString(EditorState& state, const std::string& romPath, const std::string& dataPath,
+                      uint32_t blockIndex, uint32_t stringIndex, bool loadFont,
+                      GameString& string) {
+  if (!LoadRom(romPath, state.rom)) return false;
+  if (loadFont) {
+    std::optional<std::vector<uint8_t>> font = LoadFontBuffer(state.rom, *state.workRam);
+    if (font) state.gFONT = std::move(*font);
+  }
+  const DataFileLoad load = LoadTextBlockDataFile(state, dataPath);
+  if (load.status != DataFileStatus::Ok) {
+    Fail(dataPath + ": " + std::string(load.message));
+    return false;
+  }
+  if (blockIndex >= state.blocks.size()) {
+    Fail("the data file lists " + std::to_string(state.blocks.size()) +
+         " block(s); there is no block " + std::to_string(blockIndex));
+    return false;
+  }
+  const BlockDescriptor& block = state.blocks[blockIndex];
+  // The string list shows the low 16 bits of the count.
+  const uint32_t count = block.stringCount & 0xFFFF;
+  if (stringIndex >= count) {
+    Fail("block " + std::to_string(blockIndex) + " has " + std::to_string(count) +
+         " string(s); there is no string " + std::to_string(stringIndex));
+    return false;
+  }
+  string = ReadGameString(state.rom.view(), block, stringIndex);
+  if (string.valid) return true;
+  char text[112];
+  if (!string.pointerValid) {
+    std::snprintf(text, sizeof text, "the pointer of string %u at %06X lies outside the image",
+                  stringIndex, static_cast<unsigned>(block.pointerTable + 2 * stringIndex));
+  } else {
+    std::snprintf(text, sizeof text,
+                  "string %u (pointer %04X) at %06X runs past the end of the image", stringIndex,
+                  unsigned{string.pointer}, unsigned{string.offset});
+  }
+  Fail(text);
+  return false;
+}
+
+}  // namespace varnel::cli
