@@ -114,6 +114,21 @@ std::string Crlf(std::string_view text) {
   return out;
 }
 
+// "XX=c" lines for the printable glyph codes: ASCII and the half-width
+// katakana, whose Shift-JIS bytes are the codes themselves.
+std::string GlyphCodeLines() {
+  std::string text;
+  for (int c = 0x21; c < 0xE0; ++c) {
+    if (c >= 0x7F && c < 0xA1) continue;
+    char line[8];
+    std::snprintf(line, sizeof line, "%02X=", c);
+    text += line;
+    text += static_cast<char>(c);
+    text += '\n';
+  }
+  return text;
+}
+
 }  // namespace
 
 const std::vector<DemoBlock>& DemoBlocks() {
@@ -185,18 +200,7 @@ std::string DemoDataFile() {
       ".TABLE\n"
       ".NULL $00 - $1F\n"
       "20=\\x20\n";
-  for (int c = 0x21; c < 0x7F; ++c) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%02X=%c\n", c, c);
-    text += line;
-  }
-  for (int c = 0xA1; c < 0xE0; ++c) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%02X=", c);
-    text += line;
-    text += static_cast<char>(c);  // half-width katakana: the same byte in Shift-JIS
-    text += '\n';
-  }
+  text += GlyphCodeLines();
   // Full-width katakana by their Shift-JIS codes, for the kana listing.
   for (int i = 0; i < 0x56; ++i) {
     const int code = 0x8340 + i + (i >= 0x3F ? 1 : 0);
@@ -218,18 +222,7 @@ std::string DemoDataFile() {
 
 std::string DemoTableFile() {
   std::string text = "20= \n";
-  for (int c = 0x21; c < 0x7F; ++c) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%02X=%c\n", c, c);
-    text += line;
-  }
-  for (int c = 0xA1; c < 0xE0; ++c) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%02X=", c);
-    text += line;
-    text += static_cast<char>(c);
-    text += '\n';
-  }
+  text += GlyphCodeLines();
   text += "F0=[Key]\nF4=[Player]\nFD=[Line]\n";
   return Crlf(text);
 }
