@@ -208,6 +208,15 @@ TEST(DecompressTableToFiles, TheFolderCannotBeMade) {
   EXPECT_FALSE(o.clearList);
   EXPECT_TRUE(o.entries.empty());
 
+  // The folder is there but the list file cannot be made in it (a folder of
+  // that name): the same message, the message list stays and nothing is written.
+  fs::create_directories(dir / "out" / "00130000" / "compfile.txt" / "keep");
+  const DecompressOutcome l = DecompressTableToFiles(state, kFontTableOffset, dir / "out");
+  EXPECT_EQ(l.message, "Error: Could not create needed directory.");
+  EXPECT_FALSE(l.clearList);
+  EXPECT_TRUE(l.entries.empty());
+  EXPECT_FALSE(fs::exists(dir / "out" / "00130000" / "VQ2_0000.dat"));
+
   UtilityState none;
   EXPECT_FALSE(DecompressTableToFiles(none, kFontTableOffset, dir.path()).ran);
 }

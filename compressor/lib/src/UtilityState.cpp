@@ -133,16 +133,18 @@ DecompressOutcome DecompressTableToFiles(const UtilityState& state, uint32_t tab
     outcome.entries.push_back({messages::TableOutsideImage(tableOffset), true});
   }
 
-  if (!WriteFileAtomically(outcome.dataFile, data).ok) {
-    outcome.clearList = true;
-    outcome.entries.clear();
-    outcome.message = messages::kCannotOpenOutput;
-    return outcome;
-  }
+  // The list file first: when it cannot be made (a folder we may not write
+  // to), nothing is written and the message list stays as it was.
   const auto* text = reinterpret_cast<const uint8_t*>(list.data());
   if (!WriteFileAtomically(outcome.listFile, std::span<const uint8_t>(text, list.size())).ok) {
     outcome.entries.clear();
     outcome.message = messages::kCannotCreateDirectory;
+    return outcome;
+  }
+  if (!WriteFileAtomically(outcome.dataFile, data).ok) {
+    outcome.clearList = true;
+    outcome.entries.clear();
+    outcome.message = messages::kCannotOpenOutput;
     return outcome;
   }
   outcome.clearList = true;
