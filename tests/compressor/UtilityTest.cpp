@@ -324,7 +324,7 @@ TEST_F(RecompressTest, ListAndDataFileFailures) {
   EXPECT_TRUE(o.HasErrors());
 }
 
-TEST_F(RecompressTest, TheOpenPointsOfPartFourTwo) {
+TEST_F(RecompressTest, FirstLineDefaultsAndTheLinesThatAreRefused) {
   const auto& p0 = places_[0];
   char text[1024];
   std::snprintf(text, sizeof text,
