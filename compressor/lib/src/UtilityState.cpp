@@ -19,7 +19,7 @@ OpenRomOutcome OpenRomFile(UtilityState& state, const fs::path& path) {
   switch (read.status) {
     case RomReadStatus::CannotOpen:
       // Setting romPath before the file is known to open would make a later save
-      // would write the image still loaded over the file that failed to open.
+      // write the image still loaded over the file that failed to open.
       // romPath stays with the image it belongs to instead.
       outcome.status = OpenRomStatus::CannotOpen;
       outcome.message = messages::kCannotOpenRom;
