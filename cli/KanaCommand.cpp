@@ -84,7 +84,10 @@ void AddKanaCommand(CLI::App& app, Action& action) {
       // The converted lines end with CR LF, as the editor writes them; close the
       // last line so that the shell prompt starts on its own line.
       if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) text += "\r\n";
-      if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+      // Flushed here: a short text sits in the buffer, and a write that fails at
+      // exit would go unreported.
+      if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+          std::fflush(stdout) != 0) {
         Fail("could not write to standard output");
         return kExitFailed;
       }

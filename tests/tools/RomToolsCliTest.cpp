@@ -95,6 +95,15 @@ TEST_F(RomToolsCli, KanaShowsTheStringAsStoredOrAsUtf8) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "\xE3\x82\xA2\xE3\x82\xA4[Pause$05]\r\n[$A082]\r\n");
   EXPECT_EQ(Varnel2("kana " + P("ws/none.txt") + " " + P("s.bin")).exitCode, 1);
+
+  // Output that cannot be written is a failure, also when it was only buffered.
+  if (fs::exists("/dev/full")) {
+    const std::string cmd = std::string(VARNEL2_EXE) + " kana " + P("ws/demo-data.txt") + " " +
+                            P("s.bin") + " >/dev/full 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+  }
 }
 
 }  // namespace
