@@ -5,7 +5,9 @@
 
 namespace varnel::cli {
 
-void Fail(const std::string& message) { std::cerr << "varnel2: " << message << "\n"; }
+void Fail(const std::string& message) {
+  std::cerr << "varnel2: " << message << "\n";
+}
 
 bool ParseHexOffset(const std::string& text, uint32_t& value) {
   std::string digits = text;
@@ -56,11 +58,12 @@ bool LoadRom(const std::filesystem::path& path, RomImage& rom) {
 
 bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes) {
   if (path.empty() || path == "-") {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+    // A full disk or a closed pipe may show only when the buffer is flushed.
+    if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) ||
+        std::fflush(stdout) != 0) {
       Fail("could not write to standard output");
       return false;
     }
-    std::fflush(stdout);
     return true;
   }
   const WriteResult result = WriteFileAtomically(path, bytes);

@@ -40,6 +40,14 @@ TEST_F(CliTest, DecodeWritesTheBlockAndReportsLengthAndEnd) {
   const CmdRun toStdout = Varnel2("decode " + Path("ws/demo.smc") + " 0x130400");
   EXPECT_EQ(toStdout.exitCode, 0);
   EXPECT_EQ(toStdout.out, std::string(32, '\0'));
+
+  // Output that cannot be written is a failure, also when it shows only at the flush.
+  if (fs::exists("/dev/full")) {
+    const std::string cmd = std::string(VARNEL2_EXE) + " decode " + Path("ws/demo.smc") +
+                            " 130400 >/dev/full 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  }
 }
 
 TEST_F(CliTest, EncodeThenDecodeGivesTheFileBack) {
