@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <exception>
 #include <iostream>
 
@@ -37,7 +38,15 @@ int main(int argc, char** argv) {
   }
   if (!action) return kExitUsage;
   try {
-    return action();
+    const int status = action();
+    // What a command prints is often its result: output that never reached its
+    // file (a full disk, a closed pipe) must not end as a success.
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0) {
+      Fail("could not write to standard output");
+      return kExitFailed;
+    }
+    return status;
   } catch (const std::bad_alloc&) {
     Fail("out of memory");
   } catch (const std::exception& e) {

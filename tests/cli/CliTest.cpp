@@ -43,10 +43,15 @@ TEST_F(CliTest, DecodeWritesTheBlockAndReportsLengthAndEnd) {
 
   // Output that cannot be written is a failure, also when it shows only at the flush.
   if (fs::exists("/dev/full")) {
-    const std::string cmd = std::string(VARNEL2_EXE) + " decode " + Path("ws/demo.smc") +
-                            " 130400 >/dev/full 2>/dev/null";
-    const int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    const std::string ws = Path("ws");
+    for (const std::string& args :
+         {"decode " + ws + "/demo.smc 130400", "inspect-data " + ws + "/demo-data.txt",
+          "string " + ws + "/demo.smc " + ws + "/demo-data.txt 0 0",
+          "section " + ws + "/Dumps/00030000.txt 0"}) {
+      const std::string cmd = std::string(VARNEL2_EXE) + " " + args + " >/dev/full 2>/dev/null";
+      const int status = std::system(cmd.c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args;
+    }
   }
 }
 
