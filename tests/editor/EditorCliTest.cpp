@@ -83,7 +83,7 @@ TEST_F(EditorCliTest, InspectDataPrintsTheParsedFile) {
       "KanaForm":null})"));
   EXPECT_EQ(j["ignored"], nlohmann::json::parse("[3]"));
   EXPECT_EQ(j["rejected"], nlohmann::json::parse("[5]"));
-  // Keys in the order the fields are described.
+  // Keys in the order the command prints the fields.
   EXPECT_LT(run.out.find("\"blocks\""), run.out.find("\"fontFormat\""));
   EXPECT_LT(run.out.find("\"entry\""), run.out.find("\"pointerTable\""));
 }
