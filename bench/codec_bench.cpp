@@ -13,6 +13,9 @@
 #include "varnel/compressor/Encoder.h"
 #include "varnel/demo/DemoRom.h"
 
+using namespace varnel::common;
+using namespace varnel::comp;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -43,10 +46,10 @@ const char* Name(int which) {
 Bytes CompressAll(int which, bool brute) {
   const Bytes data = Input(which);
   if (which != 2) {
-    return brute ? varnel::testing::BruteForceCompress(data) : varnel::CompressLzss(data);
+    return brute ? varnel::testing::BruteForceCompress(data) : CompressLzss(data);
   }
   Bytes all;
-  varnel::LzssEncoder encoder;
+  LzssEncoder encoder;
   Bytes stream;
   for (size_t at = 0; at < data.size(); at += 32) {
     const std::span<const uint8_t> record(data.data() + at, 32);
@@ -73,7 +76,7 @@ void CheckIdentical() {
 void BM_Encode(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
   const Bytes data = Input(which);
-  varnel::LzssEncoder encoder;
+  LzssEncoder encoder;
   Bytes stream;
   for (auto _ : state) {
     if (which != 2) {
@@ -119,14 +122,14 @@ Bytes DecodeInput(int which) {
 void BM_Decode(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
   const Bytes data = DecodeInput(which);
-  const Bytes block = varnel::MakeCompressedBlock(data, 3);
+  const Bytes block = MakeCompressedBlock(data, 3);
   if (block.empty()) {
     state.SkipWithError("input does not form a block");
     return;
   }
-  auto work = std::make_unique<varnel::WorkRam>();
+  auto work = std::make_unique<WorkRam>();
   for (auto _ : state) {
-    const auto r = varnel::DecodeBlock(varnel::ImageView(block), 0, *work);
+    const auto r = DecodeBlock(ImageView(block), 0, *work);
     benchmark::DoNotOptimize(r.length);
     benchmark::DoNotOptimize(work->dataArea());
   }
@@ -137,7 +140,7 @@ void BM_Decode(benchmark::State& state) {
 void BM_Memcpy(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
   const Bytes data = DecodeInput(which);
-  auto work = std::make_unique<varnel::WorkRam>();
+  auto work = std::make_unique<WorkRam>();
   for (auto _ : state) {
     std::memcpy(work->dataArea(), data.data(), data.size());
     benchmark::ClobberMemory();

@@ -11,6 +11,10 @@
 #include "varnel/editor/TextSearch.h"
 #include "varnel/editor/TranslatedText.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace {
 
 // 10,000 lines: directives, 300 blocks, a range over the whole double-byte table,
@@ -52,11 +56,11 @@ std::string TenThousandLines() {
 
 void BM_ParseDataFile(benchmark::State& st) {
   const std::string text = TenThousandLines();
-  auto state = std::make_unique<varnel::EditorState>();
+  auto state = std::make_unique<EditorState>();
   size_t lines = 0;
   for (auto _ : st) {
-    varnel::DataFileParse p = varnel::ParseTextBlockData(
-        text, state->singleByteTable, state->doubleByteTable, state->fontFormat, state->marks);
+    DataFileParse p = ParseTextBlockData(text, state->singleByteTable, state->doubleByteTable,
+                                         state->fontFormat, state->marks);
     lines = p.lineCount;
     benchmark::DoNotOptimize(p);
   }
@@ -79,16 +83,16 @@ BENCHMARK(BM_CountLines)->Unit(benchmark::kMillisecond);
 // The keystroke path of string selection: search the section of the last string
 // of a 1,000-string script, collect it and encode it into translatedText.
 void BM_FindAndEncodeSection(benchmark::State& st) {
-  std::string text = varnel::ScriptSkeleton(0);
+  std::string text = ScriptSkeleton(0);
   for (int n = 0; n < 1000; ++n) {
     text +=
         ".STRING " + std::to_string(n) + "\nA line of the translation, [PLAYER]!\n[$0D]\n.ENDS\n\n";
   }
-  auto state = std::make_unique<varnel::EditorState>();
+  auto state = std::make_unique<EditorState>();
   for (auto _ : st) {
-    varnel::Find1Find(*state, text, {0, 0, 0, ".STRING 999", true});
-    const varnel::EncodeResult r =
-        varnel::EncodeSection(text, static_cast<size_t>(state->foundAt), state->translatedText);
+    Find1Find(*state, text, {0, 0, 0, ".STRING 999", true});
+    const EncodeResult r =
+        EncodeSection(text, static_cast<size_t>(state->foundAt), state->translatedText);
     benchmark::DoNotOptimize(r);
   }
 }

@@ -9,6 +9,10 @@
 #include "varnel/editor/EditorState.h"
 #include "varnel/render/TextboxRenderer.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace {
 
 using namespace varnel;

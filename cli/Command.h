@@ -42,7 +42,7 @@ bool ParseHexOffset(const std::string& text, uint32_t& value);
 
 // Opens a ROM by the programs' rules (copier header from bit 9, title check).
 // On failure prints the reason on stderr and returns false.
-bool LoadRom(const std::filesystem::path& path, RomImage& rom);
+bool LoadRom(const std::filesystem::path& path, common::RomImage& rom);
 
 // Writes bytes to a file (atomically) or, for an empty path, to stdout.
 // On failure prints the reason on stderr and returns false.

@@ -3,6 +3,10 @@
 
 #include "Command.h"
 
+#include "varnel/common/FileIo.h"
+
+using namespace varnel::common;
+
 namespace varnel::cli {
 
 void Fail(const std::string& message) {

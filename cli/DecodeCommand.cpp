@@ -5,6 +5,8 @@
 #include "Command.h"
 #include "varnel/common/BlockCodec.h"
 
+using namespace varnel::common;
+
 namespace varnel::cli {
 
 void AddDecodeCommand(CLI::App& app, Action& action) {

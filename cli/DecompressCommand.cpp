@@ -7,6 +7,9 @@
 #include "varnel/common/BlockCodec.h"
 #include "varnel/compressor/UtilityState.h"
 
+using namespace varnel::common;
+using namespace varnel::comp;
+
 namespace varnel::cli {
 
 // The utility's Decompress Block... without its window: the message list

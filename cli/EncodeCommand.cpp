@@ -3,7 +3,11 @@
 
 #include "Command.h"
 #include "varnel/common/BlockCodec.h"
+#include "varnel/common/FileIo.h"
 #include "varnel/compressor/Encoder.h"
+
+using namespace varnel::common;
+using namespace varnel::comp;
 
 namespace varnel::cli {
 

@@ -6,6 +6,10 @@
 #include "Command.h"
 #include "varnel/editor/DataFile.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace varnel::cli {
 
 namespace {

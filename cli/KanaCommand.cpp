@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "Command.h"
+#include "varnel/common/FileIo.h"
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/Kana.h"
+
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
 
 namespace varnel::cli {
 

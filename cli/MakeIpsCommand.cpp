@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "Command.h"
+#include "varnel/common/FileIo.h"
 #include "varnel/editor/IpsPatch.h"
+
+using namespace varnel::common;
+using namespace varnel::editor;
 
 namespace varnel::cli {
 

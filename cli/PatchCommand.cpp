@@ -5,6 +5,9 @@
 #include "Command.h"
 #include "varnel/editor/IpsPatch.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+
 namespace varnel::cli {
 
 void AddPatchCommand(CLI::App& app, Action& action) {

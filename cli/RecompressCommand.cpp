@@ -5,6 +5,9 @@
 #include "varnel/compressor/BlockListFile.h"
 #include "varnel/compressor/UtilityState.h"
 
+using namespace varnel::common;
+using namespace varnel::comp;
+
 namespace varnel::cli {
 
 // The utility's Recompress Block... and Save ROM File without its window: the

@@ -19,6 +19,10 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
 #endif
 
 namespace varnel::cli {

@@ -7,6 +7,10 @@
 #include "varnel/editor/TextSearch.h"
 #include "varnel/editor/TranslatedText.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace varnel::cli {
 
 void AddSectionCommand(CLI::App& app, Action& action) {

@@ -6,6 +6,10 @@
 #include "StringSelection.h"
 #include "varnel/editor/GameString.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace varnel::cli {
 
 void AddStringCommand(CLI::App& app, Action& action) {

@@ -8,6 +8,10 @@
 #include "varnel/common/BlockCodec.h"
 #include "varnel/editor/DataFile.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace varnel::cli {
 
 bool SelectGameString(EditorState& state, const std::string& romPath, const std::string& dataPath,

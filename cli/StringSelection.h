@@ -12,7 +12,8 @@ namespace varnel::cli {
 // font) and the data file loaded into the state, a block and a string that the
 // lists show, and a string that lies inside the image. Prints the reason on
 // stderr and returns false when one of them is missing.
-bool SelectGameString(EditorState& state, const std::string& romPath, const std::string& dataPath,
-                      uint32_t blockIndex, uint32_t stringIndex, bool loadFont, GameString& string);
+bool SelectGameString(editor::EditorState& state, const std::string& romPath,
+                      const std::string& dataPath, uint32_t blockIndex, uint32_t stringIndex,
+                      bool loadFont, editor::GameString& string);
 
 }  // namespace varnel::cli

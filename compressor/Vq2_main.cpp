@@ -1,4 +1,4 @@
-#include "Vq2_main.h"
+#include "compressor/Vq2_main.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,6 +15,11 @@
 #include "varnel/common/Address.h"
 #include "varnel/common/BlockCodec.h"
 #include "varnel/compressor/BlockListFile.h"
+
+using namespace varnel::common;
+using namespace varnel::comp;
+
+namespace varnel::comp::window {
 
 namespace {
 
@@ -52,19 +57,18 @@ QFont NamedFont(const QStringList& families, int pixelHeight) {
 
 }  // namespace
 
-TcmForm::TcmForm(varnel::UtilityState& state, varnel::ui::Dialogs& dialogs, QWidget* parent)
+TcmForm::TcmForm(UtilityState& state, varnel::ui::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), state_(state), dialogs_(dialogs) {
   setObjectName(QStringLiteral("cmForm"));
   setWindowTitle(QStringLiteral("Compression Utility: Varnel Quorath 2"));
   // "MS Sans Serif", height -11: the form's font, which its controls inherit.
   setFont(NamedFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                         QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
-                        11));
+                     QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
+                    11));
 
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
-  ListBox1->setFont(
-      NamedFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 12));
+  ListBox1->setFont(NamedFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 12));
   ListBox1->setItemDelegate(new FixedHeightDelegate(ListBox1));
   ListBox1->setUniformItemSizes(true);
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -151,7 +155,7 @@ void TcmForm::Guarded(Handler&& handler) {
   }
 }
 
-void TcmForm::AddEntry(const varnel::ListEntry& entry) {
+void TcmForm::AddEntry(const ListEntry& entry) {
   ListBox1->addItem(QString::fromStdString(entry.text));
 }
 
@@ -167,7 +171,7 @@ void TcmForm::OpenROMFile1Click() {
     FOpen.filter = QStringLiteral("Snes file | *.smc");
     const QString file = dialogs_.OpenFile(this, FOpen);
     if (file.isEmpty()) return;
-    const varnel::OpenRomOutcome outcome = varnel::OpenRomFile(state_, ToPath(file));
+    const OpenRomOutcome outcome = OpenRomFile(state_, ToPath(file));
     if (!outcome.message.empty()) ShowMessage(outcome.message);
     if (outcome.fatal()) close();
   });
@@ -176,7 +180,7 @@ void TcmForm::OpenROMFile1Click() {
 void TcmForm::SaveROMFile1Click() {
   if (running_) return;
   Guarded([this] {
-    const varnel::SaveRomOutcome outcome = varnel::SaveRomFile(state_);
+    const SaveRomOutcome outcome = SaveRomFile(state_);
     if (outcome.attempted) ShowMessage(outcome.message);
   });
 }
@@ -190,10 +194,10 @@ void TcmForm::Exit1Click() {
 void TcmForm::DataC02001Click() {
   if (running_ || !state_.RomLoaded()) return;
   Guarded([this] {
-    const uint32_t table = varnel::SnesToFileOffset(DataC02001->data().toUInt());
-    const varnel::DecompressOutcome outcome = varnel::DecompressTableToFiles(state_, table);
+    const uint32_t table = SnesToFileOffset(DataC02001->data().toUInt());
+    const DecompressOutcome outcome = DecompressTableToFiles(state_, table);
     if (outcome.clearList) ListBox1->clear();
-    for (const varnel::ListEntry& entry : outcome.entries) AddEntry(entry);
+    for (const ListEntry& entry : outcome.entries) AddEntry(entry);
     if (!outcome.message.empty()) ShowMessage(outcome.message);
   });
 }
@@ -224,18 +228,18 @@ void TcmForm::RecompressBlock1Click() {
     const QString file = dialogs_.OpenFile(this, FOpen);
     if (file.isEmpty()) return;
 
-    varnel::RecompressObserver observer;
+    RecompressObserver observer;
     observer.listCleared = [this] { ListBox1->clear(); };
-    observer.entryAdded = [this](const varnel::ListEntry& entry) { AddEntry(entry); };
+    observer.entryAdded = [this](const ListEntry& entry) { AddEntry(entry); };
     observer.lineDone = [this] {
       QCoreApplication::processEvents();
       emit RecompressLineDone();
       return !stopRequested_;
     };
     SetRunActive(true);
-    varnel::RecompressOutcome outcome;
+    RecompressOutcome outcome;
     try {
-      outcome = varnel::RecompressList(state_, ToPath(file), observer);
+      outcome = RecompressList(state_, ToPath(file), observer);
     } catch (...) {
       SetRunActive(false);
       throw;
@@ -260,3 +264,5 @@ void TcmForm::closeEvent(QCloseEvent* event) {
   state_.ReleaseRom();
   event->accept();
 }
+
+}  // namespace varnel::comp::window

@@ -11,6 +11,8 @@ class QListWidget;
 class QMenu;
 class QMenuBar;
 
+namespace varnel::comp::window {
+
 // The compression utility's one window. It holds no state of its own
 // beyond its controls and the open dialog's settings: everything else is in the
 // UtilityState that main() owns, and every handler hands its work to the
@@ -19,7 +21,7 @@ class TcmForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  TcmForm(varnel::UtilityState& state, varnel::ui::Dialogs& dialogs, QWidget* parent = nullptr);
+  TcmForm(UtilityState& state, ui::Dialogs& dialogs, QWidget* parent = nullptr);
   ~TcmForm() override;
 
   // Controls, named as in the form's design.
@@ -36,7 +38,7 @@ class TcmForm : public QMainWindow {
   QAction* RecompressBlock1 = nullptr;
 
   // The open dialog `FOpen`: each command sets its folder, file name and filter.
-  varnel::ui::OpenFileSettings FOpen;
+  ui::OpenFileSettings FOpen;
 
   // A recompression run is under way (the window processes events meanwhile).
   bool RunActive() const { return running_; }
@@ -60,16 +62,18 @@ class TcmForm : public QMainWindow {
 
  private:
   void CreateMenu();
-  void AddEntry(const varnel::ListEntry& entry);
+  void AddEntry(const ListEntry& entry);
   void ShowMessage(const std::string& text);
   void SetRunActive(bool active);
   template <typename Handler>
   void Guarded(Handler&& handler);
 
-  varnel::UtilityState& state_;
-  varnel::ui::Dialogs& dialogs_;
+  UtilityState& state_;
+  ui::Dialogs& dialogs_;
   bool running_ = false;
   bool stopRequested_ = false;
   bool closeRequested_ = false;
   bool frameAdjusted_ = false;
 };
+
+}  // namespace varnel::comp::window

@@ -3,9 +3,12 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "Vq2_main.h"
+#include "compressor/Vq2_main.h"
 #include "varnel/compressor/UtilityState.h"
 #include "varnel/ui/QtDialogs.h"
+
+using namespace varnel::common;
+using namespace varnel::comp;
 
 namespace {
 
@@ -39,9 +42,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Varnel2Comp"));
   QApplication::setWindowIcon(ProgramIcon());
 
-  varnel::UtilityState state;
+  varnel::comp::UtilityState state;
   varnel::ui::QtDialogs dialogs;
-  TcmForm cmForm(state, dialogs);
+  varnel::comp::window::TcmForm cmForm(state, dialogs);
   cmForm.show();
   return app.exec();
 }

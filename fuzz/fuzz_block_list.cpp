@@ -7,15 +7,18 @@
 
 #include "varnel/compressor/BlockListFile.h"
 
+using namespace varnel::common;
+using namespace varnel::comp;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  varnel::BlockListFields fields;
-  for (const std::string& line : varnel::SplitListLines(text)) {
-    if (line.size() > varnel::kListLineLimit) std::abort();
-    const int taken = varnel::ScanBlockListLine(line, fields);
+  BlockListFields fields;
+  for (const std::string& line : SplitListLines(text)) {
+    if (line.size() > kListLineLimit) std::abort();
+    const int taken = ScanBlockListLine(line, fields);
     if (taken < 0 || taken > 6) std::abort();
-    (void)varnel::KindOfLine(line);
-    (void)varnel::DataFileName(fields.dataFile);
+    (void)KindOfLine(line);
+    (void)DataFileName(fields.dataFile);
   }
   // A path made of the input's printable bytes without line ends.
   std::string path;
@@ -25,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   while (!path.empty() && path.back() == ' ') path.pop_back();
   if (path.empty()) return 0;
-  const std::string line = varnel::FormatFontLine(path, 0x130400, 0x13040A, 3, 7);
-  varnel::BlockListFields back;
-  if (varnel::ScanBlockListLine(varnel::SplitListLines(line).at(0), back) != 6) std::abort();
+  const std::string line = FormatFontLine(path, 0x130400, 0x13040A, 3, 7);
+  BlockListFields back;
+  if (ScanBlockListLine(SplitListLines(line).at(0), back) != 6) std::abort();
   if (back.dataFile != path) std::abort();
   return 0;
 }

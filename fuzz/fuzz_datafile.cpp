@@ -8,17 +8,20 @@
 
 #include "varnel/editor/DataFile.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The tables keep what earlier inputs set, as they do across data files.
-  static auto state = std::make_unique<varnel::EditorState>();
+  static auto state = std::make_unique<EditorState>();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const varnel::DataFileParse p =
-      varnel::ParseTextBlockData(text, state->singleByteTable, state->doubleByteTable,
-                                 state->fontFormat, state->marks, {true});
-  if (p.blocks.size() > varnel::kMaxBlocks || p.blocks.size() != p.blockEntries.size()) {
+  const DataFileParse p = ParseTextBlockData(text, state->singleByteTable, state->doubleByteTable,
+                                             state->fontFormat, state->marks, {true});
+  if (p.blocks.size() > kMaxBlocks || p.blocks.size() != p.blockEntries.size()) {
     std::abort();
   }
-  for (const varnel::BlockDescriptor& b : p.blocks) {
+  for (const BlockDescriptor& b : p.blocks) {
     if ((b.pointerTable | b.textBank | b.spareAddress | b.stringCount) & 0xC00000u) std::abort();
   }
   state->fontFormat = p.fontFormat;

@@ -6,9 +6,13 @@
 
 #include "varnel/editor/GameString.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace {
 
-void Check(const varnel::GameString& s, size_t size) {
+void Check(const GameString& s, size_t size) {
   if (!s.valid) {
     if (s.count != 0) std::abort();
     return;
@@ -19,18 +23,18 @@ void Check(const varnel::GameString& s, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const varnel::ImageView image({data, size});
+  const ImageView image({data, size});
   for (uint32_t at = 0; at < 80 && at <= size; ++at) {
-    Check(varnel::ReadGameStringAt(image, at, false), size);
-    Check(varnel::ReadGameStringAt(image, at, true), size);
+    Check(ReadGameStringAt(image, at, false), size);
+    Check(ReadGameStringAt(image, at, true), size);
   }
   if (size >= 4) {
     // The block's tables from the data itself; bank 0 so that pointers land inside.
-    const varnel::BlockDescriptor block{static_cast<uint32_t>(data[0] % (size + 4)),
-                                        static_cast<uint32_t>(data[1]) << 16, 0, 0};
-    for (uint32_t i = 0; i < 40; ++i) Check(varnel::ReadGameString(image, block, i), size);
-    const varnel::BlockDescriptor special{varnel::kWholeByteExtensionTable, 0, 0, 0};
-    Check(varnel::ReadGameString(image, special, data[2]), size);
+    const BlockDescriptor block{static_cast<uint32_t>(data[0] % (size + 4)),
+                                static_cast<uint32_t>(data[1]) << 16, 0, 0};
+    for (uint32_t i = 0; i < 40; ++i) Check(ReadGameString(image, block, i), size);
+    const BlockDescriptor special{kWholeByteExtensionTable, 0, 0, 0};
+    Check(ReadGameString(image, special, data[2]), size);
   }
   return 0;
 }

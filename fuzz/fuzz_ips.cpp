@@ -6,6 +6,10 @@
 
 #include "varnel/editor/IpsPatch.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace {
 
 // Clears the high byte of each record's offset, so that most inputs grow the
@@ -29,20 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   patch.insert(patch.end(), data + 1, data + size);
   if (data[0] != 0xFF) KeepOffsetsSmall(patch);
   std::vector<uint8_t> file(64, 0xA5);
-  varnel::ApplyIpsPatchBytes(file, patch);
-  if (file.size() > varnel::kIpsMaxPatchedSize) std::abort();
+  ApplyIpsPatchBytes(file, patch);
+  if (file.size() > kIpsMaxPatchedSize) std::abort();
   std::vector<uint8_t> raw(data, data + size);
   std::vector<uint8_t> other(64, 0xA5);
-  varnel::ApplyIpsPatchBytes(other, raw);
+  ApplyIpsPatchBytes(other, raw);
 
   // The first half against the second: the patch must give the second back.
   const size_t half = size / 2;
   const std::vector<uint8_t> a(data, data + half);
   const std::vector<uint8_t> b(data + half, data + size);
-  const auto made = varnel::MakeIpsPatch(a, b);
+  const auto made = MakeIpsPatch(a, b);
   if (!made.ok) std::abort();
   std::vector<uint8_t> patched = a;
-  if (!varnel::ApplyIpsPatchBytes(patched, made.patch).ok()) std::abort();
+  if (!ApplyIpsPatchBytes(patched, made.patch).ok()) std::abort();
   patched.resize(b.size());
   if (patched != b) std::abort();
   return 0;

@@ -6,8 +6,12 @@
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/TableFile.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static auto state = std::make_unique<varnel::EditorState>();
-  varnel::LoadTableFileText(*state, std::span<const uint8_t>(data, size));
+  static auto state = std::make_unique<EditorState>();
+  LoadTableFileText(*state, std::span<const uint8_t>(data, size));
   return 0;
 }

@@ -10,11 +10,15 @@
 #include "varnel/editor/TextSearch.h"
 #include "varnel/editor/TranslatedText.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace {
 
-void Check(const varnel::EncodeResult& r, const std::vector<uint8_t>& out) {
+void Check(const EncodeResult& r, const std::vector<uint8_t>& out) {
   if (out.size() < 2) return;
-  if (r.length == 0 || r.length >= out.size() || out[r.length - 1] != varnel::kTextEnd ||
+  if (r.length == 0 || r.length >= out.size() || out[r.length - 1] != kTextEnd ||
       out[r.length] != 0) {
     std::abort();
   }
@@ -23,26 +27,25 @@ void Check(const varnel::EncodeResult& r, const std::vector<uint8_t>& out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static auto state = std::make_unique<varnel::EditorState>();
+  static auto state = std::make_unique<EditorState>();
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   // A small buffer (size from the first byte) so that cutting is tried too.
   std::vector<uint8_t> out(data[0] % 40);
-  const varnel::FindResult found =
-      varnel::Find1Find(*state, text, {data[0], data[0] % 7, 0, ".STRING 1", false});
+  const FindResult found = Find1Find(*state, text, {data[0], data[0] % 7, 0, ".STRING 1", false});
   const size_t at = found.found ? static_cast<size_t>(state->foundAt) : data[0] % (text.size() + 1);
-  Check(varnel::EncodeSection(text, at, out), out);
-  Check(varnel::EncodeSection(text, at, state->translatedText), state->translatedText);
+  Check(EncodeSection(text, at, out), out);
+  Check(EncodeSection(text, at, state->translatedText), state->translatedText);
 
-  std::vector<std::string_view> lines = varnel::SectionTextLines(text, 0);
+  std::vector<std::string_view> lines = SectionTextLines(text, 0);
   lines.push_back(text);  // the whole input as one (long) line
-  Check(varnel::EncodeTranslatedText(lines, out), out);
-  Check(varnel::EncodeTranslatedText(lines, state->translatedText), state->translatedText);
+  Check(EncodeTranslatedText(lines, out), out);
+  Check(EncodeTranslatedText(lines, state->translatedText), state->translatedText);
 
   std::u16string wide(text.begin(), text.end());
   for (size_t i = 0; i + 1 < wide.size(); i += 2)
     wide[i] = static_cast<char16_t>(wide[i] << 8 | wide[i + 1]);
-  varnel::Find1Find(*state, std::u16string_view(wide), {0, 0, 0, ".STRING 1", true});
-  Check(varnel::EncodeSection(std::u16string_view(wide), 0, out), out);
+  Find1Find(*state, std::u16string_view(wide), {0, 0, 0, ".STRING 1", true});
+  Check(EncodeSection(std::u16string_view(wide), 0, out), out);
   return 0;
 }

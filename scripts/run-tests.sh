@@ -18,4 +18,11 @@ for preset in default asan; do
     status=1
   fi
 done
+# Link-time optimised build: GCC reports a name defined differently by two
+# libraries (a one-definition violation) at link time, and -Werror fails it.
+echo "==> lto: configure and build"
+cmake --preset lto >/dev/null
+if ! cmake --build --preset lto -j "$JOBS"; then
+  status=1
+fi
 exit $status

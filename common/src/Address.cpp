@@ -1,6 +1,6 @@
 #include "varnel/common/Address.h"
 
-namespace varnel {
+namespace varnel::common {
 
 int32_t FileLength(std::FILE* file) {
   if (file == nullptr) return -1;
@@ -13,4 +13,4 @@ int32_t FileLength(std::FILE* file) {
   return static_cast<int32_t>(end);
 }
 
-}  // namespace varnel
+}  // namespace varnel::common

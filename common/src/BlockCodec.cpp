@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace varnel {
+namespace varnel::common {
 
 std::string_view DecodeStatusText(DecodeStatus status) {
   switch (status) {
@@ -156,4 +156,4 @@ std::optional<std::vector<uint8_t>> LoadFontBuffer(const RomImage& rom, WorkRam&
   return font;
 }
 
-}  // namespace varnel
+}  // namespace varnel::common

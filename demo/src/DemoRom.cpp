@@ -1,4 +1,5 @@
 #include "varnel/demo/DemoRom.h"
+#include "varnel/common/FileIo.h"
 
 #include <fstream>
 
@@ -7,17 +8,23 @@
 #include "varnel/compressor/Encoder.h"
 #include "varnel/demo/RomBuilder.h"
 
+using namespace varnel::common;
+using namespace varnel::comp;
+
 namespace varnel::demo {
 
 namespace {
 
 const uint8_t kGlyphRows[256][16] = {
 #include "../DemoGlyphs.inc"
+
 };
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Kana(std::string_view utf8) { return KanaCodes(utf8); }
+Bytes Kana(std::string_view utf8) {
+  return KanaCodes(utf8);
+}
 
 // Block 0: the village, with every kind of string.
 std::vector<Bytes> VillageStrings() {
@@ -140,7 +147,9 @@ const std::vector<DemoBlock>& DemoBlocks() {
   return blocks;
 }
 
-const uint8_t* DemoGlyphRows(uint32_t code) { return kGlyphRows[code & 0xFF]; }
+const uint8_t* DemoGlyphRows(uint32_t code) {
+  return kGlyphRows[code & 0xFF];
+}
 
 std::vector<uint8_t> DemoGlyphRecord(uint32_t glyph) {
   std::vector<uint8_t> record(32, 0);

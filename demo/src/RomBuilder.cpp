@@ -6,6 +6,8 @@
 
 #include "varnel/common/RomImage.h"
 
+using namespace varnel::common;
+
 namespace varnel::demo {
 
 RomBuilder::RomBuilder(uint32_t imageSize) : image_(imageSize, 0) {}

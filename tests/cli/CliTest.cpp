@@ -12,6 +12,8 @@
 #include "varnel/common/RomImage.h"
 #include "varnel/demo/DemoRom.h"
 
+using namespace varnel::common;
+
 namespace {
 
 namespace fs = std::filesystem;

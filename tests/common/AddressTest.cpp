@@ -4,6 +4,8 @@
 
 #include "varnel/common/Address.h"
 
+using namespace varnel::common;
+
 namespace varnel {
 namespace {
 
@@ -11,8 +13,8 @@ TEST(SnesToFileOffset, ClearsTheMirrorBits) {
   struct Case {
     uint32_t address, offset;
   } const cases[] = {
-      {0x000000, 0x000000}, {0xC00000, 0x000000}, {0x400000, 0x000000}, {0xFFFFFF, 0x3FFFFF},
-      {0xC10000, 0x010000}, {0x410000, 0x010000}, {0xD30200, 0x130200}, {0x808000, 0x008000},
+      {0x000000, 0x000000}, {0xC00000, 0x000000},   {0x400000, 0x000000}, {0xFFFFFF, 0x3FFFFF},
+      {0xC10000, 0x010000}, {0x410000, 0x010000},   {0xD30200, 0x130200}, {0x808000, 0x008000},
       {0x130000, 0x130000}, {0x1C30000, 0x1030000},  // bits above 23 are kept
   };
   for (const Case& c : cases) {

@@ -6,6 +6,8 @@
 #include "varnel/common/BlockCodec.h"
 #include "varnel/demo/RomBuilder.h"
 
+using namespace varnel::common;
+
 namespace varnel {
 namespace {
 
@@ -56,23 +58,16 @@ TEST(DecodeBlock, ExamplesOfTheFormat) {
        {'a', 'b', 'c'},
        9},
       {"P = 4077 at the start yields zeros", Cat(Header(3, 5), {0x00, 0xED, 0xF2}), Bytes(5, 0), 8},
-      {"one slot behind W repeats the last byte",
-       Cat(Header(3, 19), {0x01, 'x', 0xEE, 0xFF}),
-       Bytes(19, 'x'),
-       9},
+      {"one slot behind W repeats the last byte", Cat(Header(3, 19), {0x01, 'x', 0xEE, 0xFF}),
+       Bytes(19, 'x'), 9},
       {"size reached mid-reference stops right after it",
-       Cat(Header(3, 5), {0x01, 'A', 0xEE, 0xFF, 0x41, 0x42}),
-       Bytes(5, 'A'),
-       9},
+       Cat(Header(3, 5), {0x01, 'A', 0xEE, 0xFF, 0x41, 0x42}), Bytes(5, 'A'), 9},
       {"'abc' x 4 through a reference to position 1",
        Cat(Header(3, 12), {0x07, 'a', 'b', 'c', 0xEE, 0xF6}),
        {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'},
        11},
       {"32 zero bytes", Cat(Header(3, 32), {0x00, 0xED, 0xFF, 0xED, 0xFB}), Bytes(32, 0), 10},
-      {"stored block: size and bytes after the header",
-       Cat(Header(0, 3), {9, 8, 7}),
-       {9, 8, 7},
-       8},
+      {"stored block: size and bytes after the header", Cat(Header(0, 3), {9, 8, 7}), {9, 8, 7}, 8},
   };
   for (const Case& c : cases) {
     Fixture f(c.block);
@@ -201,10 +196,10 @@ TEST(LoadFontBuffer, TableOf0x200FillsRecordsAndLeavesTheRestEmpty) {
 TEST(LoadFontBuffer, LongOutputRunsIntoTheNextRecordAndBadBlocksStayEmpty) {
   demo::RomBuilder builder(0x140000);
   const std::vector<Bytes> blocks = {
-      Cat(Header(0, 40), Bytes(40, 0x11)),              // 8 bytes into record 1
-      Cat(Header(2, 32), Bytes(32, 0x22)),              // unknown type: record 1 stays as is
-      Cat(Header(0, 32), Bytes(32, 0x33)),              // record 2
-      Cat(Header(0, 64), Bytes(64, 0x44)),              // record 3, running into record 4
+      Cat(Header(0, 40), Bytes(40, 0x11)),  // 8 bytes into record 1
+      Cat(Header(2, 32), Bytes(32, 0x22)),  // unknown type: record 1 stays as is
+      Cat(Header(0, 32), Bytes(32, 0x33)),  // record 2
+      Cat(Header(0, 64), Bytes(64, 0x44)),  // record 3, running into record 4
   };
   builder.PutBlockTable(kFontTableOffset, blocks);
   RomImage rom;

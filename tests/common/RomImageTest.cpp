@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "varnel/common/FileIo.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/demo/RomBuilder.h"
+
+using namespace varnel::common;
 
 namespace varnel {
 namespace {
@@ -31,7 +34,8 @@ class TempDir {
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(CopierHeaderSize, OnlyBitNineDecides) {

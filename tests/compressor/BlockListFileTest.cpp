@@ -5,6 +5,9 @@
 
 #include "varnel/compressor/BlockListFile.h"
 
+using namespace varnel::common;
+using namespace varnel::comp;
+
 namespace varnel {
 namespace {
 

@@ -10,6 +10,9 @@
 #include "CompressorFixture.h"
 #include "varnel/compressor/Encoder.h"
 
+using namespace varnel::common;
+using namespace varnel::comp;
+
 namespace varnel {
 namespace {
 

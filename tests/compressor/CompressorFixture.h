@@ -16,6 +16,9 @@
 
 namespace varnel::testing {
 
+// The fixtures name the libraries' types by their short names.
+using namespace varnel::common;
+
 // The sample ROM written to dir/name; returns its path.
 inline std::filesystem::path WriteDemoRom(const std::filesystem::path& dir, bool copierHeader,
                                           const std::string& name = "demo.smc") {

@@ -9,6 +9,9 @@
 #include "varnel/common/BlockCodec.h"
 #include "varnel/compressor/Encoder.h"
 
+using namespace varnel::common;
+using namespace varnel::comp;
+
 namespace varnel {
 namespace {
 

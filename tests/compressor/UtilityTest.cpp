@@ -11,6 +11,9 @@
 #include "varnel/compressor/UtilityState.h"
 #include "varnel/demo/RomBuilder.h"
 
+using namespace varnel::common;
+using namespace varnel::comp;
+
 namespace varnel {
 namespace {
 

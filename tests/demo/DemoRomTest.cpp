@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <set>
-#include <unistd.h>
 
 #include "varnel/common/BlockCodec.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/demo/RomBuilder.h"
+
+using namespace varnel::common;
 
 namespace varnel::demo {
 namespace {
@@ -84,8 +86,8 @@ TEST(GameStrings, HeaderAndLayoutByKind) {
 }
 
 TEST(DemoWorkspace, WritesTheFourFiles) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("varnel-demo-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("varnel-demo-" + std::to_string(::getpid()));
   const WorkspaceResult result = WriteDemoWorkspace(dir);
   ASSERT_TRUE(result.ok) << result.error;
   for (const char* name : {"demo.smc", "demo-data.txt", "demo.tbl", "Dumps/00030000.txt"}) {

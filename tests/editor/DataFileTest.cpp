@@ -10,6 +10,10 @@
 #include "varnel/demo/DemoRom.h"
 #include "varnel/editor/DataFile.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace varnel {
 namespace {
 

@@ -6,6 +6,10 @@
 #include "varnel/demo/RomBuilder.h"
 #include "varnel/editor/GameString.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace varnel {
 namespace {
 

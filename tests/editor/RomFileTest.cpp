@@ -11,6 +11,10 @@
 #include "varnel/demo/RomBuilder.h"
 #include "varnel/editor/RomFile.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace varnel {
 namespace {
 

@@ -8,6 +8,9 @@
 #include "TestFiles.h"
 #include "varnel/editor/ScriptTextFile.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+
 namespace varnel {
 namespace {
 

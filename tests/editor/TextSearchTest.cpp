@@ -6,6 +6,10 @@
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/TextSearch.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace varnel {
 namespace {
 

@@ -6,6 +6,10 @@
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/TranslatedText.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace varnel {
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "varnel/render/BuiltinFont.h"
 
+using namespace varnel::render;
+
 namespace varnel {
 namespace {
 

@@ -8,6 +8,10 @@
 
 #include "RenderFixture.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace varnel {
 namespace {
 

@@ -7,6 +7,10 @@
 #include "varnel/editor/EditorState.h"
 #include "varnel/render/PixelRoutines.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace varnel {
 namespace {
 

@@ -12,6 +12,11 @@
 
 namespace varnel::testing {
 
+// The fixtures name the libraries' types by their short names.
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 // Counts the pictures handed over.
 class CountingPresenter : public PreviewPresenter {
  public:

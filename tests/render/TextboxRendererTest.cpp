@@ -7,6 +7,10 @@
 #include "RenderFixture.h"
 #include "varnel/render/BuiltinFont.h"
 
+using namespace varnel::common;
+using namespace varnel::render;
+using namespace varnel::editor;
+
 namespace varnel {
 namespace {
 

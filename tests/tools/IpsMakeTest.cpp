@@ -5,6 +5,9 @@
 
 #include "varnel/editor/IpsPatch.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -64,7 +67,7 @@ size_t PlainPatchSize(const Bytes& a, const Bytes& b) {
 }
 
 void ExpectRoundTrip(const Bytes& a, const Bytes& b) {
-  const auto made = varnel::MakeIpsPatch(a, b);
+  const auto made = MakeIpsPatch(a, b);
   ASSERT_TRUE(made.ok) << made.error;
   bool truncation = false;
   for (const Record& r : Records(made.patch, &truncation)) {
@@ -74,7 +77,7 @@ void ExpectRoundTrip(const Bytes& a, const Bytes& b) {
   EXPECT_EQ(truncation, b.size() < a.size());
   EXPECT_LE(made.patch.size(), PlainPatchSize(a, b));
   Bytes patched = a;
-  ASSERT_TRUE(varnel::ApplyIpsPatchBytes(patched, made.patch).ok());
+  ASSERT_TRUE(ApplyIpsPatchBytes(patched, made.patch).ok());
   if (b.size() >= a.size()) {
     EXPECT_TRUE(patched == b) << "sizes " << patched.size() << " " << b.size();
   } else {
@@ -160,7 +163,7 @@ TEST(IpsMake, HandlesTheMarkerOffsetAndLongRuns) {
 TEST(IpsMake, UsesRunRecordsForLongRuns) {
   const Bytes a(200000, 1);
   const Bytes b(200000, 2);
-  const auto made = varnel::MakeIpsPatch(a, b);
+  const auto made = MakeIpsPatch(a, b);
   ASSERT_TRUE(made.ok);
   const auto records = Records(made.patch);
   ASSERT_EQ(records.size(), 4u);  // 3 x 65,535 + 3,395
@@ -169,22 +172,22 @@ TEST(IpsMake, UsesRunRecordsForLongRuns) {
 }
 
 TEST(IpsMake, SmallCases) {
-  EXPECT_EQ(varnel::MakeIpsPatch(Bytes{1, 2}, Bytes{1, 2}).patch,
+  EXPECT_EQ(MakeIpsPatch(Bytes{1, 2}, Bytes{1, 2}).patch,
             (Bytes{'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F'}));
-  EXPECT_EQ(varnel::MakeIpsPatch(Bytes{1, 2}, Bytes{1, 3}).patch,
+  EXPECT_EQ(MakeIpsPatch(Bytes{1, 2}, Bytes{1, 3}).patch,
             (Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 1, 3, 'E', 'O', 'F'}));
   // Growth by zeros still writes the last byte, so the file reaches its size.
-  EXPECT_EQ(varnel::MakeIpsPatch(Bytes{1}, Bytes{1, 0, 0}).patch,
+  EXPECT_EQ(MakeIpsPatch(Bytes{1}, Bytes{1, 0, 0}).patch,
             (Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 2, 0, 1, 0, 'E', 'O', 'F'}));
-  EXPECT_EQ(varnel::MakeIpsPatch(Bytes{1, 2, 3}, Bytes{1}).patch,
+  EXPECT_EQ(MakeIpsPatch(Bytes{1, 2, 3}, Bytes{1}).patch,
             (Bytes{'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F', 0, 0, 1}));
 }
 
 TEST(IpsMake, RefusesFilesBeyondSixteenMebibytes) {
-  const Bytes big(varnel::kIpsMaxSourceSize + 1, 0);
-  const Bytes limit(varnel::kIpsMaxSourceSize, 0);
-  EXPECT_FALSE(varnel::MakeIpsPatch(Bytes{}, big).ok);
-  EXPECT_FALSE(varnel::MakeIpsPatch(big, Bytes{}).ok);
+  const Bytes big(kIpsMaxSourceSize + 1, 0);
+  const Bytes limit(kIpsMaxSourceSize, 0);
+  EXPECT_FALSE(MakeIpsPatch(Bytes{}, big).ok);
+  EXPECT_FALSE(MakeIpsPatch(big, Bytes{}).ok);
   Bytes b = limit;
   b.back() = 1;
   ExpectRoundTrip(limit, b);

@@ -13,11 +13,13 @@
 
 #include "varnel/editor/EditorState.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace {
 
 namespace fs = std::filesystem;
-using varnel::ApplyIpsPatchBytes;
-using varnel::IpsStatus;
 using Bytes = std::vector<uint8_t>;
 
 // Patch bytes built record by record.
@@ -214,7 +216,7 @@ TEST(IpsApply, GrowsAtMostToTheLastOffsetPlusTheLargestRecord) {
   Bytes file(16, 1);
   const Bytes patch = Patch().Run(0xFFFFFF, 0xFFFF, 0x5A).End().bytes;
   ASSERT_TRUE(ApplyIpsPatchBytes(file, patch).ok());
-  ASSERT_EQ(file.size(), varnel::kIpsMaxPatchedSize);
+  ASSERT_EQ(file.size(), kIpsMaxPatchedSize);
   EXPECT_EQ(file[0xFFFFFE], 0);
   EXPECT_EQ(file[0xFFFFFF], 0x5A);
   EXPECT_EQ(file.back(), 0x5A);
@@ -239,8 +241,8 @@ class IpsFiles : public ::testing::Test {
   }
 
   // A loaded image of 0x400 bytes behind a 512-byte copier header.
-  static varnel::RomImage HeaderedRom() {
-    varnel::RomImage rom;
+  static RomImage HeaderedRom() {
+    RomImage rom;
     rom.file = Bytes(0x600, 0x11);
     rom.romHeaderSize = 0x200;
     return rom;
@@ -250,9 +252,8 @@ class IpsFiles : public ::testing::Test {
 };
 
 TEST_F(IpsFiles, OffsetsCountFromTheFileIncludingTheCopierHeader) {
-  varnel::RomImage rom = HeaderedRom();
-  const auto r =
-      varnel::ApplyIpsPatch(rom, Write("a.ips", Patch().Data(0x000200, {0xAB}).End().bytes));
+  RomImage rom = HeaderedRom();
+  const auto r = ApplyIpsPatch(rom, Write("a.ips", Patch().Data(0x000200, {0xAB}).End().bytes));
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(rom.romData()[0], 0xAB);
   EXPECT_EQ(rom.file[0x1FF], 0x11);
@@ -261,8 +262,8 @@ TEST_F(IpsFiles, OffsetsCountFromTheFileIncludingTheCopierHeader) {
 }
 
 TEST_F(IpsFiles, GrowthUpdatesTheFileSizeAndKeepsTheHeaderSize) {
-  varnel::RomImage rom = HeaderedRom();
-  ASSERT_TRUE(varnel::ApplyIpsPatch(rom, Write("g.ips", Patch().Data(0x700, {1, 2}).bytes)).ok());
+  RomImage rom = HeaderedRom();
+  ASSERT_TRUE(ApplyIpsPatch(rom, Write("g.ips", Patch().Data(0x700, {1, 2}).bytes)).ok());
   EXPECT_EQ(rom.romFileSize(), 0x702u);
   EXPECT_EQ(rom.romHeaderSize, 0x200u);
   EXPECT_EQ(rom.file[0x6FF], 0);
@@ -270,11 +271,11 @@ TEST_F(IpsFiles, GrowthUpdatesTheFileSizeAndKeepsTheHeaderSize) {
 }
 
 TEST_F(IpsFiles, SeveralFilesApplyInOrderAndTheRunMarksTheImage) {
-  varnel::RomImage rom = HeaderedRom();
+  RomImage rom = HeaderedRom();
   const std::vector<fs::path> paths = {Write("1.ips", Patch().Data(0x300, {1, 1}).End().bytes),
                                        Write("2.ips", Patch().Data(0x301, {2}).End().bytes),
                                        Write("3.ips", Patch().End().bytes)};
-  const auto run = varnel::ApplyIpsPatches(rom, paths);
+  const auto run = ApplyIpsPatches(rom, paths);
   ASSERT_TRUE(run.ok());
   EXPECT_EQ(run.applied, 3u);
   EXPECT_EQ(run.message, "Patching is complete! Remember to SAVE the changes!");
@@ -292,11 +293,11 @@ TEST_F(IpsFiles, AFailureStopsTheRunWithTheFilesBeforeItApplied) {
   for (const Case& c : {Case{"missing", {}, "File not found or is invalid. No patching performed."},
                         Case{"notpatch", {'I', 'P', 'S'}, "Not a valid \"PATCH\" file!"}}) {
     SCOPED_TRACE(c.name);
-    varnel::RomImage rom = HeaderedRom();
+    RomImage rom = HeaderedRom();
     const fs::path bad = c.bad.empty() ? dir_ / "absent.ips" : Write("bad.ips", c.bad);
     const std::vector<fs::path> paths = {Write("1.ips", Patch().Data(0x300, {1}).End().bytes), bad,
                                          Write("3.ips", Patch().Data(0x302, {3}).End().bytes)};
-    const auto run = varnel::ApplyIpsPatches(rom, paths);
+    const auto run = ApplyIpsPatches(rom, paths);
     EXPECT_TRUE(run.ran);
     EXPECT_FALSE(run.ok());
     EXPECT_EQ(run.applied, 1u);
@@ -309,11 +310,11 @@ TEST_F(IpsFiles, AFailureStopsTheRunWithTheFilesBeforeItApplied) {
 
 TEST_F(IpsFiles, NothingRunsWithoutARomOrWithoutWorkRam) {
   const std::vector<fs::path> paths = {Write("1.ips", Patch().Data(0, {1}).End().bytes)};
-  varnel::EditorState state;
-  EXPECT_FALSE(varnel::ApplyIpsPatches(state, paths).ran);
+  EditorState state;
+  EXPECT_FALSE(ApplyIpsPatches(state, paths).ran);
   state.rom = HeaderedRom();
   state.workRam.reset();
-  EXPECT_FALSE(varnel::ApplyIpsPatches(state, paths).ran);
+  EXPECT_FALSE(ApplyIpsPatches(state, paths).ran);
   EXPECT_EQ(state.rom.file[0], 0x11);
 }
 
@@ -321,8 +322,8 @@ TEST_F(IpsFiles, LeavesAFileNamedLikeTheOldScratchFileAlone) {
   const fs::path scratch = Write("__temp__.qqq", {'k', 'e', 'e', 'p'});
   const fs::path before = fs::current_path();
   fs::current_path(dir_);
-  varnel::RomImage rom = HeaderedRom();
-  const auto r = varnel::ApplyIpsPatch(rom, Write("p.ips", Patch().Data(0x200, {7}).End().bytes));
+  RomImage rom = HeaderedRom();
+  const auto r = ApplyIpsPatch(rom, Write("p.ips", Patch().Data(0x200, {7}).End().bytes));
   fs::current_path(before);
   ASSERT_TRUE(r.ok());
   std::ifstream in(scratch, std::ios::binary);

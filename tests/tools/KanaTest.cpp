@@ -12,15 +12,19 @@
 
 #include "varnel/editor/EditorState.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 // A double-byte table with two defined codes; 0x8140 has only a placeholder text.
-const varnel::DoubleByteTable& Table() {
+const DoubleByteTable& Table() {
   static const auto table = [] {
-    auto t = std::make_unique<varnel::DoubleByteTable>();
+    auto t = std::make_unique<DoubleByteTable>();
     auto define = [&](uint16_t code, std::string text) {
       (*t)[code].textLength = static_cast<uint16_t>(text.size());
       (*t)[code].hasText = true;
@@ -49,7 +53,7 @@ void PrintTo(const KanaCase& c, std::ostream* os) {
 class KanaBytes : public ::testing::TestWithParam<KanaCase> {};
 
 TEST_P(KanaBytes, ConvertTo) {
-  EXPECT_EQ(varnel::ConvertToKana(GetParam().bytes, 0, Table()), GetParam().expected);
+  EXPECT_EQ(ConvertToKana(GetParam().bytes, 0, Table()), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,24 +86,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Kana, PositionAtOrPastTheEndGivesNothing) {
   const Bytes b = {0x41, 0x42, 0xFF, 0xFF};
-  EXPECT_EQ(varnel::ConvertToKana(b, 2, Table()), "");
-  EXPECT_EQ(varnel::ConvertToKana(b, 4, Table()), "");
-  EXPECT_EQ(varnel::ConvertToKana(b, 100, Table()), "");
+  EXPECT_EQ(ConvertToKana(b, 2, Table()), "");
+  EXPECT_EQ(ConvertToKana(b, 4, Table()), "");
+  EXPECT_EQ(ConvertToKana(b, 100, Table()), "");
 }
 
 TEST(Kana, LinesSplitAtCrLfWithoutATrailingEmptyLine) {
   using L = std::vector<std::string>;
-  EXPECT_EQ(varnel::KanaLines(""), L{});
-  EXPECT_EQ(varnel::KanaLines("a"), L{"a"});
-  EXPECT_EQ(varnel::KanaLines("a\r\n"), L{"a"});
-  EXPECT_EQ(varnel::KanaLines("[ClrWin]\r\n\r\nb"), (L{"[ClrWin]", "", "b"}));
-  EXPECT_EQ(varnel::KanaLines("a\nb\r"), L{"a\nb\r"});
+  EXPECT_EQ(KanaLines(""), L{});
+  EXPECT_EQ(KanaLines("a"), L{"a"});
+  EXPECT_EQ(KanaLines("a\r\n"), L{"a"});
+  EXPECT_EQ(KanaLines("[ClrWin]\r\n\r\nb"), (L{"[ClrWin]", "", "b"}));
+  EXPECT_EQ(KanaLines("a\nb\r"), L{"a\nb\r"});
 }
 
 // A data area whose record table has a text record, a record of kind 0 and one
 // of kind 3, the text record pointing at "AB", a line break and "[$A182]".
 Bytes DataArea() {
-  Bytes area(varnel::WorkRam::kDataAreaSize, 0);
+  Bytes area(WorkRam::kDataAreaSize, 0);
   auto put16 = [&](size_t at, uint16_t v) {
     area[at] = static_cast<uint8_t>(v);
     area[at + 1] = static_cast<uint8_t>(v >> 8);
@@ -118,16 +122,16 @@ Bytes DataArea() {
 
 TEST(KanaDump, SectionsOfEachKind) {
   const Bytes area = DataArea();
-  EXPECT_EQ(varnel::KanaDumpText(area, Table(), 4, false),
+  EXPECT_EQ(KanaDumpText(area, Table(), 4, false),
             ".STRING 0\r\nAB\r\n[$A182]\r\n.ENDS\r\n\r\n"
             ".STRING 1\r\nNON-TEXT DATA\r\n.ENDS\r\n\r\n"
             ".STRING 2\r\nNON-TEXT DATA\r\n.ENDS\r\n\r\n"
             ".STRING 3\r\n.ENDS\r\n\r\n");
-  EXPECT_EQ(varnel::KanaDumpText(area, Table(), 3, true),
+  EXPECT_EQ(KanaDumpText(area, Table(), 3, true),
             ".STRING 0\r\nBlock is in english already.\r\n.ENDS\r\n\r\n"
             ".STRING 1\r\nNON-TEXT DATA\r\n.ENDS\r\n\r\n"
             ".STRING 2\r\nNON-TEXT DATA\r\n.ENDS\r\n\r\n");
-  EXPECT_EQ(varnel::KanaDumpText(area, Table(), 0, false), "");
+  EXPECT_EQ(KanaDumpText(area, Table(), 0, false), "");
 }
 
 TEST(KanaDump, RecordsPastTheAreaAreListedAsNonText) {
@@ -135,7 +139,7 @@ TEST(KanaDump, RecordsPastTheAreaAreListedAsNonText) {
   const size_t last = area.size() / 64;  // the first record that does not fit
   area[(last - 1) * 64 + 2] = 2;
   area[(last - 1) * 64 + 14] = 0x10;  // text at 0x10: zeros, then the area ends
-  const std::string text = varnel::KanaDumpText(area, Table(), last + 1, false);
+  const std::string text = KanaDumpText(area, Table(), last + 1, false);
   const std::string tail = ".STRING " + std::to_string(last) + "\r\nNON-TEXT DATA\r\n.ENDS\r\n\r\n";
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
@@ -143,41 +147,41 @@ TEST(KanaDump, RecordsPastTheAreaAreListedAsNonText) {
 
 TEST(KanaDump, ViewerItems) {
   const Bytes area = DataArea();
-  EXPECT_EQ(varnel::KanaViewItems(area, Table(), 2, false),
+  EXPECT_EQ(KanaViewItems(area, Table(), 2, false),
             (std::vector<std::string>{".STRING 0", "\r\n", "AB", "[$A182]", ".ENDS", "\r\n\r\n",
                                       ".STRING 1\r\nNON-TEXT DATA\r\n.ENDS\r\n\r\n"}));
   EXPECT_EQ(
-      varnel::KanaViewItems(area, Table(), 1, true),
+      KanaViewItems(area, Table(), 1, true),
       (std::vector<std::string>{".STRING 0\r\nBlock is in english already.\r\n.ENDS\r\n\r\n"}));
 }
 
 TEST(KanaDump, MarkerOfEachBlockCountsFromTheImageEnd) {
-  varnel::RomImage rom;
+  RomImage rom;
   rom.file.assign(0x200 + 0x400, 0xEE);
   rom.romHeaderSize = 0x200;
   rom.file.back() = 0;                      // block 0
   rom.file[rom.file.size() - 1 - 5] = 5;    // block 5
   rom.file[rom.file.size() - 1 - 256] = 0;  // would be block 256's, but only 0-255 count
   rom.file[rom.file.size() - 1 - 255] = 0xFF;
-  EXPECT_TRUE(varnel::IsBlockMarked(rom, 0));
-  EXPECT_FALSE(varnel::IsBlockMarked(rom, 1));
-  EXPECT_TRUE(varnel::IsBlockMarked(rom, 5));
-  EXPECT_TRUE(varnel::IsBlockMarked(rom, 255));
-  EXPECT_FALSE(varnel::IsBlockMarked(rom, 256));
-  EXPECT_FALSE(varnel::IsBlockMarked(rom, 0x10000));
+  EXPECT_TRUE(IsBlockMarked(rom, 0));
+  EXPECT_FALSE(IsBlockMarked(rom, 1));
+  EXPECT_TRUE(IsBlockMarked(rom, 5));
+  EXPECT_TRUE(IsBlockMarked(rom, 255));
+  EXPECT_FALSE(IsBlockMarked(rom, 256));
+  EXPECT_FALSE(IsBlockMarked(rom, 0x10000));
 
-  varnel::RomImage tiny;
+  RomImage tiny;
   tiny.file = {1, 0xEE};
-  EXPECT_TRUE(varnel::IsBlockMarked(tiny, 1));
-  EXPECT_FALSE(varnel::IsBlockMarked(tiny, 2));
-  EXPECT_FALSE(varnel::IsBlockMarked(varnel::RomImage{}, 0));
+  EXPECT_TRUE(IsBlockMarked(tiny, 1));
+  EXPECT_FALSE(IsBlockMarked(tiny, 2));
+  EXPECT_FALSE(IsBlockMarked(RomImage{}, 0));
 }
 
 TEST(KanaDump, WritesTheFileOfTheSelectedBlock) {
   const fs::path dir = fs::temp_directory_path() / ("varnel-kana-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  varnel::EditorState s;
-  EXPECT_FALSE(varnel::WriteKanaDumpFile(s, 1, dir / "none.txt").ran);
+  EditorState s;
+  EXPECT_FALSE(WriteKanaDumpFile(s, 1, dir / "none.txt").ran);
   EXPECT_FALSE(fs::exists(dir / "none.txt"));
 
   s.rom.file.assign(0x1000, 0);
@@ -185,14 +189,14 @@ TEST(KanaDump, WritesTheFileOfTheSelectedBlock) {
   const Bytes area = DataArea();
   std::copy(area.begin(), area.end(), s.workRam->dataArea());
   s.doubleByteTable = Table();
-  const auto r = varnel::WriteKanaDumpFile(s, 1, dir / "dump.txt");
+  const auto r = WriteKanaDumpFile(s, 1, dir / "dump.txt");
   ASSERT_TRUE(r.written) << r.error;
   EXPECT_EQ(r.message, "Text Data dumped to the file!");
   std::ifstream in(dir / "dump.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
             ".STRING 0\r\nAB\r\n[$A182]\r\n.ENDS\r\n\r\n");
 
-  const auto bad = varnel::WriteKanaDumpFile(s, 1, dir / "no" / "such" / "dir.txt");
+  const auto bad = WriteKanaDumpFile(s, 1, dir / "no" / "such" / "dir.txt");
   EXPECT_FALSE(bad.written);
   EXPECT_EQ(bad.message, "Error: Could not open file for saving...");
   fs::remove_all(dir);

@@ -12,6 +12,10 @@
 
 #include "varnel/editor/EditorState.h"
 
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::render;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,9 +23,9 @@ namespace fs = std::filesystem;
 // Every filled slot as "S41", "L0A" or "W34" (short, long, word table) to its text.
 using Slots = std::map<std::string, std::string>;
 
-Slots Filled(const varnel::EditorState& s) {
+Slots Filled(const EditorState& s) {
   Slots out;
-  const std::pair<char, const varnel::TableFileTexts*> tables[] = {
+  const std::pair<char, const TableFileTexts*> tables[] = {
       {'S', &s.TableFileShortTexts}, {'L', &s.TableFileLongTexts}, {'W', &s.TableFileWordTexts}};
   for (const auto& [tag, table] : tables) {
     for (size_t i = 0; i < table->size(); ++i) {
@@ -34,8 +38,8 @@ Slots Filled(const varnel::EditorState& s) {
   return out;
 }
 
-void Load(varnel::EditorState& s, const std::string& text) {
-  const auto r = varnel::LoadTableFileText(
+void Load(EditorState& s, const std::string& text) {
+  const auto r = LoadTableFileText(
       s, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   ASSERT_TRUE(r.ok());
   EXPECT_TRUE(r.message.empty());
@@ -54,7 +58,7 @@ void PrintTo(const LineCase& c, std::ostream* os) {
 class TableLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(TableLines, FillTheExpectedSlots) {
-  varnel::EditorState s;
+  EditorState s;
   Load(s, GetParam().text);
   EXPECT_EQ(Filled(s), GetParam().expected);
 }
@@ -89,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableFile, EachLoadStartsFromEmptyTables) {
-  varnel::EditorState s;
+  EditorState s;
   Load(s, "41=A\n0A=ab\n1234=x\n");
   Load(s, "42=B\n");
   EXPECT_EQ(Filled(s), (Slots{{"S42", "B"}}));
-  varnel::FreeTableFileTables(s);
+  FreeTableFileTables(s);
   EXPECT_TRUE(Filled(s).empty());
 }
 
@@ -101,13 +105,13 @@ TEST(TableFile, FromDiskAndAnUnreadableFileKeepsTheTables) {
   const fs::path dir = fs::temp_directory_path() / ("varnel-tbl-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "a.tbl", std::ios::binary) << "41=A\r\n8340=\x83\x40\r\n";
-  varnel::EditorState s;
-  ASSERT_TRUE(varnel::LoadTableFile(s, dir / "a.tbl").ok());
+  EditorState s;
+  ASSERT_TRUE(LoadTableFile(s, dir / "a.tbl").ok());
   EXPECT_EQ(Filled(s), (Slots{{"S41", "A"}, {"W40", "\x83\x40"}}));
 
   for (const fs::path& bad : {dir / "missing.tbl", dir}) {
-    const auto r = varnel::LoadTableFile(s, bad);
-    EXPECT_EQ(r.status, varnel::TableFileStatus::CannotOpen);
+    const auto r = LoadTableFile(s, bad);
+    EXPECT_EQ(r.status, TableFileStatus::CannotOpen);
     EXPECT_EQ(r.message, "Could not load the table file...");
     EXPECT_EQ(Filled(s).size(), 2u);
   }

@@ -14,8 +14,12 @@
 #include <cstdio>
 
 #include "CompressorFixture.h"
-#include "Vq2_main.h"
+#include "compressor/Vq2_main.h"
 #include "varnel/ui/ScriptedDialogs.h"
+
+using namespace varnel::common;
+using namespace varnel::comp;
+using varnel::comp::window::TcmForm;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -29,7 +33,7 @@ int main(int argc, char** argv) {
 
   varnel::testing::ScratchDir dir("shot");
   const auto rom = varnel::testing::WriteDemoRom(dir.path(), true);
-  varnel::UtilityState state;
+  UtilityState state;
   varnel::ui::ScriptedDialogs dialogs;
   TcmForm form(state, dialogs);
   state.startDir = dir.path();

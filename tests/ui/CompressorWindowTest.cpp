@@ -10,9 +10,13 @@
 #include <memory>
 
 #include "CompressorFixture.h"
-#include "Vq2_main.h"
+#include "compressor/Vq2_main.h"
 #include "varnel/compressor/Encoder.h"
 #include "varnel/ui/ScriptedDialogs.h"
+
+using namespace varnel::common;
+using namespace varnel::comp;
+using varnel::comp::window::TcmForm;
 
 using varnel::ui::ScriptedDialogs;
 namespace fs = std::filesystem;
@@ -37,7 +41,7 @@ class CompressorWindowTest : public QObject {
 
  private:
   std::unique_ptr<vt::ScratchDir> dir_;
-  std::unique_ptr<varnel::UtilityState> state_;
+  std::unique_ptr<UtilityState> state_;
   std::unique_ptr<ScriptedDialogs> dialogs_;
   std::unique_ptr<TcmForm> form_;
   fs::path rom_;
@@ -67,7 +71,7 @@ class CompressorWindowTest : public QObject {
   void init() {
     dir_ = std::make_unique<vt::ScratchDir>("ui");
     rom_ = vt::WriteDemoRom(dir_->path(), true);
-    state_ = std::make_unique<varnel::UtilityState>();
+    state_ = std::make_unique<UtilityState>();
     dialogs_ = std::make_unique<ScriptedDialogs>();
     form_ = std::make_unique<TcmForm>(*state_, *dialogs_);
     state_->startDir = dir_->path();

@@ -1,4 +1,5 @@
 #include "varnel/compressor/BlockListFile.h"
+#include "varnel/common/FileIo.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +11,9 @@
 #include "varnel/compressor/Encoder.h"
 #include "varnel/compressor/Messages.h"
 
-namespace varnel {
+using namespace varnel::common;
+
+namespace varnel::comp {
 
 namespace fs = std::filesystem;
 
@@ -373,4 +376,4 @@ RecompressOutcome RecompressList(UtilityState& state, const fs::path& listPath,
   return outcome;
 }
 
-}  // namespace varnel
+}  // namespace varnel::comp

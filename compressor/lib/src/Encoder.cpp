@@ -5,7 +5,9 @@
 
 #include "varnel/common/BlockCodec.h"
 
-namespace varnel {
+using namespace varnel::common;
+
+namespace varnel::comp {
 
 namespace {
 
@@ -202,4 +204,4 @@ std::vector<uint8_t> MakeCompressedBlock(std::span<const uint8_t> data, uint8_t 
   return block;
 }
 
-}  // namespace varnel
+}  // namespace varnel::comp

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace varnel::messages {
+namespace varnel::comp::messages {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::string GlyphPastEnd(std::string_view name) {
   return "FONT Error: Glyph record lies past the end of the data file." + Bracketed(name);
 }
 
-}  // namespace varnel::messages
+}  // namespace varnel::comp::messages

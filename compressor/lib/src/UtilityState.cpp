@@ -1,4 +1,5 @@
 #include "varnel/compressor/UtilityState.h"
+#include "varnel/common/FileIo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include "varnel/compressor/BlockListFile.h"
 #include "varnel/compressor/Messages.h"
 
-namespace varnel {
+using namespace varnel::common;
+
+namespace varnel::comp {
 
 namespace fs = std::filesystem;
 
@@ -151,4 +154,4 @@ DecompressOutcome DecompressTableToFiles(const UtilityState& state, uint32_t tab
   return outcome;
 }
 
-}  // namespace varnel
+}  // namespace varnel::comp

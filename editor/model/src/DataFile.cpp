@@ -1,4 +1,5 @@
 #include "varnel/editor/DataFile.h"
+#include "varnel/common/FileIo.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +10,9 @@
 #include "varnel/common/RomImage.h"
 #include "varnel/editor/EditorMessages.h"
 
-namespace varnel {
+using namespace varnel::common;
+
+namespace varnel::editor {
 
 namespace {
 
@@ -510,4 +513,4 @@ DataFileLoad LoadTextBlockDataFile(EditorState& state, const std::filesystem::pa
   return load;
 }
 
-}  // namespace varnel
+}  // namespace varnel::editor

@@ -1,1 +1,3 @@
 #include "varnel/editor/EditorState.h"
+
+using namespace varnel::common;

@@ -1,6 +1,8 @@
 #include "varnel/editor/GameString.h"
 
-namespace varnel {
+using namespace varnel::common;
+
+namespace varnel::editor {
 
 GameString ReadGameStringAt(ImageView image, uint32_t offset, bool wholeByteExtensions) {
   GameString s;
@@ -19,7 +21,8 @@ GameString ReadGameStringAt(ImageView image, uint32_t offset, bool wholeByteExte
   if (k == 0) {
     for (uint32_t i = 0; i < n; ++i) s.codes[i] = p[i];
   } else if (k == 7) {
-    for (uint32_t i = 0; i < n; ++i) s.codes[i] = static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    for (uint32_t i = 0; i < n; ++i)
+      s.codes[i] = static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
   } else {
     // Extension bytes are used up strictly in their stored order: the next one
     // applies only when it names the character being read.
@@ -58,4 +61,4 @@ GameString ReadGameString(ImageView image, const BlockDescriptor& block, uint32_
   return s;
 }
 
-}  // namespace varnel
+}  // namespace varnel::editor

@@ -1,4 +1,5 @@
 #include "varnel/editor/IpsPatch.h"
+#include "varnel/common/FileIo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +7,9 @@
 
 #include "varnel/editor/EditorState.h"
 
-namespace varnel {
+using namespace varnel::common;
+
+namespace varnel::editor {
 
 namespace {
 
@@ -294,4 +297,4 @@ IpsMakeResult MakeIpsPatch(std::span<const uint8_t> original, std::span<const ui
   return result;
 }
 
-}  // namespace varnel
+}  // namespace varnel::editor

@@ -1,10 +1,13 @@
 #include "varnel/editor/Kana.h"
+#include "varnel/common/FileIo.h"
 
 #include <cstdio>
 
 #include "varnel/editor/EditorState.h"
 
-namespace varnel {
+using namespace varnel::common;
+
+namespace varnel::editor {
 
 namespace {
 
@@ -223,4 +226,4 @@ KanaDumpResult WriteKanaDumpFile(const EditorState& state, size_t stringCount,
   return result;
 }
 
-}  // namespace varnel
+}  // namespace varnel::editor

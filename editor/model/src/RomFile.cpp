@@ -1,4 +1,5 @@
 #include "varnel/editor/RomFile.h"
+#include "varnel/common/FileIo.h"
 
 #include <new>
 #include <system_error>
@@ -7,7 +8,9 @@
 #include "varnel/common/RomImage.h"
 #include "varnel/editor/EditorMessages.h"
 
-namespace varnel {
+using namespace varnel::common;
+
+namespace varnel::editor {
 
 RomOpenResult OpenRom(EditorState& state, const std::filesystem::path& path) {
   RomOpenResult result;
@@ -91,4 +94,4 @@ void ReleaseEditorBuffers(EditorState& state) {
   state.mainWindowReady = false;
 }
 
-}  // namespace varnel
+}  // namespace varnel::editor

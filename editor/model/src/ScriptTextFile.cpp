@@ -1,11 +1,14 @@
 #include "varnel/editor/ScriptTextFile.h"
+#include "varnel/common/FileIo.h"
 
 #include <cstdio>
 #include <fstream>
 #include <new>
 #include <system_error>
 
-namespace varnel {
+using namespace varnel::common;
+
+namespace varnel::editor {
 
 std::string ScriptFileName(uint32_t pointerTable) {
   char name[16];
@@ -98,4 +101,4 @@ std::string ScriptSavedMessage(const std::filesystem::path& path) {
   return "\"" + path.filename().string() + "\" was saved successfully!";
 }
 
-}  // namespace varnel
+}  // namespace varnel::editor

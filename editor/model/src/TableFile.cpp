@@ -1,4 +1,5 @@
 #include "varnel/editor/TableFile.h"
+#include "varnel/common/FileIo.h"
 
 #include <algorithm>
 #include <new>
@@ -9,7 +10,9 @@
 #include "varnel/common/RomImage.h"
 #include "varnel/editor/EditorState.h"
 
-namespace varnel {
+using namespace varnel::common;
+
+namespace varnel::editor {
 
 namespace {
 
@@ -107,4 +110,4 @@ TableFileResult LoadTableFile(EditorState& state, const std::filesystem::path& p
   return LoadTableFileText(state, bytes);
 }
 
-}  // namespace varnel
+}  // namespace varnel::editor

@@ -2,7 +2,9 @@
 
 #include "TextLines.h"
 
-namespace varnel {
+using namespace varnel::common;
+
+namespace varnel::editor {
 
 namespace {
 
@@ -104,4 +106,4 @@ std::vector<std::u16string_view> SectionTextLines(std::u16string_view text, size
   return SectionTextLinesT(text, position);
 }
 
-}  // namespace varnel
+}  // namespace varnel::editor

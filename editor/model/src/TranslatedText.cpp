@@ -7,7 +7,9 @@
 #include "TextLines.h"
 #include "varnel/editor/TextSearch.h"
 
-namespace varnel {
+using namespace varnel::common;
+
+namespace varnel::editor {
 
 namespace {
 
@@ -149,4 +151,4 @@ EncodeResult EncodeSection(std::u16string_view text, size_t position, std::span<
   return EncodeSectionT(text, position, out);
 }
 
-}  // namespace varnel
+}  // namespace varnel::editor

@@ -1,6 +1,6 @@
 #include "varnel/render/BuiltinFont.h"
 
-namespace varnel {
+namespace varnel::render {
 
 namespace {
 
@@ -171,4 +171,4 @@ constexpr std::array<uint8_t, kBuiltinGlyphCount * kBuiltinGlyphRows> BuildFont(
 
 const std::array<uint8_t, kBuiltinGlyphCount* kBuiltinGlyphRows> BuiltinFont = BuildFont();
 
-}  // namespace varnel
+}  // namespace varnel::render

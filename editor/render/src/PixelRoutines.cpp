@@ -4,9 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "varnel/editor/EditorState.h"
-
-namespace varnel {
+namespace varnel::render {
 
 namespace {
 
@@ -242,4 +240,4 @@ void DrawTileMap(Pixel* dest, TileMap& map, ptrdiff_t destStride, int8_t mode, B
   }
 }
 
-}  // namespace varnel
+}  // namespace varnel::render

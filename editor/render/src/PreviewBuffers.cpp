@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace varnel {
+namespace varnel::render {
 
 namespace {
 // Rows start on 32-byte boundaries, as a bitmap's scanlines often do.
@@ -27,4 +27,4 @@ void PreviewBuffers::UsePicture(std::unique_ptr<PictureRows> picture) {
   screenBuffer.assign(static_cast<size_t>(videoBitmap->width()) * videoBitmap->height(), 0);
 }
 
-}  // namespace varnel
+}  // namespace varnel::render

@@ -7,7 +7,10 @@
 #include "varnel/editor/GameString.h"
 #include "varnel/render/BuiltinFont.h"
 
-namespace varnel {
+using namespace varnel::common;
+using namespace varnel::editor;
+
+namespace varnel::render {
 
 // The 64-bit row tricks of the layout read pixels and cells in memory order.
 static_assert(std::endian::native == std::endian::little);
@@ -415,4 +418,4 @@ void PresentPreview(EditorState& state) {
   }
 }
 
-}  // namespace varnel
+}  // namespace varnel::render

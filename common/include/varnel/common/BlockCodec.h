@@ -10,7 +10,7 @@
 #include "varnel/common/RomImage.h"
 #include "varnel/common/WorkRam.h"
 
-namespace varnel {
+namespace varnel::common {
 
 // The font's pointer table: at the start of bank 0x13, the same in every dump.
 inline constexpr uint32_t kFontTableOffset = 0x130000;
@@ -90,4 +90,4 @@ uint32_t TableEntryCount(ImageView image, uint32_t tableOffset);
 // whose output is longer than 32 bytes runs on into the next records.
 std::optional<std::vector<uint8_t>> LoadFontBuffer(const RomImage& rom, WorkRam& work);
 
-}  // namespace varnel
+}  // namespace varnel::common

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-namespace varnel {
+namespace varnel::common {
 
 // Read access to a ROM image in which every read is checked against its end.
 // Offsets come from the user's files and from the image itself, so none of them
@@ -38,7 +38,8 @@ class ImageView {
 
   std::optional<uint32_t> read32(uint64_t offset) const {
     if (!contains(offset, 4)) return std::nullopt;
-    return static_cast<uint32_t>(bytes_[offset]) | (static_cast<uint32_t>(bytes_[offset + 1]) << 8) |
+    return static_cast<uint32_t>(bytes_[offset]) |
+           (static_cast<uint32_t>(bytes_[offset + 1]) << 8) |
            (static_cast<uint32_t>(bytes_[offset + 2]) << 16) |
            (static_cast<uint32_t>(bytes_[offset + 3]) << 24);
   }
@@ -54,4 +55,4 @@ class ImageView {
   std::span<const uint8_t> bytes_;
 };
 
-}  // namespace varnel
+}  // namespace varnel::common

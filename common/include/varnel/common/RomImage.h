@@ -9,7 +9,7 @@
 
 #include "varnel/common/ImageView.h"
 
-namespace varnel {
+namespace varnel::common {
 
 // Internal title of the cartridge header, compared byte for byte.
 inline constexpr uint32_t kTitleOffset = 0xFFC0;
@@ -64,16 +64,4 @@ struct RomReadResult {
 // On success the result holds the file and its copier header size.
 RomReadResult ReadRomFile(const std::filesystem::path& path);
 
-// Reads any file whole; false when it cannot be opened or read.
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
-
-struct WriteResult {
-  bool ok = false;
-  std::string error;  // what went wrong, for a message
-};
-
-// Writes the bytes to a temporary file beside the target and renames it over the
-// target, so that a failed or interrupted write leaves the old file whole.
-WriteResult WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes);
-
-}  // namespace varnel
+}  // namespace varnel::common

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace varnel {
+namespace varnel::common {
 
 // The 128 KB work area of each program: the decoder's ring window and the data
 // area that holds the output of one block (at most 65,535 bytes).
@@ -22,4 +22,4 @@ struct WorkRam {
   std::span<const uint8_t> data(size_t length) const { return {dataArea(), length}; }
 };
 
-}  // namespace varnel
+}  // namespace varnel::common

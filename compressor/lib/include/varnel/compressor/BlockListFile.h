@@ -10,7 +10,7 @@
 
 #include "varnel/compressor/UtilityState.h"
 
-namespace varnel {
+namespace varnel::comp {
 
 // What a block list line asks for, decided on the raw line's first five
 // characters, not on its scanned first word.
@@ -89,4 +89,4 @@ struct RecompressOutcome {
 RecompressOutcome RecompressList(UtilityState& state, const std::filesystem::path& listPath,
                                  const RecompressObserver& observer = {});
 
-}  // namespace varnel
+}  // namespace varnel::comp

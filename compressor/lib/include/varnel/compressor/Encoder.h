@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace varnel {
+namespace varnel::comp {
 
 // Largest data a block may hold (the data area, with a 16-bit length) and the
 // largest stream the 16-bit stream length can carry.
@@ -23,10 +23,10 @@ class LzssEncoder {
   bool Compress(std::span<const uint8_t> data, std::vector<uint8_t>& stream);
 
  private:
-  std::vector<uint8_t> buf_;      // position 0 is the zero byte, then the data
-  std::vector<int32_t> next_;     // next newer position with the same hash, or -1
-  std::vector<int32_t> oldest_;   // per hash: oldest position that may still be in reach
-  std::vector<int32_t> newest_;   // per hash: newest position
+  std::vector<uint8_t> buf_;     // position 0 is the zero byte, then the data
+  std::vector<int32_t> next_;    // next newer position with the same hash, or -1
+  std::vector<int32_t> oldest_;  // per hash: oldest position that may still be in reach
+  std::vector<int32_t> newest_;  // per hash: newest position
 };
 
 // Convenience: the stream for the data with a fresh encoder.
@@ -61,4 +61,4 @@ EncodeOutcome EncodeBlock(std::span<uint8_t> image, uint32_t start, uint32_t end
 std::vector<uint8_t> MakeCompressedBlock(std::span<const uint8_t> data, uint8_t type,
                                          EncodeStatus* status = nullptr);
 
-}  // namespace varnel
+}  // namespace varnel::comp

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace varnel::messages {
+namespace varnel::comp::messages {
 
 // Every text the compression utility shows, spelled as the utility has always
 // shown them (the spelling "Sucessfully" included). The texts marked "ours" are
@@ -47,4 +47,4 @@ std::string OutsideImage(std::string_view kindPrefix, std::string_view name, uin
 // Ours: a .FONT line whose 32-byte record lies (partly) past the end of its file.
 std::string GlyphPastEnd(std::string_view name);
 
-}  // namespace varnel::messages
+}  // namespace varnel::comp::messages

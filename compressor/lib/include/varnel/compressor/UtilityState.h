@@ -9,7 +9,7 @@
 #include "varnel/common/RomImage.h"
 #include "varnel/common/WorkRam.h"
 
-namespace varnel {
+namespace varnel::comp {
 
 // One entry of the utility's message list. `error` marks the entries that report
 // a failure (and the "Font Char" line that goes with one), so that the
@@ -30,9 +30,9 @@ struct UtilityState {
   // output folders.
   std::filesystem::path startDir;
   // The whole file, copier header included; romData() is the image after it.
-  RomImage rom;
+  common::RomImage rom;
   // Allocated with each ROM image and released with it.
-  std::unique_ptr<WorkRam> workRam;
+  std::unique_ptr<common::WorkRam> workRam;
 
   bool RomLoaded() const { return rom.loaded() && workRam != nullptr; }
   uint32_t romFileSize() const { return rom.romFileSize(); }
@@ -111,4 +111,4 @@ inline DecompressOutcome DecompressTableToFiles(const UtilityState& state, uint3
 // The output folder's name for a table: its file offset as "%08X".
 std::string OutputFolderName(const UtilityState& state, uint32_t tableOffset);
 
-}  // namespace varnel
+}  // namespace varnel::comp

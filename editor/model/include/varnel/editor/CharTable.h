@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-namespace varnel {
+namespace varnel::editor {
 
 // One row of a character table of the text block data file.
 struct CharTableEntry {
   uint16_t textLength = 0;  // bytes of `text` set by the last defining line
   uint8_t colour = 15;      // colour index; 15 until a colour section sets it
   uint8_t isPlaceholder = 0;
-  bool hasText = false;     // the code has been defined (the text is not "null")
-  std::string text;         // raw bytes; may hold 0 bytes (textLength tells the length)
+  bool hasText = false;  // the code has been defined (the text is not "null")
+  std::string text;      // raw bytes; may hold 0 bytes (textLength tells the length)
 };
 
 // A table indexed directly by code: 256 rows for single bytes, 65,536 for pairs.
@@ -30,4 +30,4 @@ struct CharTable {
 using SingleByteTable = CharTable<256>;
 using DoubleByteTable = CharTable<65536>;
 
-}  // namespace varnel
+}  // namespace varnel::editor

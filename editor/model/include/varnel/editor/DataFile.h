@@ -9,7 +9,7 @@
 #include "varnel/editor/CharTable.h"
 #include "varnel/editor/EditorState.h"
 
-namespace varnel {
+namespace varnel::editor {
 
 // Number words of the text block data file: the first character picks the base
 // ('$', 'x', "0x", "\x" hexadecimal; an apostrophe the code of the next
@@ -85,4 +85,4 @@ DataFileLoad LoadTextBlockDataFile(EditorState& state, const std::filesystem::pa
 // "N item(s)", the hint of the block and string lists.
 std::string ItemCountHint(size_t count);
 
-}  // namespace varnel
+}  // namespace varnel::editor

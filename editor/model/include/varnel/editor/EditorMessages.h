@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace varnel {
+namespace varnel::editor {
 
 // The editor's message texts, spelled as the program shows them. The windows
 // show these; the model only hands them back.
@@ -26,4 +26,4 @@ inline constexpr std::string_view kNoMemoryForTable =
 inline constexpr std::string_view kMainCaption = "Script Editor: Varnel Quorath 2";
 
 }  // namespace messages
-}  // namespace varnel
+}  // namespace varnel::editor

@@ -11,7 +11,7 @@
 #include "varnel/editor/TableFileTexts.h"
 #include "varnel/render/PreviewBuffers.h"
 
-namespace varnel {
+namespace varnel::editor {
 
 // One .BLOCK line of the text block data file, every value already mapped.
 struct BlockDescriptor {
@@ -48,9 +48,8 @@ struct ViewMarks {
   bool DTT = false;             // render target: set for the translated box
 };
 
-enum class BoxHue : uint8_t { Blue, Green, Red };
-
-inline BoxHue HueOf(const ViewMarks& m) {
+inline render::BoxHue HueOf(const ViewMarks& m) {
+  using render::BoxHue;
   return m.Red1 ? BoxHue::Red : m.Green1 ? BoxHue::Green : BoxHue::Blue;
 }
 
@@ -61,7 +60,7 @@ inline constexpr size_t kTranslatedTextSize = 0x20000;
 // and the library functions get it by reference.
 struct EditorState {
   // ROM image
-  RomImage rom;
+  common::RomImage rom;
 
   // Folders and paths
   std::string startDir;
@@ -73,7 +72,7 @@ struct EditorState {
   bool dataFileLoaded = false;
   SingleByteTable singleByteTable;
   DoubleByteTable doubleByteTable;
-  std::vector<BlockDescriptor> blocks;  // at most kMaxBlocks
+  std::vector<BlockDescriptor> blocks;    // at most kMaxBlocks
   std::vector<std::string> blockEntries;  // the block list's entries, "Block %X"
   FontFormat fontFormat;
   ViewMarks marks;
@@ -98,10 +97,10 @@ struct EditorState {
   int32_t foundLine = -1;
 
   // Buffers
-  std::unique_ptr<WorkRam> workRam = std::make_unique<WorkRam>();
+  std::unique_ptr<common::WorkRam> workRam = std::make_unique<common::WorkRam>();
   std::vector<uint8_t> gFONT;  // empty before the first ROM
   // The preview picture, frame buffer, text canvases, tile map and glyph cell.
-  std::unique_ptr<PreviewBuffers> preview = std::make_unique<PreviewBuffers>();
+  std::unique_ptr<render::PreviewBuffers> preview = std::make_unique<render::PreviewBuffers>();
 
   // Texts of the last table file loaded (LoadTableFile)
   TableFileTexts TableFileShortTexts;
@@ -111,4 +110,4 @@ struct EditorState {
   bool mainWindowReady = false;
 };
 
-}  // namespace varnel
+}  // namespace varnel::editor

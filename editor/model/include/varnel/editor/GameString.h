@@ -6,7 +6,7 @@
 #include "varnel/common/ImageView.h"
 #include "varnel/editor/EditorState.h"
 
-namespace varnel {
+namespace varnel::editor {
 
 // The one block whose extension bytes name a character by their whole value and
 // give it the code 0x100 | byte.
@@ -17,20 +17,20 @@ struct GameString {
   bool pointerValid = false;  // the pointer-table entry lies inside the image
   bool valid = false;         // ... and so do all the string's bytes
   uint16_t pointer = 0;
-  uint32_t offset = 0;        // ROM offset of the header byte
+  uint32_t offset = 0;  // ROM offset of the header byte
   uint8_t header = 0;
-  uint8_t kind = 0;           // header >> 5
-  uint8_t count = 0;          // (header & 0x1F) + 1 when valid, else 0
-  uint32_t length = 0;        // bytes of the string, header included
+  uint8_t kind = 0;     // header >> 5
+  uint8_t count = 0;    // (header & 0x1F) + 1 when valid, else 0
+  uint32_t length = 0;  // bytes of the string, header included
   std::array<uint16_t, 32> codes{};
 };
 
 // Reads the codes of the string whose header byte is at `offset`. A string that
 // runs past the end of the image yields valid == false and no codes.
-GameString ReadGameStringAt(ImageView image, uint32_t offset, bool wholeByteExtensions);
+GameString ReadGameStringAt(common::ImageView image, uint32_t offset, bool wholeByteExtensions);
 
 // Locates string `index` of the block (pointer at pointerTable + 2 x index, the
 // string in the bank of textBank) and reads it.
-GameString ReadGameString(ImageView image, const BlockDescriptor& block, uint32_t index);
+GameString ReadGameString(common::ImageView image, const BlockDescriptor& block, uint32_t index);
 
-}  // namespace varnel
+}  // namespace varnel::editor

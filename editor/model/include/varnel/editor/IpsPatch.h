@@ -10,7 +10,7 @@
 
 #include "varnel/common/RomImage.h"
 
-namespace varnel {
+namespace varnel::editor {
 
 struct EditorState;
 
@@ -60,7 +60,7 @@ IpsResult ApplyIpsPatchBytes(std::vector<uint8_t>& file, std::span<const uint8_t
 
 // Reads the patch at `path` and applies it to the ROM image. romFileSize follows
 // the new size; romHeaderSize and romModified are left as they are.
-IpsResult ApplyIpsPatch(RomImage& rom, const std::filesystem::path& path);
+IpsResult ApplyIpsPatch(common::RomImage& rom, const std::filesystem::path& path);
 
 struct IpsRunResult {
   // False when nothing was tried: no ROM loaded (or, for the editor, no workRam).
@@ -75,7 +75,7 @@ struct IpsRunResult {
 // Applies the patches in the order given and stops at the first that fails,
 // leaving those before it applied. Only a run in which every file was applied
 // marks the image modified.
-IpsRunResult ApplyIpsPatches(RomImage& rom, std::span<const std::filesystem::path> paths);
+IpsRunResult ApplyIpsPatches(common::RomImage& rom, std::span<const std::filesystem::path> paths);
 
 // The editor's form: does nothing without a ROM or without workRam.
 IpsRunResult ApplyIpsPatches(EditorState& state, std::span<const std::filesystem::path> paths);
@@ -96,4 +96,4 @@ struct IpsMakeResult {
 // that other patchers truncate to follows the end marker. Both files up to 16 MiB.
 IpsMakeResult MakeIpsPatch(std::span<const uint8_t> original, std::span<const uint8_t> modified);
 
-}  // namespace varnel
+}  // namespace varnel::editor

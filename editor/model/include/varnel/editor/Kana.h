@@ -13,7 +13,7 @@
 #include "varnel/common/WorkRam.h"
 #include "varnel/editor/CharTable.h"
 
-namespace varnel {
+namespace varnel::editor {
 
 struct EditorState;
 
@@ -26,8 +26,8 @@ inline constexpr std::string_view kKanaMarkedLine = "Block is in english already
 inline constexpr std::string_view kKanaNonTextLine = "NON-TEXT DATA";
 
 // The decoded script data of the selected block: the data area of workRam.
-inline std::span<const uint8_t> KanaDataArea(const WorkRam& work) {
-  return {work.dataArea(), WorkRam::kDataAreaSize};
+inline std::span<const uint8_t> KanaDataArea(const common::WorkRam& work) {
+  return {work.dataArea(), common::WorkRam::kDataAreaSize};
 }
 
 // Converts the WordCodeString at `position` of the data area into text: the
@@ -55,7 +55,7 @@ std::optional<ScriptRecord> ReadScriptRecord(std::span<const uint8_t> dataArea, 
 
 // TranslatedBlockMarker: block k (0 to 255) counts as already translated when the
 // byte k + 1 from the end of the image equals k.
-bool IsBlockMarked(const RomImage& rom, uint32_t block);
+bool IsBlockMarked(const common::RomImage& rom, uint32_t block);
 
 // The KanaDumpFile of `stringCount` strings: one section per ScriptRecord.
 std::string KanaDumpText(std::span<const uint8_t> dataArea, const DoubleByteTable& table,
@@ -79,4 +79,4 @@ struct KanaDumpResult {
 KanaDumpResult WriteKanaDumpFile(const EditorState& state, size_t stringCount,
                                  const std::filesystem::path& path);
 
-}  // namespace varnel
+}  // namespace varnel::editor

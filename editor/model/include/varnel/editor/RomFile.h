@@ -5,7 +5,7 @@
 
 #include "varnel/editor/EditorState.h"
 
-namespace varnel {
+namespace varnel::editor {
 
 enum class RomOpenStatus : uint8_t {
   Ok,
@@ -51,4 +51,4 @@ RomSaveResult SaveRom(EditorState& state);
 // main window is no longer ready.
 void ReleaseEditorBuffers(EditorState& state);
 
-}  // namespace varnel
+}  // namespace varnel::editor

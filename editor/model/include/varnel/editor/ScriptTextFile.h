@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "varnel/common/FileIo.h"
 #include "varnel/common/RomImage.h"
 
-namespace varnel {
+namespace varnel::editor {
 
 // The per-block script text file, named after the block's pointer table:
 // "%08X.txt" in the Dumps folder.
@@ -35,7 +36,7 @@ std::string ScriptFileBytes(std::string_view text);
 std::optional<std::string> LoadScriptText(const std::filesystem::path& path);
 
 // Writes the text (editor's form) atomically.
-WriteResult SaveScriptText(const std::filesystem::path& path, std::string_view text);
+common::WriteResult SaveScriptText(const std::filesystem::path& path, std::string_view text);
 
 // The window's text is UTF-16; a character above U+00FF has no byte of its own.
 // Converts to the one-byte form, or returns the position of the first such
@@ -45,4 +46,4 @@ std::optional<size_t> ScriptTextFromUtf16(std::u16string_view text, std::string&
 // "\"name\" was saved successfully!" for the file's name without its folder.
 std::string ScriptSavedMessage(const std::filesystem::path& path);
 
-}  // namespace varnel
+}  // namespace varnel::editor

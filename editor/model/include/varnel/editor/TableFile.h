@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace varnel {
+namespace varnel::editor {
 
 struct EditorState;
 
@@ -39,4 +39,4 @@ TableFileResult LoadTableFileText(EditorState& state, std::span<const uint8_t> t
 // content. The caller has already stored the path in tablePath.
 TableFileResult LoadTableFile(EditorState& state, const std::filesystem::path& path);
 
-}  // namespace varnel
+}  // namespace varnel::editor

@@ -7,7 +7,7 @@
 
 #include "varnel/editor/EditorState.h"
 
-namespace varnel {
+namespace varnel::editor {
 
 // The text editor's plain text is passed either as bytes (one byte per
 // character) or as the window's UTF-16. A line break is one character, '\n'
@@ -54,4 +54,4 @@ std::vector<std::u16string_view> SectionTextLines(std::u16string_view text, size
 // The longest line the editor's files and sections hold.
 inline constexpr size_t kMaxLineLength = 255;
 
-}  // namespace varnel
+}  // namespace varnel::editor

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace varnel {
+namespace varnel::editor {
 
 // Bytes of the encoded translated text.
 inline constexpr uint8_t kTextEnd = 0xFF;
@@ -33,4 +33,4 @@ EncodeResult EncodeTranslatedText(std::span<const std::u16string_view> lines,
 EncodeResult EncodeSection(std::string_view text, size_t position, std::span<uint8_t> out);
 EncodeResult EncodeSection(std::u16string_view text, size_t position, std::span<uint8_t> out);
 
-}  // namespace varnel
+}  // namespace varnel::editor

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace varnel {
+namespace varnel::render {
 
 // The editor's own 8 x 16 font for the translated text: 256 glyphs of 16 rows,
 // one byte per row, most significant bit leftmost. Every glyph's ink starts in
@@ -22,4 +22,4 @@ inline std::span<const uint8_t, kBuiltinGlyphRows> BuiltinGlyph(uint8_t b) {
                                                      kBuiltinGlyphRows);
 }
 
-}  // namespace varnel
+}  // namespace varnel::render

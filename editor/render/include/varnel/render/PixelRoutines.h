@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
-namespace varnel {
+namespace varnel::render {
 
 // Defined with the preview settings of the editor state; only its name is needed here.
-enum class BoxHue : uint8_t;
+// The frame colour of a box (the "Textbox Color..." marks of the main window).
+enum class BoxHue : uint8_t { Blue, Green, Red };
 
 // RGB565: red in bits 15-11, green 10-5, blue 4-0. 0x0000 is black and, for the
 // copy modes that skip zero, transparent.
@@ -84,4 +85,4 @@ void BlitPixels16(Pixel* dest, const Pixel* src, int8_t rows, int8_t columns, pt
 void DrawTileMap(Pixel* dest, TileMap& map, ptrdiff_t destStride, int8_t mode, BoxHue hue,
                  bool solidFill);
 
-}  // namespace varnel
+}  // namespace varnel::render

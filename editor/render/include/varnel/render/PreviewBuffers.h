@@ -8,7 +8,7 @@
 
 #include "varnel/render/PixelRoutines.h"
 
-namespace varnel {
+namespace varnel::render {
 
 // The picture of the preview, reached one row at a time. A window's bitmap
 // hands out its scanlines this way (they need not be contiguous, nor in order),
@@ -93,4 +93,4 @@ struct PreviewBuffers {
   PreviewPresenter* presenter = nullptr;  // not owned; null until a window shows the picture
 };
 
-}  // namespace varnel
+}  // namespace varnel::render

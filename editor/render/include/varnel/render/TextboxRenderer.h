@@ -6,7 +6,7 @@
 #include "varnel/editor/EditorState.h"
 #include "varnel/render/PreviewBuffers.h"
 
-namespace varnel {
+namespace varnel::render {
 
 // The two boxes of the preview; the value indexes PreviewBuffers::canvases.
 enum class RenderTarget : uint8_t {
@@ -28,13 +28,13 @@ inline constexpr Pixel kTextShadow = 0x10A2;      // entry 17
 // Draws nothing without a ROM or a data file. With fontFormat.lineWidth 0 it
 // stores the format's defaults and draws nothing, so the next call draws with
 // them. A GameTextBox render stores the string's pointer in currentStringPointer.
-void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
+void RenderTextbox(editor::EditorState& state, RenderTarget target, uint8_t glyphRows,
                    uint8_t glyphColumns);
 
 // Both boxes with the cell size of fontFormat.
-void RedrawPreview(EditorState& state);
+void RedrawPreview(editor::EditorState& state);
 
 // Hands the picture to the presenter, when a ROM is loaded and a presenter is set.
-void PresentPreview(EditorState& state);
+void PresentPreview(editor::EditorState& state);
 
-}  // namespace varnel
+}  // namespace varnel::render
