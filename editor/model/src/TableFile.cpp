@@ -95,7 +95,7 @@ TableFileResult LoadTableFileText(EditorState& state, std::span<const uint8_t> b
     }
   } catch (const std::bad_alloc&) {
     FreeTableFileTables(state);
-    return {TableFileStatus::OutOfMemory, kTableOutOfMemory};
+    return MakeOutcome<TableFileResult>(TableFileStatus::OutOfMemory, messages::kTableOutOfMemory);
   }
   return {};
 }
@@ -103,9 +103,10 @@ TableFileResult LoadTableFileText(EditorState& state, std::span<const uint8_t> b
 TableFileResult LoadTableFile(EditorState& state, const std::filesystem::path& path) {
   std::vector<uint8_t> bytes;
   try {
-    if (!ReadWholeFile(path, bytes)) return {TableFileStatus::CannotOpen, kTableCannotOpen};
+    if (!ReadWholeFile(path, bytes))
+      return MakeOutcome<TableFileResult>(TableFileStatus::CannotOpen, messages::kTableCannotOpen);
   } catch (const std::bad_alloc&) {
-    return {TableFileStatus::CannotOpen, kTableCannotOpen};
+    return MakeOutcome<TableFileResult>(TableFileStatus::CannotOpen, messages::kTableCannotOpen);
   }
   return LoadTableFileText(state, bytes);
 }

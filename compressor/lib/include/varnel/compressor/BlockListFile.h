@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "varnel/common/Outcome.h"
 #include "varnel/compressor/UtilityState.h"
 
 namespace varnel::comp {
@@ -73,11 +74,10 @@ struct RecompressObserver {
   std::function<bool()> lineDone;
 };
 
-struct RecompressOutcome {
+struct RecompressOutcome : common::Outcome {
   bool ran = false;      // false: no ROM loaded, nothing happened
   bool opened = false;   // the list file was read
   bool stopped = false;  // the observer ended the run early
-  std::string message;   // message box text, empty when none
   std::vector<ListEntry> entries;
   size_t blocksWritten = 0;
 
