@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "varnel/common/FileIo.h"
 #include "varnel/common/RomImage.h"
 
 namespace varnel::cli {
@@ -44,9 +45,26 @@ bool ParseHexOffset(const std::string& text, uint32_t& value);
 // On failure prints the reason on stderr and returns false.
 bool LoadRom(const std::filesystem::path& path, common::RomImage& rom);
 
-// Writes bytes to a file (atomically) or, for an empty path, to stdout.
+// Writes bytes to a file (by WriteFileAtomically's rules) or, for an empty path,
+// to stdout. `lock`: the command's lock on the file, held since it read it.
 // On failure prints the reason on stderr and returns false.
-bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes);
+bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
+                 const common::TargetLock* lock = nullptr);
+
+// True for "-" and for a path that names the file standard output goes to
+// (-o /dev/stdout): a summary printed there would land among the bytes.
+bool IsStandardOutput(const std::string& path);
+
+// Locks a file that the command reads and writes back (--in-place), before it
+// reads it. False (with the reason printed) when another writer kept it locked.
+bool LockForUpdate(const std::filesystem::path& path, common::TargetLock& lock);
+
+// Prints a write's failure or warning; on success notes the file as written.
+bool ReportWrite(const std::string& path, const common::WriteResult& result);
+
+// The files this run wrote, so that a failure afterwards can say they were.
+void NoteWritten(const std::string& path);
+const std::vector<std::string>& WrittenFiles();
 
 // Prints "varnel2: " and the message on stderr.
 void Fail(const std::string& message);

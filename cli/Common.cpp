@@ -1,5 +1,9 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "Command.h"
 
@@ -56,11 +60,64 @@ bool LoadRom(const std::filesystem::path& path, RomImage& rom) {
       Fail(path.string() + ": This is not the correct ROM (its internal title is not \"" +
            std::string(kExpectedTitle) + "\").");
       return false;
+    case RomReadStatus::TooLarge: {
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(path, ec);
+      Fail(path.string() + ": the file is " +
+           (ec ? std::string("far") : std::to_string(size) + " bytes,") +
+           " larger than any ROM of this game can be (" + std::to_string(kMaxRomFileSize >> 20) +
+           " MiB at most); it was not read.");
+      return false;
+    }
   }
   return false;
 }
 
-bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes) {
+bool IsStandardOutput(const std::string& path) {
+  if (path.empty() || path == "-") return true;
+  struct stat named {
+  }, out{};
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(1, &out) == 0 && named.st_dev == out.st_dev &&
+         named.st_ino == out.st_ino;
+}
+
+bool LockForUpdate(const std::filesystem::path& path, TargetLock& lock) {
+  LockResult locked = LockTarget(path);
+  if (locked.status == LockStatus::InUse) {
+    Fail(path.string() + ": " + locked.detail + "; nothing was written.");
+    return false;
+  }
+  // A file that cannot be locked (or needs no lock) is read and written as before.
+  lock = std::move(locked.lock);
+  return true;
+}
+
+namespace {
+std::vector<std::string> gWrittenFiles;
+}  // namespace
+
+void NoteWritten(const std::string& path) {
+  gWrittenFiles.push_back(path);
+}
+
+const std::vector<std::string>& WrittenFiles() {
+  return gWrittenFiles;
+}
+
+bool ReportWrite(const std::string& path, const WriteResult& result) {
+  if (!result.ok) {
+    // Write-protected or locked: the file was left alone, not damaged.
+    Fail(path + (result.status == WriteStatus::Failed ? ": could not write: " : ": not written: ") +
+         result.detail);
+    return false;
+  }
+  if (!result.warning.empty())
+    std::cerr << "varnel2: " << path << ": warning: " << result.warning << "\n";
+  NoteWritten(path);
+  return true;
+}
+
+bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes, const TargetLock* lock) {
   if (path.empty() || path == "-") {
     // A full disk or a closed pipe may show only when the buffer is flushed.
     if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) ||
@@ -70,12 +127,9 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes) {
     }
     return true;
   }
-  const WriteResult result = WriteFileAtomically(path, bytes);
-  if (!result.ok) {
-    Fail(path + ": could not write: " + result.detail);
-    return false;
-  }
-  return true;
+  WriteOptions options;
+  options.lock = lock;
+  return ReportWrite(path, WriteFileAtomically(path, bytes, options));
 }
 
 }  // namespace varnel::cli

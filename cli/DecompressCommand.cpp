@@ -54,6 +54,10 @@ void AddDecompressCommand(CLI::App& app, Action& action) {
         return kExitFailed;
       }
       const DecompressOutcome outcome = DecompressTableToFiles(state, SnesToFileOffset(table));
+      if (outcome.written) {
+        NoteWritten(outcome.dataFile.string());
+        NoteWritten(outcome.listFile.string());
+      }
       for (const ListEntry& entry : outcome.entries) std::cout << entry.text << "\n";
       std::cout.flush();
       if (!outcome.message.empty()) std::cerr << outcome.message << "\n";

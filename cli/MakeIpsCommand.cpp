@@ -55,8 +55,9 @@ void AddMakeIpsCommand(CLI::App& app, Action& action) {
         Fail(made.detail);
         return kExitFailed;
       }
+      const bool toStdout = IsStandardOutput(opts->output);
       if (!WriteOutput(opts->output, made.patch)) return kExitFailed;
-      if (opts->output != "-") {
+      if (!toStdout) {
         std::cout << "Wrote " << opts->output << " (" << made.patch.size() << " bytes)";
         if (modified.size() < original.size()) {
           std::cout << "; MODIFIED is shorter: the patch carries its length for patchers that "

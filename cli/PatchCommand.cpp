@@ -36,6 +36,10 @@ void AddPatchCommand(CLI::App& app, Action& action) {
         Fail("patch: give either -o FILE or --in-place");
         return kExitUsage;
       }
+      // In place, the ROM stays locked from the read to the write, so that two
+      // runs take turns instead of one undoing the other.
+      TargetLock lock;
+      if (opts->inPlace && !LockForUpdate(opts->rom, lock)) return kExitFailed;
       RomImage rom;
       if (!LoadRom(opts->rom, rom)) return kExitFailed;
       const std::vector<std::filesystem::path> paths(opts->patches.begin(), opts->patches.end());
@@ -54,8 +58,9 @@ void AddPatchCommand(CLI::App& app, Action& action) {
         }
       }
       const std::string target = opts->inPlace ? opts->rom : opts->output;
-      if (!WriteOutput(target, rom.file)) return kExitFailed;
-      if (target != "-") {
+      const bool toStdout = IsStandardOutput(target);
+      if (!WriteOutput(target, rom.file, &lock)) return kExitFailed;
+      if (!toStdout) {
         std::cout << "Applied " << paths.size() << (paths.size() == 1 ? " patch" : " patches")
                   << "; wrote " << target << " (" << rom.romFileSize() << " bytes)\n";
       }

@@ -39,6 +39,9 @@ void AddRecompressCommand(CLI::App& app, Action& action) {
                 "the others keep their old contents); the exit status is still 1");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
+      // In place, the ROM stays locked from the read to the write.
+      TargetLock lock;
+      if (opts->inPlace && !LockForUpdate(opts->rom, lock)) return kExitFailed;
       UtilityState state;
       const OpenRomOutcome opened = OpenRomFile(state, opts->rom);
       if (!opened.opened()) {
@@ -59,12 +62,14 @@ void AddRecompressCommand(CLI::App& app, Action& action) {
         return kExitFailed;
       }
       state.romPath = opts->inPlace ? opts->rom : opts->output;
-      const SaveRomOutcome saved = SaveRomFile(state);
+      const SaveRomOutcome saved = SaveRomFile(state, &lock);
       std::cerr << saved.message << "\n";
       if (!saved.saved) {
         Fail(state.romPath + ": " + saved.detail);
         return kExitFailed;
       }
+      if (!saved.warning.empty()) Fail(state.romPath + ": warning: " + saved.warning);
+      NoteWritten(state.romPath);
       return errors ? kExitFailed : kExitOk;
     };
   });

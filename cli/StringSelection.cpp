@@ -1,6 +1,7 @@
 #include "StringSelection.h"
 
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,22 @@ bool SelectGameString(EditorState& state, const std::string& romPath, const std:
                       GameString& string) {
   if (!LoadRom(romPath, state.rom)) return false;
   if (loadFont) {
-    std::optional<std::vector<uint8_t>> font = LoadFontBuffer(state.rom, *state.workRam);
+    FontLoadReport report;
+    std::optional<std::vector<uint8_t>> font = LoadFontBuffer(state.rom, *state.workRam, &report);
     if (font) state.gFONT = std::move(*font);
+    // A ROM cut inside its font draws empty glyphs: say so, and fail when no
+    // glyph at all could be read (the picture would be an empty box).
+    if (report.decoded == 0) {
+      Fail(romPath + ": no glyph of the font could be read (" +
+           (report.tableInImage ? std::to_string(report.glyphs) + " missing"
+                                : std::string("the font table lies outside the image")) +
+           "); nothing was drawn");
+      return false;
+    }
+    if (report.missing() > 0) {
+      std::cerr << "varnel2: " << romPath << ": warning: " << report.missing() << " of "
+                << report.glyphs << " glyphs of the font could not be read; they are drawn empty\n";
+    }
   }
   const DataFileLoad load = LoadTextBlockDataFile(state, dataPath);
   if (load.status != DataFileStatus::Ok) {

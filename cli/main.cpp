@@ -1,13 +1,31 @@
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "Command.h"
 
 int main(int argc, char** argv) {
   using namespace varnel::cli;
+  // A closed standard stream would be the number of the next file opened, and
+  // our messages would land in it: hold each closed one with /dev/null, read-only
+  // so that a write there still fails and is reported.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      const int held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (held >= 0 && held != fd) {
+        ::dup2(held, fd);
+        ::close(held);
+      }
+    }
+  }
   CLI::App app{"varnel2: command-line tools for the Varnel Quorath 2 translation toolkit"};
   app.require_subcommand(1);
   app.set_help_all_flag("--help-all", "Show help for every command");
@@ -43,7 +61,14 @@ int main(int argc, char** argv) {
     // file (a full disk, a closed pipe) must not end as a success.
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0) {
-      Fail("could not write to standard output");
+      // The files are whole all the same; say so, lest the user redo the work.
+      const std::vector<std::string>& written = WrittenFiles();
+      std::string files;
+      for (const std::string& file : written) files += (files.empty() ? "" : ", ") + file;
+      Fail("could not write to standard output" + (written.empty() ? std::string()
+                                                   : written.size() == 1
+                                                       ? "; the file was written: " + files
+                                                       : "; the files were written: " + files));
       return kExitFailed;
     }
     return status;

@@ -141,18 +141,24 @@ uint32_t TableEntryCount(ImageView image, uint32_t tableOffset) {
   return static_cast<uint32_t>((limit - tableOffset + 1) / 2);
 }
 
-std::optional<std::vector<uint8_t>> LoadFontBuffer(const RomImage& rom, WorkRam& work) {
+std::optional<std::vector<uint8_t>> LoadFontBuffer(const RomImage& rom, WorkRam& work,
+                                                   FontLoadReport* report) {
   if (!rom.loaded()) return std::nullopt;
   const ImageView image = rom.view();
   const std::optional<uint16_t> first = image.read16(kFontTableOffset);
   std::vector<uint8_t> font(size_t{first.value_or(0)} * 32, 0);
+  FontLoadReport counts;
+  counts.tableInImage = first.has_value();
+  counts.glyphs = TableEntryCount(image, kFontTableOffset);
   ForEachTableBlock(image, kFontTableOffset, [&](uint32_t k, uint32_t blockOffset) {
     const DecodeResult result = DecodeBlock(image, blockOffset, work);
+    if (result.ok()) ++counts.decoded;
     const size_t at = size_t{k} * 32;
     if (result.status == DecodeStatus::UnsupportedType || at >= font.size()) return;
     const size_t count = std::min<size_t>(result.length, font.size() - at);
     if (count) std::memcpy(font.data() + at, work.dataArea(), count);
   });
+  if (report) *report = counts;
   return font;
 }
 

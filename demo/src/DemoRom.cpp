@@ -260,9 +260,29 @@ std::string DemoScriptFile() {
   return Crlf(text);
 }
 
-WorkspaceResult WriteDemoWorkspace(const std::filesystem::path& dir) {
+std::vector<std::string> DemoWorkspaceFiles() {
+  return {"demo.smc", "demo-data.txt", "demo.tbl", "Dumps/00030000.txt"};
+}
+
+WorkspaceResult WriteDemoWorkspace(const std::filesystem::path& dir, bool overwrite) {
   WorkspaceResult result;
   std::error_code ec;
+  if (!overwrite) {
+    for (const std::string& name : DemoWorkspaceFiles()) {
+      // A dangling link counts too: writing would make the file it names.
+      if (std::filesystem::symlink_status(dir / name, ec).type() !=
+          std::filesystem::file_type::not_found) {
+        result.existing.push_back(name);
+      }
+    }
+    if (!result.existing.empty()) {
+      std::string names;
+      for (const std::string& name : result.existing) names += (names.empty() ? "" : ", ") + name;
+      result.error = dir.string() + " already holds " + names +
+                     "; nothing was written (--force replaces them)";
+      return result;
+    }
+  }
   std::filesystem::create_directories(dir / "Dumps", ec);
   if (ec) {
     result.error = "Could not create " + (dir / "Dumps").string() + ": " + ec.message();

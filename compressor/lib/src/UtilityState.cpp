@@ -27,6 +27,11 @@ OpenRomOutcome OpenRomFile(UtilityState& state, const fs::path& path) {
       outcome.status = OpenRomStatus::CannotOpen;
       outcome.message = messages::kCannotOpenRom;
       return outcome;
+    case RomReadStatus::TooLarge:
+      // Refused before a byte was read: whatever was loaded stays, as above.
+      outcome.status = OpenRomStatus::TooLarge;
+      outcome.message = messages::kRomTooLarge;
+      return outcome;
     case RomReadStatus::OutOfMemory:
       state.romPath = path.string();
       state.ReleaseRom();
@@ -63,17 +68,22 @@ OpenRomOutcome OpenRomFile(UtilityState& state, const fs::path& path) {
   return outcome;
 }
 
-SaveRomOutcome SaveRomFile(const UtilityState& state) {
+SaveRomOutcome SaveRomFile(const UtilityState& state, const TargetLock* lock) {
   SaveRomOutcome outcome;
   if (state.romPath.empty() || !state.RomLoaded()) return outcome;
   outcome.attempted = true;
-  const WriteResult written = WriteFileAtomically(state.romPath, state.rom.file);
+  WriteOptions options;
+  options.lock = lock;
+  const WriteResult written = WriteFileAtomically(state.romPath, state.rom.file, options);
   if (!written.ok) {
-    outcome.message = messages::kCannotOpenRom;
+    outcome.message = written.status == WriteStatus::ReadOnly ? messages::kRomReadOnly
+                      : written.status == WriteStatus::InUse  ? messages::kRomInUse
+                                                              : messages::kCannotOpenRom;
     outcome.detail = written.detail;
     return outcome;
   }
   outcome.saved = true;
+  outcome.warning = written.warning;
   outcome.message = messages::RomSaved(fs::path(state.romPath).filename().string());
   return outcome;
 }
@@ -138,6 +148,15 @@ DecompressOutcome DecompressTableToFiles(const UtilityState& state, uint32_t tab
     outcome.entries.push_back({messages::TableOutsideImage(tableOffset), true});
   }
 
+  // A run in which a block failed would replace the user's edited glyphs with
+  // empty records: it writes only into a folder that holds neither file yet.
+  if (outcome.HasErrors() &&
+      (fs::exists(outcome.listFile, ec) || fs::exists(outcome.dataFile, ec))) {
+    outcome.clearList = true;
+    outcome.message = messages::kDecompressKeptFiles;
+    return outcome;
+  }
+
   // The list file first: when it cannot be made (a folder we may not write
   // to), nothing is written and the message list stays as it was.
   const auto* text = reinterpret_cast<const uint8_t*>(list.data());
@@ -153,6 +172,7 @@ DecompressOutcome DecompressTableToFiles(const UtilityState& state, uint32_t tab
     return outcome;
   }
   outcome.clearList = true;
+  outcome.written = true;
   return outcome;
 }
 

@@ -31,6 +31,10 @@ RomOpenResult OpenRom(EditorState& state, const std::filesystem::path& path) {
       result.status = RomOpenStatus::WrongTitle;
       result.message = messages::kWrongRom;
       return result;
+    case RomReadStatus::TooLarge:
+      result.status = RomOpenStatus::TooLarge;
+      result.message = messages::kRomTooLarge;
+      return result;
   }
 
   // Build the font from the new image before anything of the old one is given up.
@@ -72,11 +76,14 @@ RomSaveResult SaveRom(EditorState& state) {
   const WriteResult write = WriteFileAtomically(state.rom.romPath, state.rom.file);
   if (!write.ok) {
     result.status = RomSaveStatus::Failed;
-    result.message = messages::kCannotSaveRom;
+    result.message = write.status == WriteStatus::ReadOnly ? messages::kRomReadOnly
+                     : write.status == WriteStatus::InUse  ? messages::kRomInUse
+                                                           : messages::kCannotSaveRom;
     result.detail = write.detail;
     return result;
   }
   result.status = RomSaveStatus::Saved;
+  result.warning = write.warning;
   if (state.mainWindowReady) result.message = messages::kRomSaved;
   state.rom.romModified = false;
   return result;

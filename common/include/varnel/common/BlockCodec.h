@@ -84,10 +84,20 @@ TableStatus ForEachTableBlock(ImageView image, uint32_t tableOffset, Visit&& vis
 // first entry lies outside the image.
 uint32_t TableEntryCount(ImageView image, uint32_t tableOffset);
 
+// How much of the font a load could read.
+struct FontLoadReport {
+  bool tableInImage = false;  // the table's first entry lies inside the image
+  uint32_t glyphs = 0;        // the blocks the table lists
+  uint32_t decoded = 0;       // of them, the blocks decoded whole
+
+  uint32_t missing() const { return glyphs - decoded; }
+};
+
 // Builds the editor's font buffer gFONT: E x 32 bytes for the first table entry E,
 // record k holding the output of block k. Empty optional when no image is loaded.
 // Blocks that fail to decode leave their records zero (empty glyphs); a block
 // whose output is longer than 32 bytes runs on into the next records.
-std::optional<std::vector<uint8_t>> LoadFontBuffer(const RomImage& rom, WorkRam& work);
+std::optional<std::vector<uint8_t>> LoadFontBuffer(const RomImage& rom, WorkRam& work,
+                                                   FontLoadReport* report = nullptr);
 
 }  // namespace varnel::common

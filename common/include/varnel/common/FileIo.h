@@ -1,10 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "varnel/common/FileLock.h"
 #include "varnel/common/Outcome.h"
 
 namespace varnel::common {
@@ -12,13 +16,63 @@ namespace varnel::common {
 // Reads any file whole; false when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
 
-struct WriteResult : Outcome {
-  bool ok = false;
+enum class WriteStatus : uint8_t {
+  Written,
+  Failed,    // nothing changed (detail says why), except where detail says otherwise
+  ReadOnly,  // the file is write-protected: left as it is
+  InUse,     // another writer held the file's lock for the whole wait
 };
 
-// Writes the bytes to a temporary file beside the target and renames it over the
-// target, so that a failed or interrupted write leaves the old file whole.
-WriteResult WriteFileAtomically(const std::filesystem::path& target,
-                                std::span<const uint8_t> bytes);
+// How the bytes reached the file.
+enum class WriteMethod : uint8_t {
+  None,
+  Replaced,  // a complete new file took the old one's place (or appeared whole)
+  InPlace,   // the file itself was rewritten (see the rules below)
+  Direct,    // a device, a pipe or another file that is not a regular file
+};
+
+struct WriteResult : Outcome {
+  bool ok = false;
+  WriteStatus status = WriteStatus::Failed;
+  WriteMethod method = WriteMethod::None;
+};
+
+struct WriteOptions {
+  // The caller's lock on the target, taken before it read the file. Without
+  // one (or with one on another file) the write takes its own for the write.
+  const TargetLock* lock = nullptr;
+  std::chrono::milliseconds lockWait = kLockWait;
+  // False: a named temporary file even where the system has unnamed ones
+  // (what file systems without O_TMPFILE get).
+  bool unnamedTemporary = true;
+  // Called once the new bytes are written, just before the save completes (the
+  // temporary file's rename, or the end of an in-place rewrite); tests
+  // interrupt a save there.
+  std::function<void()> beforeCommit;
+};
+
+// Writes a whole file so that the file keeps what it is, and an interrupted or
+// failed write leaves the old bytes. The rules:
+//  - A symbolic link is followed to the file it names; a dangling one makes
+//    that file. The link itself stays.
+//  - A device, a pipe or another file that is not a regular file is written
+//    as it stands, without a temporary file (so "-o /dev/stdout" works).
+//  - A file the user could not write is refused (ReadOnly); for root, who may
+//    write anything, that is a file with no write bit for anyone (mode 0444).
+//  - A regular file is replaced whole: the bytes go to a temporary file beside
+//    it (unnamed where the system has them, so a kill leaves nothing behind),
+//    which gets the old file's owner, group and mode and then takes its place
+//    by a rename; a new file appears complete.
+//  - A file with several names (hard links), and a file whose owner or group a
+//    new file could not be given, is rewritten in place: every name goes on
+//    seeing one file with the new bytes.
+//  - When no temporary file can be made beside it (a read-only folder, a
+//    bind-mounted file), the file is rewritten in place with a `warning`.
+//  - An in-place rewrite that fails puts the old bytes back where it can.
+//  - SIGINT, SIGTERM and SIGHUP during a save remove its temporary file; during
+//    an in-place rewrite they take effect once the file is whole again.
+//  - The write holds the file's lock (TargetLock) while it runs.
+WriteResult WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes,
+                                const WriteOptions& options = {});
 
 }  // namespace varnel::common

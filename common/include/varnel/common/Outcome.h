@@ -14,14 +14,18 @@ enum class MessageKind : uint8_t {
 
 // What every library operation that a window reports hands back, beside its own
 // status: the text to show (empty: nothing to show), how to show it, whether the
-// main window closes afterwards (the "Fatal Error" paths), and the system's reason
-// for a failure (for the command-line tool; the windows show the fixed texts).
+// main window closes afterwards (the "Fatal Error" paths), the system's reason
+// for a failure (for the command-line tool; the windows show the fixed texts),
+// and a warning that goes with a success.
 struct Outcome {
   std::string message;
   MessageKind kind = MessageKind::Plain;
   std::string caption;  // Stop: the box's caption
   bool closeMainWindow = false;
   std::string detail;
+  // A note on a success the user should hear of (a save written in place
+  // because no temporary file could be made); the windows may leave it unshown.
+  std::string warning;
 };
 
 // A result with its status and the text to show, everything else as default.

@@ -47,11 +47,16 @@ struct RomImage {
   }
 };
 
+// No dump of this game comes near this size; a larger file is refused before
+// a byte of it is read.
+inline constexpr uint64_t kMaxRomFileSize = 64ull << 20;
+
 enum class RomReadStatus {
   Ok,
   CannotOpen,   // the file cannot be opened or read
   OutOfMemory,  // no room for the file's bytes
   WrongTitle,   // too short for the header, or another title
+  TooLarge,     // larger than kMaxRomFileSize
 };
 
 struct RomReadResult {
@@ -60,8 +65,9 @@ struct RomReadResult {
   uint32_t headerSize = 0;
 };
 
-// Reads a ROM file whole and checks its title by the rules both programs share.
-// On success the result holds the file and its copier header size.
+// Reads a ROM file by the rules both programs share: the size and the title are
+// checked first, and only a file that passes both is read whole. On success the
+// result holds the file and its copier header size.
 RomReadResult ReadRomFile(const std::filesystem::path& path);
 
 }  // namespace varnel::common

@@ -35,17 +35,23 @@ std::vector<uint8_t> BuildDemoImage();
 std::vector<uint8_t> BuildDemoRom(bool copierHeader);
 
 // The files of the sample workspace.
-std::string DemoDataFile();   // text block data file, CR LF
-std::string DemoTableFile();  // table file, CR LF
-std::string DemoScriptFile(); // Dumps/00030000.txt with a short translation
+std::string DemoDataFile();    // text block data file, CR LF
+std::string DemoTableFile();   // table file, CR LF
+std::string DemoScriptFile();  // Dumps/00030000.txt with a short translation
 
 struct WorkspaceResult {
   bool ok = false;
   std::string error;
+  // The workspace's files that were there already (nothing was written).
+  std::vector<std::string> existing;
 };
 
+// The workspace's files, relative to its folder, in the order they are written.
+std::vector<std::string> DemoWorkspaceFiles();
+
 // Writes demo.smc, demo-data.txt, demo.tbl and Dumps/00030000.txt into dir
-// (created when missing). Existing files of those names are replaced.
-WorkspaceResult WriteDemoWorkspace(const std::filesystem::path& dir);
+// (created when missing). When any of them exists already (a translation in
+// Dumps/ may be the user's work), nothing is written unless `overwrite`.
+WorkspaceResult WriteDemoWorkspace(const std::filesystem::path& dir, bool overwrite = false);
 
 }  // namespace varnel::demo

@@ -21,6 +21,17 @@ inline constexpr std::string_view kCannotOpenOutput =
     "Fatal Error: Could not open output file. Closing decompressor...";
 inline constexpr std::string_view kCannotOpenList = "Error: Could not open TEXT SOURCE file.";
 std::string RomSaved(std::string_view name);  // "\"name\" has been saved!"
+// Ours: a file far larger than any dump of the game, refused before it is read.
+inline constexpr std::string_view kRomTooLarge =
+    "This file is too large to be the correct ROM.\nPlease load the correct ROM file.";
+// Ours: Save ROM File on a write-protected file, or while another program saves it.
+inline constexpr std::string_view kRomReadOnly = "Error: ROM file is read-only. It was not saved.";
+inline constexpr std::string_view kRomInUse =
+    "Error: Another program is saving the ROM file. It was not saved; please try again.";
+// Ours: a decompression in which a block failed replaces no earlier files.
+inline constexpr std::string_view kDecompressKeptFiles =
+    "Error: Not every block could be decompressed. \"VQ2_0000.dat\" and \"compfile.txt\" "
+    "were left as they were.";
 
 // Message list entries of a decompression.
 std::string Decompressed(std::string_view name);  // Sucessfully decompressed to "name"

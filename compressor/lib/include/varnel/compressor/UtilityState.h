@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "varnel/common/FileLock.h"
 #include "varnel/common/Outcome.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/common/WorkRam.h"
@@ -52,6 +53,7 @@ enum class OpenRomStatus : uint8_t {
   CannotOpen,   // the file cannot be read; a ROM loaded before stays loaded
   OutOfMemory,  // fatal: the window closes
   WrongTitle,   // no ROM is loaded afterwards
+  TooLarge,     // far larger than any dump: not read; a ROM loaded before stays loaded
 };
 
 struct OpenRomOutcome : common::Outcome {
@@ -72,9 +74,11 @@ struct SaveRomOutcome : common::Outcome {
   bool saved = false;
 };
 
-// Writes the whole file (copier header included) back to romPath, through a
-// temporary file beside it and a rename, so a failed save leaves the old file.
-SaveRomOutcome SaveRomFile(const UtilityState& state);
+// Writes the whole file (copier header included) back to romPath by the rules of
+// WriteFileAtomically: the file keeps what it is, a failed save leaves the old
+// file. `lock`: the caller's lock on the file, held since the ROM was read (the
+// command-line tool's in-place run); without one the save locks for its write.
+SaveRomOutcome SaveRomFile(const UtilityState& state, const common::TargetLock* lock = nullptr);
 
 // --- Decompress Block -------------------------------------------------------
 
@@ -86,6 +90,7 @@ inline constexpr uint32_t kGlyphRecordSize = 32;
 struct DecompressOutcome : common::Outcome {
   bool ran = false;        // false: no ROM loaded, nothing happened
   bool clearList = false;  // the message list is cleared before `entries` are added
+  bool written = false;    // both files were written
   std::vector<ListEntry> entries;
   std::filesystem::path folder, dataFile, listFile;
 
@@ -96,7 +101,9 @@ struct DecompressOutcome : common::Outcome {
 // font data file of the folder "%08X" (the table's file offset, header
 // included) under `outputRoot`, and writes the block list with one ".FONT" line
 // per block. GlyphRecord k always lies at 32 x k of the data file: a block that
-// cannot be decoded leaves its record zero and gets an error entry.
+// cannot be decoded leaves its record zero and gets an error entry. When a block
+// fails and the folder already holds either file, nothing is written (the
+// entries are still listed) and the message says the files were kept.
 DecompressOutcome DecompressTableToFiles(const UtilityState& state, uint32_t tableOffset,
                                          const std::filesystem::path& outputRoot);
 

@@ -18,6 +18,14 @@ inline constexpr std::string_view kNoMemoryForFont =
 inline constexpr std::string_view kCannotSaveRom =
     "Fatal Error: Could not open ROM File for saving...";
 inline constexpr std::string_view kRomSaved = "ROM File saved successfully!";
+// Ours: a file far larger than any dump of the game, refused before it is read.
+inline constexpr std::string_view kRomTooLarge =
+    "Error: This file is too large to be the ROM used.\nPlease load the correct ROM.";
+// Ours: the ROM file is write-protected, or another program is saving it.
+inline constexpr std::string_view kRomReadOnly =
+    "Error: The ROM File is read-only. It was not saved.";
+inline constexpr std::string_view kRomInUse =
+    "Error: Another program is saving the ROM File. It was not saved; please try again.";
 
 inline constexpr std::string_view kCannotOpenDataFile = "Fatal Error: Could not open FONT file!";
 inline constexpr std::string_view kNoMemoryForTable =

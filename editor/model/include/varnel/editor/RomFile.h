@@ -14,6 +14,7 @@ enum class RomOpenStatus : uint8_t {
   OutOfMemory,      // "Fatal Error: Could not allocate needed memory!" (closes the main window)
   WrongTitle,       // "Error: This is not the ROM used.\nPlease load the correct ROM."
   FontOutOfMemory,  // "Fatal Error: Could allocate needed memory for 'gFONT'!" (closes it)
+  TooLarge,         // larger than any dump of the game: not read
 };
 
 struct RomOpenResult : common::Outcome {
@@ -31,7 +32,8 @@ RomOpenResult OpenRom(EditorState& state, const std::filesystem::path& path);
 
 enum class RomSaveStatus : uint8_t {
   NothingToSave,  // no image (or no work area): nothing happens, no message
-  Failed,         // "Fatal Error: Could not open ROM File for saving..."
+  Failed,         // "Fatal Error: Could not open ROM File for saving..." (or the file is
+                  // read-only, or another program is saving it)
   Saved,          // "ROM File saved successfully!" while the main window is ready
 };
 
@@ -39,9 +41,9 @@ struct RomSaveResult : common::Outcome {
   RomSaveStatus status = RomSaveStatus::NothingToSave;
 };
 
-// Writes the whole file back to romPath, copier header as loaded, through a
-// temporary file beside it; a failure leaves the old file whole and romModified
-// as it was.
+// Writes the whole file back to romPath, copier header as loaded, by the rules of
+// WriteFileAtomically (the file keeps what it is; the file's lock is held for
+// the write); a failure leaves the old file whole and romModified as it was.
 RomSaveResult SaveRom(EditorState& state);
 
 // The close handler's release: the image, gFONT and the tables' texts; the
