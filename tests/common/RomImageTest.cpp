@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "varnel/common/FileIo.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/demo/RomBuilder.h"
@@ -86,6 +88,39 @@ TEST(ReadRomFile, RefusesWrongTitlesShortFilesAndMissingFiles) {
   EXPECT_EQ(ReadRomFile(dir.path() / "missing.smc").status, RomReadStatus::CannotOpen);
   EXPECT_EQ(ReadRomFile(dir.path()).status, RomReadStatus::CannotOpen);  // a folder
   EXPECT_TRUE(ReadRomFile(dir.path() / "lower.smc").file.empty());
+}
+
+TEST(ReadRomFile, ChecksTheSizeAndTheTitleBeforeReadingTheFile) {
+  TempDir dir;
+  const std::vector<uint8_t> rom = demo::RomBuilder(0x20000).Build(false);
+  // Sparse files: their size costs nothing on disk, but reading one whole would.
+  struct Case {
+    const char* name;
+    uint64_t size;
+    RomReadStatus status;
+  };
+  const Case cases[] = {
+      {"4gib.smc", (4ull << 30) + 1, RomReadStatus::TooLarge},
+      {"over.smc", kMaxRomFileSize + 1, RomReadStatus::TooLarge},
+      {"over-header.smc", kMaxRomFileSize + 512, RomReadStatus::TooLarge},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = dir.path() / c.name;
+    WriteBytes(path, rom);
+    fs::resize_file(path, c.size);
+    const RomReadResult r = ReadRomFile(path);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_TRUE(r.file.empty());
+  }
+  // At the limit the title decides; a wrong one is found without the rest.
+  std::vector<uint8_t> wrong = rom;
+  wrong[kTitleOffset] = 'X';
+  WriteBytes(dir.path() / "limit.smc", wrong);
+  fs::resize_file(dir.path() / "limit.smc", kMaxRomFileSize);
+  EXPECT_EQ(ReadRomFile(dir.path() / "limit.smc").status, RomReadStatus::WrongTitle);
+  // A pipe is no ROM, and opening it does not wait for a writer.
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0644), 0);
+  EXPECT_EQ(ReadRomFile(dir.path() / "pipe").status, RomReadStatus::CannotOpen);
 }
 
 TEST(RomImage, ImageStartsAfterTheHeader) {

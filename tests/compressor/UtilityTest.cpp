@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "CompressorFixture.h"
+#include "varnel/common/FileLock.h"
+#include "varnel/common/RomImage.h"
 #include "varnel/compressor/BlockListFile.h"
 #include "varnel/compressor/Encoder.h"
 #include "varnel/compressor/Recompress.h"
@@ -25,6 +27,12 @@ using testing::ReadFileText;
 using testing::ScratchDir;
 using testing::WriteFileBytes;
 using testing::WriteFileText;
+
+// The sample ROM's bytes at the start of a file that is then made larger (sparse).
+fs::path WriteDemoRomSparse(const fs::path& path) {
+  WriteFileBytes(path, demo::BuildDemoRom(false));
+  return path;
+}
 
 std::vector<std::string> Texts(const std::vector<ListEntry>& entries) {
   std::vector<std::string> texts;
@@ -74,6 +82,16 @@ TEST(OpenRomFile, CopierHeaderFromBitNineAndTheThreeMessages) {
   // Too short to hold the title.
   WriteFileBytes(dir / "short.smc", Bytes(0xFFCE, 0));
   EXPECT_EQ(OpenRomFile(state, dir / "short.smc").status, OpenRomStatus::WrongTitle);
+
+  // Far larger than any dump: refused unread; the ROM loaded before stays.
+  ASSERT_TRUE(OpenRomFile(state, dir / "p.smc").opened());
+  fs::resize_file(WriteDemoRomSparse(dir / "huge.smc"), kMaxRomFileSize + 1);
+  o = OpenRomFile(state, dir / "huge.smc");
+  EXPECT_EQ(o.status, OpenRomStatus::TooLarge);
+  EXPECT_EQ(o.message,
+            "This file is too large to be the correct ROM.\nPlease load the correct ROM file.");
+  EXPECT_TRUE(state.RomLoaded());
+  EXPECT_EQ(state.romPath, (dir / "p.smc").string());
 }
 
 // --- Save ROM File ----------------------------------------------------------
@@ -107,21 +125,34 @@ TEST(SaveRomFile, AFailureIsReportedInsteadOfTheSuccess) {
 }
 
 TEST(SaveRomFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   ScratchDir dir("savefail");
   UtilityState state;
   const fs::path rom = testing::WriteDemoRom(dir.path(), false);
   const Bytes before = ReadFileBytes(rom);
   ASSERT_TRUE(OpenRomFile(state, rom).opened());
   state.rom.romData()[0x100] ^= 0xFF;
-  ::chmod(dir.path().c_str(), 0555);
-  const SaveRomOutcome saved = SaveRomFile(state);
-  ::chmod(dir.path().c_str(), 0755);
+
+  // Write-protected (refused even for root, whom nothing else stops).
+  ::chmod(rom.c_str(), 0444);
+  SaveRomOutcome saved = SaveRomFile(state);
   EXPECT_TRUE(saved.attempted);
   EXPECT_FALSE(saved.saved);
-  EXPECT_EQ(saved.message, "Error: Could not open ROM file.");
+  EXPECT_EQ(saved.message, "Error: ROM file is read-only. It was not saved.");
   EXPECT_FALSE(saved.detail.empty());
   EXPECT_EQ(ReadFileBytes(rom), before);
+  ::chmod(rom.c_str(), 0644);
+
+  // Another program saving it holds its lock for longer than the save waits.
+  {
+    const LockResult other = LockTarget(rom);
+    ASSERT_EQ(other.status, LockStatus::Locked);
+    saved = SaveRomFile(state);
+  }
+  EXPECT_FALSE(saved.saved);
+  EXPECT_EQ(saved.message,
+            "Error: Another program is saving the ROM file. It was not saved; please try again.");
+  EXPECT_EQ(ReadFileBytes(rom), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 // --- Decompress Block -------------------------------------------------------
@@ -200,6 +231,43 @@ TEST(DecompressTableToFiles, ABlockThatDoesNotDecodeKeepsTheRecordsInStep) {
   const RecompressOutcome r = RecompressList(state, o.listFile);
   EXPECT_EQ(Texts(r.entries)[1], "Error: Invalid data block. [ VQ2_0000.dat ] ");
   EXPECT_EQ(state.rom.file, before);
+}
+
+TEST(DecompressTableToFiles, AFailingRunLeavesTheFilesOfAnEarlierOne) {
+  ScratchDir dir("decompkeep");
+  UtilityState state;
+  state.startDir = dir.path();
+  ASSERT_TRUE(OpenRomFile(state, testing::WriteDemoRom(dir.path(), false)).opened());
+  const DecompressOutcome first = DecompressTableToFiles(state, kFontTableOffset);
+  ASSERT_TRUE(first.written);
+  // The user edits a glyph; then the ROM's font stops decoding (block 2's type).
+  Bytes edited = ReadFileBytes(first.dataFile);
+  edited[64] ^= 0xFF;
+  WriteFileBytes(first.dataFile, edited);
+  const std::string list = ReadFileText(first.listFile);
+  const uint32_t block2 = testing::FontBlocks(state.rom.file)[2].start;
+  state.rom.romData()[block2] = 1;
+
+  const DecompressOutcome failed = DecompressTableToFiles(state, kFontTableOffset);
+  EXPECT_FALSE(failed.written);
+  EXPECT_EQ(failed.message,
+            "Error: Not every block could be decompressed. \"VQ2_0000.dat\" and \"compfile.txt\" "
+            "were left as they were.");
+  EXPECT_TRUE(failed.HasErrors());
+  // The message list still shows each block's entry.
+  EXPECT_TRUE(failed.clearList);
+  ASSERT_EQ(failed.entries.size(), demo::kDemoGlyphCount);
+  EXPECT_TRUE(failed.entries[2].error);
+  EXPECT_EQ(failed.entries[3].text, "Sucessfully decompressed to \"VQ2_0000.dat\"");
+  EXPECT_EQ(ReadFileBytes(first.dataFile), edited);
+  EXPECT_EQ(ReadFileText(first.listFile), list);
+
+  // Into a folder that holds neither file, the same run writes both (the
+  // failed block's record empty), as before.
+  const DecompressOutcome fresh = DecompressTableToFiles(state, kFontTableOffset, dir / "new");
+  EXPECT_TRUE(fresh.written);
+  EXPECT_TRUE(fs::exists(fresh.dataFile));
+  EXPECT_TRUE(fs::exists(fresh.listFile));
 }
 
 TEST(DecompressTableToFiles, TheFolderCannotBeMade) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "varnel/common/BlockCodec.h"
+#include "varnel/common/RomImage.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/demo/RomBuilder.h"
 #include "varnel/editor/RomFile.h"
@@ -128,6 +130,15 @@ TEST_F(RomFileTest, FailedOpenKeepsTheImageLoadedBefore) {
   const RomOpenResult wrong = OpenRom(*s, Write("other.smc", TitleOnly(0x8000)));
   EXPECT_EQ(wrong.status, RomOpenStatus::WrongTitle);
 
+  // Far larger than any dump: refused before it is read.
+  const fs::path huge = Write("huge.smc", demoRom);
+  fs::resize_file(huge, kMaxRomFileSize + 1);
+  const RomOpenResult large = OpenRom(*s, huge);
+  EXPECT_EQ(large.status, RomOpenStatus::TooLarge);
+  EXPECT_EQ(large.message,
+            "Error: This file is too large to be the ROM used.\nPlease load the correct ROM.");
+  EXPECT_FALSE(large.closeMainWindow);
+
   EXPECT_EQ(s->rom.file, demoRom);
   EXPECT_EQ(s->rom.romPath, good.string());  // a later save goes back to the right file
   EXPECT_EQ(s->dumpsDir, (dir_ / "Dumps").string());
@@ -185,6 +196,21 @@ TEST_F(RomFileTest, FailedSaveLeavesFileAndFlag) {
   size_t entries = 0;
   for (const auto& e : fs::directory_iterator(dir_)) entries += e.path().filename() != "Dumps";
   EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(RomFileTest, AWriteProtectedRomIsNotSaved) {
+  const fs::path path = Write("demo.smc", demo::BuildDemoRom(false));
+  const std::vector<uint8_t> before = Read(path);
+  ASSERT_TRUE(OpenRom(*s, path).ok());
+  s->rom.image()[0x1234] ^= 0xFF;
+  s->rom.romModified = true;
+  ::chmod(path.c_str(), 0444);  // refused for root too
+  const RomSaveResult r = SaveRom(*s);
+  ::chmod(path.c_str(), 0644);
+  EXPECT_EQ(r.status, RomSaveStatus::Failed);
+  EXPECT_EQ(r.message, "Error: The ROM File is read-only. It was not saved.");
+  EXPECT_TRUE(s->rom.romModified);
+  EXPECT_EQ(Read(path), before);
 }
 
 TEST_F(RomFileTest, SaveWithoutAnImageDoesNothing) {
