@@ -11,7 +11,8 @@ cmake --build --preset default -j "${JOBS:-$(nproc)}"
 
 BIN="$(pwd)/build/default/bin"
 WS="${1:-demo-workspace}"
-"$BIN/varnel2" demo "$WS"
+# An existing workspace may hold the user's work: keep it (demo --force rewrites it).
+if [ -e "$WS/demo.smc" ]; then echo "Using the workspace in $WS"; else "$BIN/varnel2" demo "$WS"; fi
 "$BIN/varnel2" decompress "$WS/demo.smc" --out "$WS" | tail -n 1
 "$BIN/varnel2" render "$WS/demo.smc" "$WS/demo-data.txt" 0 0 \
   --script "$WS/Dumps/00030000.txt" --scale 2 -o "$WS/preview.png"
