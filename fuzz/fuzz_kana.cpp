@@ -21,7 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return t;
   }();
   const std::span<const uint8_t> area(data, size);
-  for (size_t p = 0; p < size && p < 64; ++p) ConvertToKana(area, p, *table);
+  // Both alignments and one start the input picks: every start converts the
+  // rest of the area, so more starts would make each input cost its size
+  // squared (the dump's records pick further starts).
+  ConvertToKana(area, 0, *table);
+  ConvertToKana(area, 1, *table);
+  if (size >= 2) ConvertToKana(area, (data[0] | (data[1] << 8)) % size, *table);
   KanaDumpText(area, *table, size / 32 + 1, false);
   KanaViewItems(area, *table, size / 32 + 1, size % 2);
   return 0;

@@ -13,10 +13,15 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-void AppendHex(std::string& out, const char* format, unsigned value) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, format, value);
-  out += buf;
+// prefix, `digits` upper-case hexadecimal digits of value, suffix: what
+// "prefix%0<digits>X suffix" would print, without a printf for every unit of a
+// long string.
+void AppendHex(std::string& out, std::string_view prefix, unsigned value, int digits,
+               std::string_view suffix = "]") {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out += prefix;
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+  out += suffix;
 }
 
 uint16_t Word(std::span<const uint8_t> area, size_t at) {
@@ -56,7 +61,7 @@ std::string ConvertToKana(std::span<const uint8_t> area, size_t p, const DoubleB
           out += "[Key]";
           break;
         case 0xF1:
-          AppendHex(out, "[Pause$%02X]", b0);
+          AppendHex(out, "[Pause$", b0, 2);
           break;
         case 0xF2:
           out += "[$F200]";
@@ -81,8 +86,8 @@ std::string ConvertToKana(std::span<const uint8_t> area, size_t p, const DoubleB
           break;
         case 0xF9:
           if (area.size() - p < 6) return out;
-          AppendHex(out, "[Yes-No][$%04X]", Word(area, p + 2));
-          AppendHex(out, "[$%04X]", Word(area, p + 4));
+          AppendHex(out, "[Yes-No][$", Word(area, p + 2), 4);
+          AppendHex(out, "[$", Word(area, p + 4), 4);
           step = 6;
           break;
         case 0xFA:
@@ -110,7 +115,7 @@ std::string ConvertToKana(std::span<const uint8_t> area, size_t p, const DoubleB
       // The text as a zero-terminated string, as the window would take it.
       out.append(entry.text.data(), std::min(entry.text.find('\0'), entry.text.size()));
     } else {
-      AppendHex(out, "[$%04X]", Word(area, p));
+      AppendHex(out, "[$", Word(area, p), 4);
     }
     p += 2;
   }
