@@ -55,6 +55,9 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
 // (-o /dev/stdout): a summary printed there would land among the bytes.
 bool IsStandardOutput(const std::string& path);
 
+// True when both paths name one existing file (-o naming the ROM itself).
+bool SameFile(const std::string& a, const std::string& b);
+
 // Locks a file that the command reads and writes back (--in-place), before it
 // reads it. False (with the reason printed) when another writer kept it locked.
 bool LockForUpdate(const std::filesystem::path& path, common::TargetLock& lock);

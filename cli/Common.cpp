@@ -81,6 +81,11 @@ bool IsStandardOutput(const std::string& path) {
          named.st_ino == out.st_ino;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec);
+}
+
 bool LockForUpdate(const std::filesystem::path& path, TargetLock& lock) {
   LockResult locked = LockTarget(path);
   if (locked.status == LockStatus::InUse) {

@@ -36,10 +36,12 @@ void AddPatchCommand(CLI::App& app, Action& action) {
         Fail("patch: give either -o FILE or --in-place");
         return kExitUsage;
       }
-      // In place, the ROM stays locked from the read to the write, so that two
-      // runs take turns instead of one undoing the other.
+      // In place (or -o naming the ROM itself), the ROM stays locked from the
+      // read to the write, so that two runs take turns instead of one undoing
+      // the other.
       TargetLock lock;
-      if (opts->inPlace && !LockForUpdate(opts->rom, lock)) return kExitFailed;
+      const bool update = opts->inPlace || SameFile(opts->rom, opts->output);
+      if (update && !LockForUpdate(opts->rom, lock)) return kExitFailed;
       RomImage rom;
       if (!LoadRom(opts->rom, rom)) return kExitFailed;
       const std::vector<std::filesystem::path> paths(opts->patches.begin(), opts->patches.end());

@@ -39,9 +39,11 @@ void AddRecompressCommand(CLI::App& app, Action& action) {
                 "the others keep their old contents); the exit status is still 1");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
-      // In place, the ROM stays locked from the read to the write.
+      // In place (or -o naming the ROM itself), the ROM stays locked from the read
+      // to the write.
       TargetLock lock;
-      if (opts->inPlace && !LockForUpdate(opts->rom, lock)) return kExitFailed;
+      const bool update = opts->inPlace || SameFile(opts->rom, opts->output);
+      if (update && !LockForUpdate(opts->rom, lock)) return kExitFailed;
       UtilityState state;
       const OpenRomOutcome opened = OpenRomFile(state, opts->rom);
       if (!opened.opened()) {
