@@ -234,17 +234,26 @@ TEST_F(ToolCommandsTest, AnOutputThatNamesAnInputIsRefused) {
 }
 
 TEST_F(ToolCommandsTest, UnknownCommandsAndTheVersion) {
-  const std::string commands =
-      "commands: decode encode demo decompress recompress patch make-ips kana inspect-data "
-      "string section render fix-checksum repack\n";
+  // The list names every command, in the order of --help.
+  const CmdRun help = Varnel2("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  std::string commands = "commands:";
+  for (size_t at = help.out.find("Subcommands:\n"); at != std::string::npos;) {
+    at = help.out.find("\n  ", at);
+    if (at == std::string::npos) break;
+    at += 3;
+    commands += " " + help.out.substr(at, help.out.find(' ', at) - at);
+  }
+  EXPECT_NE(commands.find(" decode encode "), std::string::npos) << commands;
+  EXPECT_NE(commands.find(" fix-checksum repack"), std::string::npos) << commands;
   CmdRun r = Varnel2("frob x y");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err, "varnel2: unknown command 'frob'\n" + commands +
-                       "Run varnel2 --help for what each does.\n");
+                       "\nRun varnel2 --help for what each does.\n");
   r = Varnel2("");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err, "varnel2: a command is required\n" + commands +
-                       "Run varnel2 --help for what each does.\n");
+                       "\nRun varnel2 --help for what each does.\n");
 
   r = Varnel2("--version");
   EXPECT_EQ(r.exitCode, 0) << r.err;
