@@ -133,6 +133,10 @@ TEST_F(EditorCliTest, SectionPrintsTheEncodedBytes) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // The search from the top ignores case: ".string 10" holds ".STRING 1".
   EXPECT_EQ(run.out, "6E 6F FF\n");
+  // A section running to the end of the file: the final line break ends "B".
+  WriteFile("end.txt", ".STRING 0\r\nA\r\nB\r\n");
+  run = Varnel2("section " + (dir_ / "end.txt").string() + " 0");
+  EXPECT_EQ(run.out, "41 FE 42 FF\n");
   run = Varnel2("section " + Ws("Dumps/00030000.txt") + " 2");
   EXPECT_EQ(run.out,
             "41 6C 74 6F 3A 20 53 65 65 20 79 6F 75 20 61 67 61 69 6E 2C 20 FD 21 FE FF\n");

@@ -122,6 +122,9 @@ TEST(EncodeSection, EncodesTheSectionAtAPosition) {
       {".STRING 3\n.ENDS", {0xFF}},
       {".STRING 3\nHello\n.endsx\nWorld\n.ENDS", B("Hello") + Bytes{0xFF}},
       {".STRING 3\nA\nB", {'A', 0xFE, 'B', 0xFF}},
+      // The last line break of the text ends its last line.
+      {".STRING 3\nA\nB\n", {'A', 0xFE, 'B', 0xFF}},
+      {".STRING 3\nHi\n\n\n", {'H', 'i', 0xFE, 0xFE, 0xFF}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

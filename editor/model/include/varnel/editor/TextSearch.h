@@ -49,7 +49,8 @@ int32_t LineOfPosition(std::u16string_view text, int32_t position);
 // The text lines of the section whose ".STRING" line holds `position`: the lines
 // after it, up to the first that begins with ".ENDS" (any case) or is ".ENDS"
 // once trimmed. Lines longer than 255 characters go on as the next line, as
-// everywhere in the editor's files.
+// everywhere in the editor's files. A line break ends its line, so a section
+// that runs to the end of a text ending in a line break has no empty line after it.
 std::vector<std::string_view> SectionTextLines(std::string_view text, size_t position);
 std::vector<std::u16string_view> SectionTextLines(std::u16string_view text, size_t position);
 
