@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/TextSearch.h"
@@ -136,6 +138,28 @@ TEST(SectionTextLines, EndAtTheClosingLine) {
     const size_t at = c.text.find(".STRING 3");
     const std::vector<std::string_view> lines = SectionTextLines(c.text, at);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), c.lines);
+  }
+}
+
+TEST(SectionPositions, AnswerAsTheSearchOfEveryString) {
+  std::mt19937 rng(7);
+  const std::vector<std::string> pieces = {".STRING ",  ".string ",   "1",  "0",
+                                           "2",         "9",          "\n", "x",
+                                           ".STRING 1", ".STRING 10", " ",  ".STRIN"};
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int n = static_cast<int>(rng() % 40);
+    for (int i = 0; i < n; ++i) text += pieces[rng() % pieces.size()];
+    SCOPED_TRACE(text);
+    const std::vector<int32_t> positions = SectionPositions(text, 130);
+    const std::vector<int32_t> wide =
+        SectionPositions(std::u16string(text.begin(), text.end()), 130);
+    for (uint32_t s = 0; s < 130; ++s) {
+      const std::string needle = ".STRING " + std::to_string(s);
+      const int32_t expected = FindNoCase(text, 0, static_cast<int32_t>(text.size()), needle);
+      ASSERT_EQ(positions[s], expected) << s;
+      ASSERT_EQ(wide[s], expected) << s;
+    }
   }
 }
 

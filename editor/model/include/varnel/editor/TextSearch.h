@@ -54,6 +54,12 @@ int32_t LineOfPosition(std::u16string_view text, int32_t position);
 std::vector<std::string_view> SectionTextLines(std::string_view text, size_t position);
 std::vector<std::u16string_view> SectionTextLines(std::u16string_view text, size_t position);
 
+// For each string n below `count`, where string selection's search from the top
+// (no selection) finds ".STRING n", -1 where it finds nothing: the same answers
+// as FindNoCase for every n, in one pass over the text.
+std::vector<int32_t> SectionPositions(std::string_view text, uint32_t count);
+std::vector<int32_t> SectionPositions(std::u16string_view text, uint32_t count);
+
 // The longest line the editor's files and sections hold.
 inline constexpr size_t kMaxLineLength = common::kTextLinePiece;
 
