@@ -14,9 +14,13 @@ namespace {
 template <typename... Args>
 Finding Make(FindingKind kind, uint32_t line, uint32_t amount, std::string_view format,
              Args... args) {
-  char text[160];
-  std::snprintf(text, sizeof text, format.data(), args...);
-  return {kind, line, amount, text};
+  if constexpr (sizeof...(args) == 0) {
+    return {kind, line, amount, std::string(format)};
+  } else {
+    char text[160];
+    std::snprintf(text, sizeof text, format.data(), args...);
+    return {kind, line, amount, text};
+  }
 }
 
 template <typename Char>
