@@ -16,6 +16,7 @@ void AddPatchCommand(CLI::App& app, Action& action) {
     std::vector<std::string> patches;
     std::string output;
     bool inPlace = false;
+    bool fixChecksum = false;
   };
   auto opts = std::make_shared<Options>();
   CLI::App* cmd = app.add_subcommand(
@@ -30,18 +31,21 @@ void AddPatchCommand(CLI::App& app, Action& action) {
                   ->option_text("FILE");
   auto* inPlace = cmd->add_flag("--in-place", opts->inPlace, "write the patched ROM over ROM");
   out->excludes(inPlace);
+  AddFixChecksumFlag(cmd, opts->fixChecksum);
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       if (opts->output.empty() == !opts->inPlace) {
         Fail("patch: give either -o FILE or --in-place");
         return kExitUsage;
       }
-      // In place (or -o naming the ROM itself), the ROM stays locked from the
-      // read to the write, so that two runs take turns instead of one undoing
-      // the other.
+      if (OutputNamesAnInput(opts->output, {opts->rom}, "--in-place writes over the ROM") ||
+          OutputNamesAnInput(opts->output, opts->patches)) {
+        return kExitUsage;
+      }
+      // In place, the ROM stays locked from the read to the write, so that two
+      // runs take turns instead of one undoing the other.
       TargetLock lock;
-      const bool update = opts->inPlace || SameFile(opts->rom, opts->output);
-      if (update && !LockForUpdate(opts->rom, lock)) return kExitFailed;
+      if (opts->inPlace && !LockForUpdate(opts->rom, lock)) return kExitFailed;
       RomImage rom;
       if (!LoadRom(opts->rom, rom)) return kExitFailed;
       const std::vector<std::filesystem::path> paths(opts->patches.begin(), opts->patches.end());
@@ -60,6 +64,7 @@ void AddPatchCommand(CLI::App& app, Action& action) {
         }
       }
       const std::string target = opts->inPlace ? opts->rom : opts->output;
+      if (!FixChecksumIfAsked(opts->fixChecksum, rom.image(), target)) return kExitFailed;
       const bool toStdout = IsStandardOutput(target);
       if (!WriteOutput(target, rom.file, &lock)) return kExitFailed;
       if (!toStdout) {

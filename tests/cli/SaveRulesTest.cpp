@@ -106,10 +106,8 @@ TEST_F(SaveRules, TwoInPlaceRunsTakeTurns) {
   for (int round = 0; round < 10; ++round) {
     WriteFileText(dir_ / "rom.smc", rom_);
     const std::string patch = Exe() + " patch " + P("rom.smc") + " ";
-    // Every other round the second run names the ROM itself with -o.
-    const std::string second = round % 2 ? " -o " + P("rom.smc") : " --in-place";
     const std::string both = "(" + patch + P("a.ips") + " --in-place & " + patch + P("b.ips") +
-                             second + " & wait) >/dev/null 2>&1";
+                             " --in-place & wait) >/dev/null 2>&1";
     ASSERT_EQ(Shell(both), 0);
     ASSERT_TRUE(ReadFileText(dir_ / "rom.smc") == Patched(true)) << "round " << round;
   }
