@@ -70,10 +70,12 @@ RomOpenResult OpenRom(EditorState& state, const std::filesystem::path& path) {
   return result;
 }
 
-RomSaveResult SaveRom(EditorState& state) {
+RomSaveResult SaveRom(EditorState& state, const TargetLock* lock) {
   RomSaveResult result;
   if (!state.rom.loaded() || !state.workRam) return result;
-  const WriteResult write = WriteFileAtomically(state.rom.romPath, state.rom.file);
+  WriteOptions options;
+  options.lock = lock;
+  const WriteResult write = WriteFileAtomically(state.rom.romPath, state.rom.file, options);
   if (!write.ok) {
     result.status = RomSaveStatus::Failed;
     result.message = write.status == WriteStatus::ReadOnly ? messages::kRomReadOnly

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "varnel/common/FileLock.h"
 #include "varnel/common/Outcome.h"
 #include "varnel/editor/EditorState.h"
 
@@ -44,7 +45,9 @@ struct RomSaveResult : common::Outcome {
 // Writes the whole file back to romPath, copier header as loaded, by the rules of
 // WriteFileAtomically (the file keeps what it is; the file's lock is held for
 // the write); a failure leaves the old file whole and romModified as it was.
-RomSaveResult SaveRom(EditorState& state);
+// `lock`: a lock on the file the caller holds (taken before it read the file);
+// without one the save locks the file for its write.
+RomSaveResult SaveRom(EditorState& state, const common::TargetLock* lock = nullptr);
 
 // The close handler's release: the image, gFONT and the tables' texts; the
 // main window is no longer ready.
