@@ -34,6 +34,7 @@ void AddInspectDataCommand(CLI::App& app, Action& action);
 void AddStringCommand(CLI::App& app, Action& action);
 void AddSectionCommand(CLI::App& app, Action& action);
 void AddRenderCommand(CLI::App& app, Action& action);
+void AddInsertCommand(CLI::App& app, Action& action);
 
 // Shared helpers of the commands.
 
