@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,26 +14,6 @@ using namespace varnel::common;
 using namespace varnel::editor;
 
 namespace varnel::cli {
-
-namespace {
-
-const char* SourceText(StringSource source) {
-  switch (source) {
-    case StringSource::NoSection:
-      return "no section, kept";
-    case StringSource::Untranslated:
-      return "no text, kept";
-    case StringSource::Unchanged:
-      return "unchanged, kept";
-    case StringSource::Translated:
-      return "translated";
-    case StringSource::Refused:
-      return "refused";
-  }
-  return "";
-}
-
-}  // namespace
 
 void AddInsertCommand(CLI::App& app, Action& action) {
   struct Options {
@@ -110,13 +89,7 @@ void AddInsertCommand(CLI::App& app, Action& action) {
         return kExitFailed;
       }
       if (opts->dryRun) {
-        for (const StringReport& r : plan.strings) {
-          char line[128];
-          std::snprintf(line, sizeof line, "string %u: %s, %u codes, kind %u, %u bytes at %06X",
-                        r.index, SourceText(r.source), r.codeCount, unsigned{r.kind}, r.length,
-                        r.offset);
-          std::cout << line << "\n";
-        }
+        for (const StringReport& r : plan.strings) std::cout << StringReportText(r) << "\n";
         std::cout << "Dry run, nothing written: " << InsertSummary(plan) << "\n";
         return kExitOk;
       }

@@ -47,6 +47,30 @@ std::string InsertMessage::Describe() const {
   return out.empty() ? text : out + ": " + text;
 }
 
+std::string StringReportText(const StringReport& r) {
+  std::string_view source;
+  switch (r.source) {
+    case StringSource::NoSection:
+      source = messages::kInsertNoSection;
+      break;
+    case StringSource::Untranslated:
+      source = messages::kInsertNoText;
+      break;
+    case StringSource::Unchanged:
+      source = messages::kInsertUnchanged;
+      break;
+    case StringSource::Translated:
+      source = messages::kInsertTranslated;
+      break;
+    case StringSource::Refused:
+      return Printf(messages::kInsertStringRefused, r.index);
+  }
+  std::string out = Printf(messages::kInsertStringEntry, r.index, std::string(source).c_str(),
+                           r.codeCount, unsigned{r.kind}, r.length);
+  if (r.placed) out += Printf(messages::kInsertStringPlaced, r.offset);
+  return out;
+}
+
 SectionCodes EncodeStringSection(const TableMap& table, std::string_view script,
                                  uint32_t stringIndex) {
   SectionCodes out;
@@ -334,6 +358,7 @@ InsertPlan PlanInsertion(ImageView image, const BlockDescriptor& block, const Ta
   plan.pointerBytes.resize(2 * size_t{count});
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t offset = plan.pieces[pieceOf[i]].offset;
+    plan.strings[i].placed = true;
     plan.strings[i].offset = offset;
     plan.pointerBytes[2 * i] = static_cast<uint8_t>(offset & 0xFF);
     plan.pointerBytes[2 * i + 1] = static_cast<uint8_t>((offset >> 8) & 0xFF);

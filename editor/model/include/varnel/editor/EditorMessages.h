@@ -59,6 +59,13 @@ inline constexpr const char* kInsertSpareOutside = "the spare address %06X lies 
 inline constexpr const char* kInsertSpareInPointerTable =
     "the spare address %06X lies inside the pointer table";
 inline constexpr const char* kInsertSpareArea = "the spare area %s holds %u";
+inline constexpr const char* kInsertStringEntry = "string %u: %s, %u codes, kind %u, %u bytes";
+inline constexpr const char* kInsertStringPlaced = " at %06X";
+inline constexpr const char* kInsertStringRefused = "string %u: refused";
+inline constexpr std::string_view kInsertNoSection = "no section, kept";
+inline constexpr std::string_view kInsertNoText = "no text, kept";
+inline constexpr std::string_view kInsertUnchanged = "unchanged, kept";
+inline constexpr std::string_view kInsertTranslated = "translated";
 inline constexpr const char* kInsertSummary = "Inserted %u of %u strings (%u kept their bytes)";
 inline constexpr const char* kInsertRegionUse = "%s %s: %u of %u bytes used, %u left";
 

@@ -52,9 +52,14 @@ struct StringReport {
   uint32_t codeCount = 0;
   uint8_t kind = 0;
   uint32_t length = 0;  // bytes of the string as stored
-  uint32_t offset = 0;  // ROM offset where it is stored; 0 until placed
+  bool placed = false;  // once the plan has found its place
+  uint32_t offset = 0;  // ROM offset where it is stored
   std::vector<InsertMessage> errors;
 };
+
+// "string 3: translated, 24 codes, kind 0, 25 bytes at 041020" (the place once
+// it is known), or "string 3: refused"; the entry a window lists per string.
+std::string StringReportText(const StringReport& report);
 
 // Told about every string of the block, in index order, once its section has
 // been read; a window steps its gauge and lists the entry here.
