@@ -10,7 +10,6 @@
 
 using namespace varnel::common;
 using namespace varnel::editor;
-using namespace varnel::render;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The tables keep what earlier inputs set, as they do across data files.

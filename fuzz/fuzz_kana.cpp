@@ -8,7 +8,6 @@
 
 using namespace varnel::common;
 using namespace varnel::editor;
-using namespace varnel::render;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const auto table = [] {

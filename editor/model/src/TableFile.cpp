@@ -1,16 +1,15 @@
 #include "varnel/editor/TableFile.h"
 #include "varnel/common/FileIo.h"
 
-#include "TableFileLines.h"
-
 #include <algorithm>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "varnel/common/RomImage.h"
 #include "varnel/editor/EditorState.h"
+
+#include "TableFileLines.h"
 
 using namespace varnel::common;
 
@@ -44,7 +43,7 @@ TableFileResult LoadTableFileText(EditorState& state, std::span<const uint8_t> b
         text, [&](const detail::TableFileEntry& entry) { TakeEntry(state, entry); });
   } catch (const std::bad_alloc&) {
     FreeTableFileTables(state);
-    return {TableFileStatus::OutOfMemory, kTableOutOfMemory};
+    return MakeOutcome<TableFileResult>(TableFileStatus::OutOfMemory, messages::kTableOutOfMemory);
   }
   return {};
 }
@@ -52,9 +51,10 @@ TableFileResult LoadTableFileText(EditorState& state, std::span<const uint8_t> b
 TableFileResult LoadTableFile(EditorState& state, const std::filesystem::path& path) {
   std::vector<uint8_t> bytes;
   try {
-    if (!ReadWholeFile(path, bytes)) return {TableFileStatus::CannotOpen, kTableCannotOpen};
+    if (!ReadWholeFile(path, bytes))
+      return MakeOutcome<TableFileResult>(TableFileStatus::CannotOpen, messages::kTableCannotOpen);
   } catch (const std::bad_alloc&) {
-    return {TableFileStatus::CannotOpen, kTableCannotOpen};
+    return MakeOutcome<TableFileResult>(TableFileStatus::CannotOpen, messages::kTableCannotOpen);
   }
   return LoadTableFileText(state, bytes);
 }

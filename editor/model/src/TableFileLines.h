@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "varnel/common/TextRules.h"
 #include "varnel/editor/TableFile.h"
 
 namespace varnel::detail {
@@ -19,13 +20,6 @@ struct TableFileEntry {
   std::string_view text;  // everything after the '=', possibly empty
   uint32_t line = 0;      // line of the file, from 1 (pieces of a long line share it)
 };
-
-inline int TableHexDigit(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The code field as an unsigned hexadecimal number: leading white space, an
 // optional '+', an optional 0x, digits up to the first non-digit; no digits
@@ -38,12 +32,12 @@ inline std::optional<uint32_t> ParseTableCode(std::string_view field, uint32_t l
   if (i < field.size() && field[i] == '-') return std::nullopt;
   if (i < field.size() && field[i] == '+') ++i;
   if (i + 2 < field.size() && field[i] == '0' && (field[i + 1] == 'x' || field[i + 1] == 'X') &&
-      TableHexDigit(static_cast<uint8_t>(field[i + 2])) >= 0) {
+      common::HexDigitValue(field[i + 2]) >= 0) {
     i += 2;
   }
   uint32_t value = 0;
   for (; i < field.size(); ++i) {
-    const int d = TableHexDigit(static_cast<uint8_t>(field[i]));
+    const int d = common::HexDigitValue(field[i]);
     if (d < 0) break;
     value = value * 16 + static_cast<uint32_t>(d);
     if (value > limit) return std::nullopt;
@@ -66,9 +60,7 @@ void ForEachTableFileEntry(std::string_view text, Visit&& visit) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
     if (end < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    do {
-      std::string_view piece = line.substr(0, editor::kTableLinePiece);
-      line.remove_prefix(piece.size());
+    common::ForEachLinePiece(line, editor::kTableLinePiece, [&](std::string_view piece) {
       piece = piece.substr(0, std::min(piece.find('\0'), piece.size()));
       TableFileEntry entry;
       entry.line = lineNumber;
@@ -85,7 +77,7 @@ void ForEachTableFileEntry(std::string_view text, Visit&& visit) {
         entry.code = *code;
         visit(entry);
       }
-    } while (!line.empty());
+    });
     pos = next;
   }
 }

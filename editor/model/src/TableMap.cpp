@@ -45,8 +45,8 @@ std::string Shown(std::string_view bytes) {
 size_t RawCodeAt(std::string_view s, uint16_t& code) {
   size_t i = 2;
   uint32_t value = 0;
-  while (i < s.size() && i < 6 && detail::TableHexDigit(static_cast<uint8_t>(s[i])) >= 0) {
-    value = value * 16 + static_cast<uint32_t>(detail::TableHexDigit(static_cast<uint8_t>(s[i])));
+  while (i < s.size() && i < 6 && common::HexDigitValue(s[i]) >= 0) {
+    value = value * 16 + static_cast<uint32_t>(common::HexDigitValue(s[i]));
     ++i;
   }
   if (i == 2 || i >= s.size() || s[i] != ']') return 0;

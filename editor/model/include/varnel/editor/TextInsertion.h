@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "varnel/common/ImageView.h"
+#include "varnel/common/Outcome.h"
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/TableMap.h"
 
@@ -86,8 +87,10 @@ struct InsertPiece {
   std::vector<uint8_t> bytes;
 };
 
-// Everything an insertion would write, worked out before a byte is written.
-struct InsertPlan {
+// Everything an insertion would write, worked out before a byte is written. The
+// outcome's message stays empty: a window lists the strings' entries, the errors
+// and the summary instead of showing a box.
+struct InsertPlan : common::Outcome {
   std::vector<StringReport> strings;
   std::vector<InsertMessage> errors;  // the strings' errors in index order, then the block's
 
