@@ -420,5 +420,31 @@ TEST(InsertBlock, ThePointerTableAmongTheStringsIsNeverWritten) {
   }
 }
 
+TEST(InsertBlock, TheSpareAreaGoesOnAfterAPointerTableInIt) {
+  // "AB" at 0x10000, the pointer table right after it, the other strings after
+  // the table; the spare area is declared from inside the first string on.
+  demo::RomBuilder rom(0x20000);
+  const uint8_t a[] = {'A', 'B'}, b[] = {'C'};
+  rom.Put(0x10000, demo::ByteString(a)).Put(0x10009, demo::ByteString(b));
+  rom.Put(0x1000B, demo::ByteString(b));
+  rom.Put16(0x10003, 0x0000).Put16(0x10005, 0x0009).Put16(0x10007, 0x000B);
+  Bytes image = rom.Build(false);
+  const BlockDescriptor block{0x10003, 0x10000, 0x10001, 3};
+  const TableMap table = ReadTableMap("41=A\n42=B\n43=C\n");
+  const std::vector<std::string> lines = {"ABABAB", "CCCC", "AAAAAAAAAA"};
+  const InsertPlan plan = PlanInsertion(ImageView(image), block, table, Script(lines));
+  ASSERT_TRUE(plan.ok()) << plan.errors[0].Describe();
+  EXPECT_EQ(plan.span.end, 0x10003u);
+  EXPECT_EQ(plan.area.start, 0x10003u);
+  EXPECT_EQ(plan.area.blocked, 6u);
+  ASSERT_TRUE(ApplyInsertion(image, plan));
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_GE(plan.strings[i].offset, 0x10009u);
+    const GameString s = ReadGameString(ImageView(image), block, i);
+    ASSERT_TRUE(s.valid);
+    EXPECT_EQ(CodesOf(s), EncodeThroughTable(table, lines[i]).codes);
+  }
+}
+
 }  // namespace
 }  // namespace varnel

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace varnel::detail {
+namespace varnel::editor::detail {
 
 __attribute__((format(printf, 1, 2))) inline std::string Printf(const char* format, ...) {
   char text[384];
@@ -17,4 +17,4 @@ __attribute__((format(printf, 1, 2))) inline std::string Printf(const char* form
   return text;
 }
 
-}  // namespace varnel::detail
+}  // namespace varnel::editor::detail

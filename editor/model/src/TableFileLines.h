@@ -12,7 +12,7 @@
 #include "varnel/common/TextRules.h"
 #include "varnel/editor/TableFile.h"
 
-namespace varnel::detail {
+namespace varnel::editor::detail {
 
 struct TableFileEntry {
   uint32_t code = 0;
@@ -60,7 +60,7 @@ void ForEachTableFileEntry(std::string_view text, Visit&& visit) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
     if (end < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    common::ForEachLinePiece(line, editor::kTableLinePiece, [&](std::string_view piece) {
+    common::ForEachLinePiece(line, kTableLinePiece, [&](std::string_view piece) {
       piece = piece.substr(0, std::min(piece.find('\0'), piece.size()));
       TableFileEntry entry;
       entry.line = lineNumber;
@@ -82,4 +82,4 @@ void ForEachTableFileEntry(std::string_view text, Visit&& visit) {
   }
 }
 
-}  // namespace varnel::detail
+}  // namespace varnel::editor::detail

@@ -60,11 +60,11 @@ enum class PreviewCode { None, Player, Newline, Bytes };
 // them: the two names in any letter case, and "[$" up to its ']' (or the end of
 // the line).
 PreviewCode PreviewCodeAt(std::string_view s, size_t& length) {
-  if (detail::BeginsNoCase(s, "[PLAYER]")) {
+  if (varnel::detail::BeginsNoCase(s, "[PLAYER]")) {
     length = 8;
     return PreviewCode::Player;
   }
-  if (detail::BeginsNoCase(s, "[NEWLINE]")) {
+  if (varnel::detail::BeginsNoCase(s, "[NEWLINE]")) {
     length = 9;
     return PreviewCode::Newline;
   }
@@ -90,7 +90,7 @@ void TableMap::Add(TableMapEntry entry) {
   entries_.push_back(std::move(entry));
   const TableMapEntry& e = entries_.back();
   if (e.text.empty()) return;
-  if (byCode_[e.code] < 0) byCode_[e.code] = static_cast<int32_t>(index);
+  byCode_.emplace(e.code, index);
   auto& bucket = byFirstByte_[static_cast<uint8_t>(e.text[0])];
   // After every text at least as long: longest first, file order among equals.
   const auto at = std::find_if(bucket.begin(), bucket.end(), [&](uint32_t other) {
@@ -109,8 +109,8 @@ const TableMapEntry* TableMap::LongestMatch(std::string_view text) const {
 }
 
 const TableMapEntry* TableMap::TextOf(uint16_t code) const {
-  const int32_t index = byCode_[code];
-  return index < 0 ? nullptr : &entries_[static_cast<size_t>(index)];
+  const auto found = byCode_.find(code);
+  return found == byCode_.end() ? nullptr : &entries_[found->second];
 }
 
 TableMap ReadTableMap(std::string_view text) {

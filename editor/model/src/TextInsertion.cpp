@@ -79,7 +79,7 @@ SectionCodes EncodeStringSection(const TableMap& table, std::string_view script,
   const int32_t at = FindNoCase(script, 0, static_cast<int32_t>(script.size()), search);
   if (at < 0) return out;
 
-  const size_t sectionStart = detail::LineStart(script, static_cast<size_t>(at));
+  const size_t sectionStart = varnel::detail::LineStart(script, static_cast<size_t>(at));
   uint32_t lineNumber =
       1 + static_cast<uint32_t>(std::count(
               script.begin(), script.begin() + static_cast<ptrdiff_t>(sectionStart), '\n'));
@@ -90,7 +90,7 @@ SectionCodes EncodeStringSection(const TableMap& table, std::string_view script,
   // The section's lines as the preview's encoder takes them (long lines in
   // pieces of 255), each with where it stands in the file.
   std::vector<TextLine> textLines;
-  detail::LineCursor<char> cursor(script, sectionStart, kMaxLineLength);
+  varnel::detail::LineCursor<char> cursor(script, sectionStart, kMaxLineLength);
   std::string_view piece;
   bool first = true;
   while (cursor.Next(piece)) {
@@ -105,7 +105,9 @@ SectionCodes EncodeStringSection(const TableMap& table, std::string_view script,
       first = false;  // the ".STRING" line itself
       continue;
     }
-    if (detail::BeginsNoCase(piece, ".ENDS") || detail::TrimmedEquals(piece, ".ENDS")) break;
+    if (varnel::detail::BeginsNoCase(piece, ".ENDS") ||
+        varnel::detail::TrimmedEquals(piece, ".ENDS"))
+      break;
     if (IsBlankLine(piece)) continue;
     textLines.push_back({piece, lineNumber, static_cast<uint32_t>(offset - lineBegin + 1)});
   }
@@ -266,33 +268,34 @@ InsertPlan PlanInsertion(ImageView image, const BlockDescriptor& block, const Ta
       spanOver(spare);
       plan.area = {std::max(spare, hi), bankEnd};
     }
-    if (block.pointerTable >= plan.area.start && block.pointerTable < plan.area.end) {
-      plan.area.end = block.pointerTable;
-    }
   }
   plan.span = {lo, hi};
 
   if (!plan.errors.empty()) return plan;
 
-  // The span less the pointer table, when that lies among the strings, then the area.
+  // The span, then the area, each less the pointer table where that lies in it.
   struct Room {
     uint32_t start, end, used;
     bool inSpan;
   };
   std::vector<Room> rooms;
-  const auto addRoom = [&](uint64_t start, uint64_t end, bool inSpan) {
-    if (end > start)
-      rooms.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), 0, inSpan});
+  const auto addRooms = [&](InsertRegion& region, bool inSpan) {
+    const auto add = [&](uint64_t start, uint64_t end) {
+      if (end > start) {
+        rooms.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), 0, inSpan});
+      }
+    };
+    if (tableEnd > region.start && block.pointerTable < region.end) {
+      region.blocked = static_cast<uint32_t>(std::min<uint64_t>(tableEnd, region.end) -
+                                             std::max<uint64_t>(block.pointerTable, region.start));
+      add(region.start, block.pointerTable);
+      add(tableEnd, region.end);
+    } else {
+      add(region.start, region.end);
+    }
   };
-  if (tableEnd > lo && block.pointerTable < hi) {
-    plan.span.blocked = static_cast<uint32_t>(std::min<uint64_t>(tableEnd, hi) -
-                                              std::max<uint64_t>(block.pointerTable, lo));
-    addRoom(lo, block.pointerTable, true);
-    addRoom(tableEnd, hi, true);
-  } else {
-    addRoom(lo, hi, true);
-  }
-  if (plan.areaUsable) addRoom(plan.area.start, plan.area.end, false);
+  addRooms(plan.span, true);
+  if (plan.areaUsable) addRooms(plan.area, false);
 
   // Back to back in index order, each into the first room with space; identical
   // strings share their bytes.
@@ -321,7 +324,7 @@ InsertPlan PlanInsertion(ImageView image, const BlockDescriptor& block, const Ta
       const std::string areaText =
           plan.areaUsable
               ? Printf(messages::kInsertSpareArea,
-                       RangeText(plan.area.start, plan.area.end).c_str(), plan.area.size())
+                       RangeText(plan.area.start, plan.area.end).c_str(), plan.area.room())
               : plan.areaNote;
       if (needed > capacity) {
         blockError(Printf(messages::kInsertDoesNotFit, static_cast<unsigned>(needed),

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace varnel::editor {
@@ -42,7 +43,7 @@ class TableMap {
   // Entry indexes by the first byte of their text, longest text first, file
   // order among texts of the same length.
   std::array<std::vector<uint32_t>, 256> byFirstByte_;
-  std::vector<int32_t> byCode_ = std::vector<int32_t>(0x10000, -1);
+  std::unordered_map<uint16_t, uint32_t> byCode_;  // the first entry with a text
 };
 
 // Reads the entries of a table file's text by the table file's line rules.
