@@ -25,6 +25,7 @@ void AddInsertCommand(CLI::App& app, Action& action) {
     std::string output;
     bool inPlace = false;
     bool dryRun = false;
+    bool fixChecksum = false;
   };
   auto opts = std::make_shared<Options>();
   CLI::App* cmd = app.add_subcommand(
@@ -46,12 +47,17 @@ void AddInsertCommand(CLI::App& app, Action& action) {
                   ->option_text("FILE");
   auto* inPlace = cmd->add_flag("--in-place", opts->inPlace, "write the new ROM over ROM");
   out->excludes(inPlace);
+  AddFixChecksumFlag(cmd, opts->fixChecksum);
   cmd->add_flag("--dry-run", opts->dryRun,
                 "write nothing; list what each string would become and the summary");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       if (!opts->dryRun && opts->output.empty() == !opts->inPlace) {
         Fail("insert: give either -o FILE or --in-place (or --dry-run)");
+        return kExitUsage;
+      }
+      if (OutputNamesAnInput(opts->output, {opts->rom}, "--in-place writes over the ROM") ||
+          OutputNamesAnInput(opts->output, {opts->data, opts->table, opts->script})) {
         return kExitUsage;
       }
       auto state = std::make_unique<EditorState>();
@@ -98,6 +104,7 @@ void AddInsertCommand(CLI::App& app, Action& action) {
         return kExitFailed;
       }
       const std::string target = opts->inPlace ? opts->rom : opts->output;
+      if (!FixChecksumIfAsked(opts->fixChecksum, state->rom.image(), target)) return kExitFailed;
       if (!WriteOutput(target, state->rom.file)) return kExitFailed;
       if (target != "-") std::cout << InsertSummary(plan) << "; wrote " << target << "\n";
       return kExitOk;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TestFiles.h"
+#include "varnel/common/HeaderChecksum.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/editor/GameString.h"
@@ -94,6 +95,18 @@ TEST_F(InsertCommand, WritesTheTranslationAllOrNothing) {
   EXPECT_FALSE(fs::exists(P("bad.smc")));
   EXPECT_TRUE(ReadFileBytes(P("demo.smc")) == rom);
 
+  // With --fix-checksum the new image's header checksum matches it.
+  run = Run(Args("demo.smc") + " --fix-checksum -o " + P("fixed.smc"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Bytes fixed = ReadFileBytes(P("fixed.smc"));
+  EXPECT_TRUE(StoredHeaderChecksum(fixed)->Matches(*ComputeHeaderChecksum(fixed)));
+  EXPECT_FALSE(StoredHeaderChecksum(out)->Matches(*ComputeHeaderChecksum(out)));
+
+  // Usage: where to write, and never over an input.
+  for (const std::string& output : {P("demo.smc"), P("Dumps/00030000.txt"), P("demo.tbl")}) {
+    EXPECT_EQ(Run(Args("demo.smc") + " -o " + output).exitCode, 2) << output;
+  }
+  EXPECT_TRUE(ReadFileBytes(P("demo.smc")) == rom);
   EXPECT_EQ(Run(Args("demo.smc")).exitCode, 2);
   EXPECT_EQ(Run(Args("demo.smc") + " -o " + P("x.smc") + " --in-place").exitCode, 2);
   run = Run(Args("demo.smc").replace(Args("demo.smc").find(" 0 "), 3, " 3 ") + " --dry-run");

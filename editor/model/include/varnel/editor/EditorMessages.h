@@ -123,6 +123,10 @@ inline constexpr std::string_view kKanaViewCaption = "Current Kana Dump";
 inline constexpr std::string_view kKanaMarkedLine = "Block is in english already.";
 inline constexpr std::string_view kKanaNonTextLine = "NON-TEXT DATA";
 
+// Memory dump: the kana dump's dialog title and failure text; no message on success.
+inline constexpr std::string_view kMemoryDumpDialogTitle = kKanaDumpDialogTitle;
+inline constexpr std::string_view kMemoryDumpCannotCreate = kKanaDumpCannotCreate;
+
 // Table file loader.
 inline constexpr std::string_view kTableDialogTitle = "Open TABLE File";
 inline constexpr std::string_view kTableDialogFilter = "Table File | *.tbl";
