@@ -217,8 +217,9 @@ InsertPlan PlanInsertion(ImageView image, const BlockDescriptor& block, const Ta
       report.length = static_cast<uint32_t>(bytes[i].size());
     }
     if (report.source == StringSource::Translated) ++plan.inserted;
-    if (report.source != StringSource::Translated && report.source != StringSource::Refused)
+    if (report.source != StringSource::Translated && report.source != StringSource::Refused) {
       ++plan.kept;
+    }
     plan.errors.insert(plan.errors.end(), report.errors.begin(), report.errors.end());
     if (observer) observer->StringRead(report);
     plan.strings.push_back(std::move(report));
