@@ -40,6 +40,12 @@ std::string Shown(std::string_view bytes) {
   return out;
 }
 
+// A piece of the line quoted in a message, cut short when long.
+std::string Clipped(std::string_view text) {
+  constexpr size_t kMax = 24;
+  return text.size() > kMax ? std::string(text.substr(0, kMax)) + "..." : std::string(text);
+}
+
 // A raw glyph number "[#h]" with one to four hexadecimal digits at the start of `s`.
 // Returns its length (0 when malformed) and the code.
 size_t RawCodeAt(std::string_view s, uint16_t& code) {
@@ -151,7 +157,7 @@ TableEncoding EncodeThroughTable(const TableMap& table, std::string_view line) {
         length = close == std::string_view::npos ? rest.size() : close + 1;
         out.problems.push_back(
             {static_cast<uint32_t>(i),
-             Printf(messages::kInsertBadRawCode, std::string(rest.substr(0, length)).c_str())});
+             Printf(messages::kInsertBadRawCode, Clipped(rest.substr(0, length)).c_str())});
       }
       i += length;
       continue;
@@ -166,7 +172,7 @@ TableEncoding EncodeThroughTable(const TableMap& table, std::string_view line) {
                            : preview == PreviewCode::Newline ? messages::kInsertPreviewNewline
                                                              : messages::kInsertPreviewBytes;
       out.problems.push_back({static_cast<uint32_t>(i),
-                              Printf(format, std::string(rest.substr(0, previewLength)).c_str())});
+                              Printf(format, Clipped(rest.substr(0, previewLength)).c_str())});
       i += previewLength;
       continue;
     }
