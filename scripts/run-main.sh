@@ -15,9 +15,7 @@ WS="${1:-demo-workspace}"
 "$BIN/varnel2" decompress "$WS/demo.smc" --out "$WS" | tail -n 1
 "$BIN/varnel2" render "$WS/demo.smc" "$WS/demo-data.txt" 0 0 \
   --script "$WS/Dumps/00030000.txt" --scale 2 -o "$WS/preview.png"
-"$BIN/varnel2" insert "$WS/demo.smc" "$WS/demo-data.txt" "$WS/demo.tbl" 0 \
-  "$WS/Dumps/00030000.txt" -o "$WS/demo-english.smc"
-echo "Sample workspace in $WS: demo.smc, demo-data.txt, demo.tbl, Dumps/, 00130000/, preview.png, demo-english.smc"
+echo "Sample workspace in $WS: demo.smc, demo-data.txt, demo.tbl, Dumps/, 00130000/, preview.png"
 
 if [ -n "${DISPLAY:-}" ]; then
   cd "$WS" && exec "$BIN/Varnel2Comp"

@@ -21,7 +21,16 @@ namespace fs = std::filesystem;
 
 class InsertCommand : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(varnel::demo::WriteDemoWorkspace(dir_).ok); }
+  // The sample script keeps one string too long for a game string (49 codes) for
+  // the fit check to find; shortened, the rest goes in as written.
+  void SetUp() override {
+    ASSERT_TRUE(varnel::demo::WriteDemoWorkspace(dir_).ok);
+    std::string script = ReadFileText(P("Dumps/00030000.txt"));
+    const std::string tooLong = "Will you stay at the inn tonight? It is ten gold.";
+    WriteFileText(P("shipped.txt"), script);
+    script.replace(script.find(tooLong), tooLong.size(), "Will you stay at the inn?");
+    WriteFileText(P("Dumps/00030000.txt"), script);
+  }
 
   CmdRun Run(const std::string& args) { return RunProgram(VARNEL2_EXE, args, dir_); }
   std::string P(const std::string& name) const { return (dir_ / name).string(); }
@@ -43,7 +52,14 @@ std::vector<uint16_t> CodesAt(const Bytes& file, uint32_t index) {
 
 TEST_F(InsertCommand, WritesTheTranslationAllOrNothing) {
   const Bytes rom = ReadFileBytes(P("demo.smc"));
-  CmdRun run = Run(Args("demo.smc") + " -o " + P("out.smc"));
+  CmdRun run = Run(Args("demo.smc", "shipped.txt") + " -o " + P("out.smc"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "varnel2: " + P("shipped.txt") +
+                         ": string 10, line 76: 49 codes; a game string holds at most 32\n"
+                         "varnel2: 1 error; nothing was written\n");
+  EXPECT_FALSE(fs::exists(P("out.smc")));
+
+  run = Run(Args("demo.smc") + " -o " + P("out.smc"));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "Inserted 10 of 12 strings (2 kept their bytes); span 041000-0410D7: 214 of 216 bytes "
@@ -76,7 +92,7 @@ TEST_F(InsertCommand, WritesTheTranslationAllOrNothing) {
   EXPECT_TRUE(ReadFileBytes(P("demo.smc")) == rom);
 
   // One line per error; then nothing is written, in place or not.
-  std::string script = ScriptTextFromFileBytes(varnel::demo::DemoScriptFile());
+  std::string script = ScriptTextFromFileBytes(ReadFileText(P("Dumps/00030000.txt")));
   script.replace(script.find("Hello."), 6, "H\xE9llo.");
   script.replace(script.find("You found"), 9, "You\nfound");
   WriteFileText(P("bad.txt"), ScriptFileBytes(script));

@@ -205,6 +205,17 @@ struct Demo {
   }
 };
 
+// The sample script keeps one string too long for a game string (49 codes) for
+// the fit check to find; with that one shortened the rest goes in as written.
+constexpr std::string_view kTooLong = "Will you stay at the inn tonight? It is ten gold.";
+
+std::string DemoScript() {
+  std::string script = ScriptTextFromFileBytes(demo::DemoScriptFile());
+  const size_t at = script.find(kTooLong);
+  if (at != std::string::npos) script.replace(at, kTooLong.size(), "Will you stay at the inn?");
+  return script;
+}
+
 std::string Script(const std::vector<std::string>& lines) {
   std::string text = "// Do not erase these: \n// .STRING #\n// .ENDS\n\n\n";
   for (size_t n = 0; n < lines.size(); ++n) {
@@ -251,7 +262,12 @@ TEST(InsertBlock, TheTranslationReadsBackAsTheTablesCodes) {
   Demo d;
   const Bytes original = d.image;
   const BlockDescriptor& block = d.blocks[0];
-  const std::string script = ScriptTextFromFileBytes(demo::DemoScriptFile());
+  const std::string shipped = ScriptTextFromFileBytes(demo::DemoScriptFile());
+  const InsertPlan refused = PlanInsertion(ImageView(d.image), block, d.table, shipped);
+  ASSERT_EQ(refused.errors.size(), 1u);
+  EXPECT_EQ(refused.errors[0].Describe(),
+            "string 10, line 76: 49 codes; a game string holds at most 32");
+  const std::string script = DemoScript();
 
   struct Seen : InsertObserver {
     std::vector<uint32_t> order;
@@ -324,7 +340,7 @@ TEST(InsertBlock, AShorterTranslationKeepsTheSpanForTheNextOne) {
 
 TEST(InsertBlock, ATranslationThatFitsNeitherWritesNothing) {
   Demo d;
-  const std::string script = ScriptTextFromFileBytes(demo::DemoScriptFile());
+  const std::string script = DemoScript();
   struct Case {
     uint32_t spare;
     std::string message;
