@@ -245,7 +245,8 @@ std::string DemoTableFile() {
 }
 
 std::string DemoScriptFile() {
-  // String 6 is left untranslated and string 10 runs past the box's wrap point,
+  // String 6 is left untranslated and string 10 runs past the box's last line
+  // (seven lines; it still fits one game string, so the script inserts whole),
   // so that a check of the workspace has something to find.
   static const char* const kLines[12] = {
       "Welcome to the town of Varnel!",
@@ -258,7 +259,7 @@ std::string DemoScriptFile() {
       "On to the Demon Lord's castle!",
       "Next is the forest[NEWLINE]to the north.",
       "The Sword of Varnel",
-      "Will you stay at the inn tonight? It is ten gold.",
+      "Rest[NEWLINE]at[NEWLINE]the[NEWLINE]inn[NEWLINE]for[NEWLINE]ten[NEWLINE]gold?",
       "Yes",
   };
   std::string text = "// Do not erase these: \n// .STRING #\n// .ENDS\n\n\n";

@@ -21,15 +21,16 @@ namespace fs = std::filesystem;
 
 class InsertCommand : public ::testing::Test {
  protected:
-  // The sample script keeps one string too long for a game string (49 codes) for
-  // the fit check to find; shortened, the rest goes in as written.
+  // The sample script inserts as shipped; "toolong.txt" holds one string too
+  // long for a game string (49 codes).
   void SetUp() override {
     ASSERT_TRUE(varnel::demo::WriteDemoWorkspace(dir_).ok);
     std::string script = ReadFileText(P("Dumps/00030000.txt"));
-    const std::string tooLong = "Will you stay at the inn tonight? It is ten gold.";
-    WriteFileText(P("shipped.txt"), script);
-    script.replace(script.find(tooLong), tooLong.size(), "Will you stay at the inn?");
-    WriteFileText(P("Dumps/00030000.txt"), script);
+    const std::string shipped =
+        "Rest[NEWLINE]at[NEWLINE]the[NEWLINE]inn[NEWLINE]for[NEWLINE]ten[NEWLINE]gold?";
+    script.replace(script.find(shipped), shipped.size(),
+                   "Will you stay at the inn tonight? It is ten gold.");
+    WriteFileText(P("toolong.txt"), script);
   }
 
   CmdRun Run(const std::string& args) { return RunProgram(VARNEL2_EXE, args, dir_); }
@@ -52,9 +53,9 @@ std::vector<uint16_t> CodesAt(const Bytes& file, uint32_t index) {
 
 TEST_F(InsertCommand, WritesTheTranslationAllOrNothing) {
   const Bytes rom = ReadFileBytes(P("demo.smc"));
-  CmdRun run = Run(Args("demo.smc", "shipped.txt") + " -o " + P("out.smc"));
+  CmdRun run = Run(Args("demo.smc", "toolong.txt") + " -o " + P("out.smc"));
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "varnel2: " + P("shipped.txt") +
+  EXPECT_EQ(run.err, "varnel2: " + P("toolong.txt") +
                          ": string 10, line 76: 49 codes; a game string holds at most 32\n"
                          "varnel2: 1 error; nothing was written\n");
   EXPECT_FALSE(fs::exists(P("out.smc")));
@@ -63,7 +64,7 @@ TEST_F(InsertCommand, WritesTheTranslationAllOrNothing) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "Inserted 10 of 12 strings (2 kept their bytes); span 041000-0410D7: 214 of 216 bytes "
-            "used, 2 left; spare area 048000-04FFFF: 59 of 32768 bytes used, 32709 left; wrote " +
+            "used, 2 left; spare area 048000-04FFFF: 63 of 32768 bytes used, 32705 left; wrote " +
                 P("out.smc") + "\n");
   EXPECT_TRUE(ReadFileBytes(P("demo.smc")) == rom);
   const Bytes out = ReadFileBytes(P("out.smc"));

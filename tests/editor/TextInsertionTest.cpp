@@ -205,14 +205,19 @@ struct Demo {
   }
 };
 
-// The sample script keeps one string too long for a game string (49 codes) for
-// the fit check to find; with that one shortened the rest goes in as written.
-constexpr std::string_view kTooLong = "Will you stay at the inn tonight? It is ten gold.";
+// The sample script goes in as written; with its string 10 made too long for a
+// game string (49 codes) the whole script is refused.
+constexpr std::string_view kShipped10 =
+    "Rest[NEWLINE]at[NEWLINE]the[NEWLINE]inn[NEWLINE]for[NEWLINE]ten[NEWLINE]gold?";
 
 std::string DemoScript() {
-  std::string script = ScriptTextFromFileBytes(demo::DemoScriptFile());
-  const size_t at = script.find(kTooLong);
-  if (at != std::string::npos) script.replace(at, kTooLong.size(), "Will you stay at the inn?");
+  return ScriptTextFromFileBytes(demo::DemoScriptFile());
+}
+
+std::string TooLongScript() {
+  std::string script = DemoScript();
+  script.replace(script.find(kShipped10), kShipped10.size(),
+                 "Will you stay at the inn tonight? It is ten gold.");
   return script;
 }
 
@@ -262,8 +267,7 @@ TEST(InsertBlock, TheTranslationReadsBackAsTheTablesCodes) {
   Demo d;
   const Bytes original = d.image;
   const BlockDescriptor& block = d.blocks[0];
-  const std::string shipped = ScriptTextFromFileBytes(demo::DemoScriptFile());
-  const InsertPlan refused = PlanInsertion(ImageView(d.image), block, d.table, shipped);
+  const InsertPlan refused = PlanInsertion(ImageView(d.image), block, d.table, TooLongScript());
   ASSERT_EQ(refused.errors.size(), 1u);
   EXPECT_EQ(refused.errors[0].Describe(),
             "string 10, line 76: 49 codes; a game string holds at most 32");
@@ -306,7 +310,7 @@ TEST(InsertBlock, TheTranslationReadsBackAsTheTablesCodes) {
                           {block.pointerTable, block.pointerTable + 2 * block.stringCount}});
   EXPECT_EQ(InsertSummary(plan),
             "Inserted 10 of 12 strings (2 kept their bytes); span 041000-0410D7: 214 of 216 bytes "
-            "used, 2 left; spare area 048000-04FFFF: 59 of 32768 bytes used, 32709 left");
+            "used, 2 left; spare area 048000-04FFFF: 63 of 32768 bytes used, 32705 left");
 
   // The next insertion finds the same span and area, not the gap between them.
   const InsertPlan again = PlanInsertion(ImageView(d.image), block, d.table, script);
@@ -347,12 +351,12 @@ TEST(InsertBlock, ATranslationThatFitsNeitherWritesNothing) {
   };
   const Case cases[] = {
       {0,
-       "the strings need 273 bytes; the span 041000-0410D7 holds 216 and no spare area is "
-       "declared (its address is 0): 57 bytes over"},
+       "the strings need 277 bytes; the span 041000-0410D7 holds 216 and no spare area is "
+       "declared (its address is 0): 61 bytes over"},
       {0x04FFF0,
-       "the strings need 273 bytes; the span 041000-0410D7 holds 216 and the spare area "
-       "04FFF0-04FFFF holds 16: 41 bytes over"},
-      {0x058000, "and the spare address 058000 is not in the text bank 04: 57 bytes over"},
+       "the strings need 277 bytes; the span 041000-0410D7 holds 216 and the spare area "
+       "04FFF0-04FFFF holds 16: 45 bytes over"},
+      {0x058000, "and the spare address 058000 is not in the text bank 04: 61 bytes over"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spare);
