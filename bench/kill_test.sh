@@ -35,7 +35,7 @@ octal() { printf '\\%03o' "$1"; }
   done
   printf 'EOF'
 } >p.ips
-"$V" decompress old.smc --out d >/dev/null
+"$V" decompress old.smc --out d >/dev/null 2>&1
 # Glyph 0x41 ("A") blanked: it compresses smaller, so it fits its old place.
 dd if=/dev/zero of=d/00130000/VQ2_0000.dat bs=32 count=1 seek=65 conv=notrunc 2>/dev/null
 LIST="$WORK/d/00130000/compfile.txt"
