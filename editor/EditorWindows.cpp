@@ -30,6 +30,11 @@ void EditorWindows::Show() {
   cmForm.show();
   myForm.DefaultWindowSize1Click();
   myForm.activateWindow();
+  // Again once the frames are known: the arrangement places outer bounds.
+  for (QWidget* form : {static_cast<QWidget*>(&myForm), static_cast<QWidget*>(&TxtForm),
+                        static_cast<QWidget*>(&cmForm)}) {
+    WhenFramed(form, [this] { myForm.ArrangeSatellites(); });
+  }
 }
 
 }  // namespace varnel::editor::window

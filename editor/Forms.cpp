@@ -17,10 +17,30 @@ void ToolForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (frameAdjusted_) return;
   frameAdjusted_ = true;
-  QTimer::singleShot(0, this, [this] {
+  WhenFramed(this, [this] {
     const QSize frame = frameGeometry().size() - size();
     if (frame.width() > 0 || frame.height() > 0) resize(outerSize_ - frame);
   });
+}
+
+namespace {
+void PollFrame(QWidget* window, std::function<void()> then, int tries) {
+  if (tries <= 0 || window->frameGeometry().size() != window->size()) {
+    then();
+    return;
+  }
+  QTimer::singleShot(20, window, [window, then = std::move(then), tries]() mutable {
+    PollFrame(window, std::move(then), tries - 1);
+  });
+}
+}  // namespace
+
+void WhenFramed(QWidget* window, std::function<void()> then) {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    then();
+    return;
+  }
+  PollFrame(window, std::move(then), 50);
 }
 
 void PlaceWindow(QWidget* window, const QPoint& place) {

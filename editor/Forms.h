@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QSize>
+
 #include <QWidget>
+#include <functional>
 
 namespace varnel::editor::window {
 
@@ -22,6 +24,11 @@ class ToolForm : public QWidget {
   QSize outerSize_;
   bool frameAdjusted_ = false;
 };
+
+// Runs `then` once the window manager has put its frame around the window
+// (it tells the frame's size only after the window is up), or at once where
+// windows have no frames (offscreen) or when none comes within a second.
+void WhenFramed(QWidget* window, std::function<void()> then);
 
 // Moves a window so that its frame's top-left corner is at `place`.
 void PlaceWindow(QWidget* window, const QPoint& place);

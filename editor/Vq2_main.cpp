@@ -569,8 +569,8 @@ void TmyForm::FormResize(bool withSender) {
   if (!state_.mainWindowReady || !s_.TxtForm) return;
   if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   const SatellitePlaces places =
-      ArrangeSatellites(ToWindowRect(FrameOf(this)), ToWindowRect(FrameOf(s_.TxtForm)),
-                        ToWindowRect(FrameOf(s_.cmForm)), withSender);
+      editor::ArrangeSatellites(ToWindowRect(FrameOf(this)), ToWindowRect(FrameOf(s_.TxtForm)),
+                                ToWindowRect(FrameOf(s_.cmForm)), withSender);
   PlaceWindow(s_.TxtForm, QPoint(places.TxtForm.left, places.TxtForm.top));
   PlaceWindow(s_.cmForm, QPoint(places.cmForm.left, places.cmForm.top));
   PlaceWindow(s_.KanaForm, QPoint(places.KanaForm.left, places.KanaForm.top));

@@ -60,6 +60,9 @@ class TmyForm final : public QMainWindow {
 
   VideoBox* Video() const { return Video_; }
 
+  // The arrangement of an ordinary resize (with the main window as sender).
+  void ArrangeSatellites() { FormResize(true); }
+
  public slots:
   // File
   void OpenBinaryTextData1Click();

@@ -170,10 +170,15 @@ class EditorWindowTest : public QObject {
       QVERIFY(f.form->windowFlags() & Qt::Tool);
     }
     QCOMPARE(w_->HexForm.pos(), QPoint(340, 466));
-    QCOMPARE(w_->HexForm.size(), QSize(397, 175));
-    QCOMPARE(w_->KanaForm.size(), QSize(326, 129));
-    QCOMPARE(w_->InsertForm.size(), QSize(290, 133));
-    QCOMPARE(w_->viewKana.size(), QSize(402, 337));
+    // Outer sizes, frame included.
+    QCOMPARE(w_->HexForm.frameGeometry().size(), QSize(397, 175));
+    QCOMPARE(w_->KanaForm.frameGeometry().size(), QSize(326, 129));
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(&w_->InsertForm), static_cast<QWidget*>(&w_->viewKana)}) {
+      hidden->show();
+    }
+    QCOMPARE(w_->InsertForm.frameGeometry().size(), QSize(290, 133));
+    QCOMPARE(w_->viewKana.frameGeometry().size(), QSize(402, 337));
     QWidget* chPic = w_->HexForm.findChild<QWidget*>(u"chPic"_s);
     QCOMPARE(chPic->geometry(), QRect(256, 4, 128, 128));
     QVERIFY(w_->KanaForm.findChild<QPlainTextEdit*>(u"kanaEdit"_s)->isReadOnly());
