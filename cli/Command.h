@@ -30,6 +30,7 @@ void AddRecompressCommand(CLI::App& app, Action& action);
 void AddPatchCommand(CLI::App& app, Action& action);
 void AddMakeIpsCommand(CLI::App& app, Action& action);
 void AddKanaCommand(CLI::App& app, Action& action);
+void AddKanaDumpCommand(CLI::App& app, Action& action);
 void AddInspectDataCommand(CLI::App& app, Action& action);
 void AddStringCommand(CLI::App& app, Action& action);
 void AddSectionCommand(CLI::App& app, Action& action);

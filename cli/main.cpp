@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   AddPatchCommand(app, action);
   AddMakeIpsCommand(app, action);
   AddKanaCommand(app, action);
+  AddKanaDumpCommand(app, action);
   AddInspectDataCommand(app, action);
   AddStringCommand(app, action);
   AddSectionCommand(app, action);

@@ -14,6 +14,7 @@
 #include "varnel/common/Address.h"
 #include "varnel/common/BlockCodec.h"
 #include "varnel/compressor/BlockListFile.h"
+#include "varnel/compressor/Recompress.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
 #include "varnel/ui/SlotGuard.h"

@@ -11,7 +11,7 @@ namespace varnel::editor::window {
 
 TviewKana::TviewKana(QWidget* parent) : ToolForm(parent, QSize(402, 337)) {
   setObjectName(QStringLiteral("viewKana"));
-  setWindowTitle(ui::FromAscii(messages::kKanaDumpCaption));
+  setWindowTitle(ui::FromAscii(messages::kKanaViewCaption));
   kanaMemo = new QPlainTextEdit(this);
   kanaMemo->setObjectName(QStringLiteral("kanaMemo"));
   kanaMemo->setLineWrapMode(QPlainTextEdit::NoWrap);

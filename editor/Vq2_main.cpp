@@ -232,7 +232,7 @@ void TmyForm::FormCreate() {
   try {
     created = Video_->CreatePicture(QSize(kPictureWidth, kPictureHeight));
   } catch (const std::bad_alloc&) {
-    ShowMessage(messages::kNoStartupMemory);
+    ShowMessage(messages::kNoMemoryAtStart);
     FatalClose();
     return;
   }
@@ -322,8 +322,8 @@ void TmyForm::OpenRomFile(const std::filesystem::path& rom,
 }
 
 void TmyForm::LoadDataFileClick() {
-  Open1.title = FromAscii(messages::kOpenDataFileTitle);
-  Open1.filter = FromAscii(messages::kOpenDataFileFilter);
+  Open1.title = FromAscii(messages::kDataFileTitle);
+  Open1.filter = FromAscii(messages::kDataFileFilter);
   Open1.fileName.clear();
   const QString file = dialogs_.OpenFile(this, Open1);
   if (file.isEmpty()) return;
@@ -388,15 +388,15 @@ void TmyForm::closeEvent(QCloseEvent* event) {
   }
   // A save that fails keeps the program open: the unsaved work is not released.
   if (s_.TxtForm->Modified() &&
-      dialogs_.Question(this, FromAscii(messages::kTextNotSaved),
-                        FromAscii(messages::kTextNotSavedCaption)) &&
+      dialogs_.Question(this, FromAscii(messages::kCloseTextQuestion),
+                        FromAscii(messages::kCloseTextCaption)) &&
       !SaveText()) {
     event->ignore();
     return;
   }
   if (state_.rom.romModified &&
-      dialogs_.Question(this, FromAscii(messages::kRomNotSaved),
-                        FromAscii(messages::kRomNotSavedCaption)) &&
+      dialogs_.Question(this, FromAscii(messages::kCloseRomQuestion),
+                        FromAscii(messages::kCloseRomCaption)) &&
       !SaveRom()) {
     event->ignore();
     return;
@@ -417,8 +417,8 @@ void TmyForm::bListClick() {
       SelectBlock(state_, static_cast<uint32_t>(row), s_.TxtForm->Modified());
   if (!block.selected) return;
   s_.cmForm->ShowStrings(block.stringCount, FromAscii(block.stringListHint));
-  if (block.askToSave && dialogs_.Question(this, FromAscii(messages::kBlockTextNotSaved),
-                                           FromAscii(messages::kBlockTextNotSavedCaption))) {
+  if (block.askToSave && dialogs_.Question(this, FromAscii(messages::kBlockTextQuestion),
+                                           FromAscii(messages::kBlockTextCaption))) {
     SaveText();  // to the file shown so far
   }
   const BlockScript script = OpenBlockScript(state_, block.scriptPath);

@@ -134,8 +134,9 @@ SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) 
   const std::string name = std::filesystem::path(state.scriptPath).filename().string();
   if (!write.ok) {
     result.status = SaveTextStatus::Failed;
+    result.detail = write.detail;
     result.message =
-        std::string(messages::kScriptNotWritten) + "\"" + name + "\" (" + write.error + ").";
+        std::string(messages::kScriptNotWritten) + "\"" + name + "\" (" + write.detail + ").";
     return result;
   }
   result.status = SaveTextStatus::Saved;

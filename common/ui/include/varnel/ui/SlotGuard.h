@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "varnel/common/Outcome.h"
 #include "varnel/ui/Dialogs.h"
 
 class QWidget;
@@ -26,19 +27,23 @@ void Guarded(QWidget* parent, Dialogs& dialogs, Work&& work) {
   }
 }
 
-// Shows a library outcome's message, when it has one, as a plain message box;
-// true when the outcome asks for the main window to close.
-template <typename Outcome>
-bool ShowOutcome(QWidget* parent, Dialogs& dialogs, const Outcome& outcome) {
-  const std::string_view message(outcome.message);
-  if (!message.empty()) {
-    dialogs.Message(parent, QString::fromLatin1(message.data(), qsizetype(message.size())));
+// Shows a library outcome's message, when it has one, as its kind asks (a
+// plain box, or one with the stop icon and its caption); true when the outcome
+// asks for the main window to close.
+template <typename Result>
+bool ShowOutcome(QWidget* parent, Dialogs& dialogs, const Result& result) {
+  const common::Outcome& outcome = result;
+  if (!outcome.message.empty()) {
+    const QString text =
+        QString::fromLatin1(outcome.message.data(), qsizetype(outcome.message.size()));
+    if (outcome.kind == common::MessageKind::Stop) {
+      dialogs.Stop(parent, text,
+                   QString::fromLatin1(outcome.caption.data(), qsizetype(outcome.caption.size())));
+    } else {
+      dialogs.Message(parent, text);
+    }
   }
-  if constexpr (requires { outcome.closeMainWindow; }) {
-    return outcome.closeMainWindow;
-  } else {
-    return false;
-  }
+  return outcome.closeMainWindow;
 }
 
 }  // namespace varnel::ui

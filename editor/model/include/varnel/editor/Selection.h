@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "varnel/common/Outcome.h"
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/TextSearch.h"
 
@@ -26,14 +27,13 @@ struct BlockSelection {
 // of the block's count). scriptPath still names the file shown so far.
 BlockSelection SelectBlock(EditorState& state, uint32_t index, bool textModified);
 
-struct BlockScript {
+struct BlockScript : common::Outcome {
   // The text for the editor (line breaks '\n'): the file as read, or the
   // skeleton just written. Empty optional when the file could not be created
   // (the editor keeps what it shows) or could not be read (`unreadable`).
   std::optional<std::string> text;
   bool created = false;
-  bool unreadable = false;
-  std::string message;  // for an unreadable file
+  bool unreadable = false;  // the message says so
 };
 
 // Makes `path` the script text file of the selected block: loads it, or creates
@@ -48,9 +48,9 @@ enum class SaveTextStatus : uint8_t {
   Saved,
 };
 
-struct SaveTextResult {
+// The message is always shown.
+struct SaveTextResult : common::Outcome {
   SaveTextStatus status = SaveTextStatus::NoFile;
-  std::string message;  // always shown
   bool saved() const { return status == SaveTextStatus::Saved; }
 };
 
