@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <random>
 
 #include "TestFiles.h"
 #include "editor/EditorWindows.h"
@@ -554,6 +555,52 @@ class EditorWindowTest : public QObject {
     Action("SaveTextFile1")->trigger();
     QCOMPARE(dialogs_->Messages().last(), u"\"00050000.txt\" was saved successfully!"_s);
     QCOMPARE(vt::ReadFileText(Script(0x050000)), bytes);
+  }
+
+  void theMirrorFollowsEveryKindOfEdit() {
+    OpenDemo();
+    QPlainTextEdit* memo = Memo();
+    auto raw = [memo] {
+      std::u16string text;
+      for (QChar c : memo->document()->toRawText()) text.push_back(c.unicode());
+      return text;
+    };
+    QCOMPARE(w_->TxtForm.Text(), std::u16string_view(raw()));
+    std::mt19937 random(7);
+    const QString pieces[] = {u"a"_s,          u"xyz"_s,          u"\n"_s,
+                              u"two\nlines"_s, u"\u00A0\u00FF"_s, QString()};
+    for (int step = 0; step < 300; ++step) {
+      QTextCursor c(memo->document());
+      const int size = memo->document()->characterCount() - 1;
+      const int at = static_cast<int>(random() % static_cast<unsigned>(size + 1));
+      const int length = static_cast<int>(random() % 40);
+      switch (random() % 5) {
+        case 0:
+        case 1:
+          c.setPosition(at);
+          c.setPosition(std::min(at + length, size), QTextCursor::KeepAnchor);
+          c.insertText(pieces[random() % 6]);
+          break;
+        case 2:
+          c.setPosition(at);
+          c.setPosition(std::min(at + length, size), QTextCursor::KeepAnchor);
+          c.removeSelectedText();
+          break;
+        case 3:
+          memo->undo();
+          break;
+        default:
+          memo->redo();
+          break;
+      }
+      QCOMPARE(w_->TxtForm.Text(), std::u16string_view(raw()));
+    }
+    memo->selectAll();
+    memo->cut();
+    QCOMPARE(w_->TxtForm.Text(), std::u16string_view(raw()));
+    memo->paste();
+    memo->undo();
+    QCOMPARE(w_->TxtForm.Text(), std::u16string_view(raw()));
   }
 
   void saveTextFile() {
