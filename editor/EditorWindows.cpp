@@ -1,5 +1,7 @@
 #include "editor/EditorWindows.h"
 
+#include "varnel/ui/SlotGuard.h"
+
 namespace varnel::editor::window {
 
 EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs)
@@ -12,14 +14,19 @@ EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs)
       viewKana(&myForm) {
   myForm.SetSatellites({&TxtForm, &HexForm, &KanaForm, &cmForm, &InsertForm, &viewKana});
   // Direct connections: each selection runs inside the click or keystroke
-  // that asked for it, in the described order.
-  QObject::connect(&cmForm, &TcmForm::bListClick, &myForm, &TmyForm::bListClick);
+  // that asked for it, in the described order; no exception crosses the loop.
+  ui::Dialogs* shown = &dialogs;
+  auto guarded = [this, shown](auto work) {
+    return [this, shown, work] { ui::Guarded(&myForm, *shown, work); };
+  };
+  QObject::connect(&cmForm, &TcmForm::bListClick, &myForm,
+                   guarded([this] { myForm.bListClick(); }));
   QObject::connect(&cmForm, &TcmForm::pListClick, &myForm,
-                   [this] { myForm.pListClick(SelectionTrigger::ListClick); });
+                   guarded([this] { myForm.pListClick(SelectionTrigger::ListClick); }));
   QObject::connect(&TxtForm, &TTxtForm::Edited, &myForm,
-                   [this] { myForm.pListClick(SelectionTrigger::Editing); });
+                   guarded([this] { myForm.pListClick(SelectionTrigger::Editing); }));
   QObject::connect(&TxtForm, &TTxtForm::Resized, &myForm,
-                   [this] { myForm.pListClick(SelectionTrigger::Programmatic); });
+                   guarded([this] { myForm.pListClick(SelectionTrigger::Programmatic); }));
 }
 
 void EditorWindows::Show() {
