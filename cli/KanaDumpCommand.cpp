@@ -46,6 +46,7 @@ void AddKanaDumpCommand(CLI::App& app, Action& action) {
         Fail("not a hexadecimal offset: " + opts->decode);
         return kExitUsage;
       }
+      if (OutputNamesAnInput(opts->output, {opts->rom, opts->data})) return kExitUsage;
       auto state = std::make_unique<EditorState>();
       if (!LoadRom(opts->rom, state->rom)) return kExitFailed;
       // The editor's ROM open builds the font, which leaves the font's last
@@ -59,7 +60,7 @@ void AddKanaDumpCommand(CLI::App& app, Action& action) {
         return kExitFailed;
       }
       if (opts->block >= state->blocks.size()) {
-        Fail("the data file lists " + std::to_string(state->blocks.size()) +
+        Fail(opts->data + ": the data file lists " + std::to_string(state->blocks.size()) +
              " block(s); there is no block " + std::to_string(opts->block));
         return kExitFailed;
       }
@@ -74,7 +75,7 @@ void AddKanaDumpCommand(CLI::App& app, Action& action) {
         if (!decoded.ok()) {
           char where[32];
           std::snprintf(where, sizeof where, "block at %06X: ", decodeAt);
-          Fail(where + std::string(DecodeStatusText(decoded.status)));
+          Fail(opts->rom + ": " + where + std::string(DecodeStatusText(decoded.status)));
           return kExitFailed;
         }
       }

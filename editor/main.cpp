@@ -2,15 +2,20 @@
 // Open ROM File opens it, then the data file (asked for when none is named).
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 
+#include <iostream>
+
 #include "editor/EditorWindows.h"
+#include "varnel/common/Version.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/EditorState.h"
 #include "varnel/ui/Conversions.h"
+#include "varnel/ui/ProgramArguments.h"
 #include "varnel/ui/QtDialogs.h"
 
 namespace {
@@ -40,19 +45,34 @@ QIcon ProgramIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const varnel::ui::ProgramInfo info{
+      "Varnel2Text",
+      varnel::common::VersionText(),
+      "The script editor of the Varnel2 toolkit: shows each game string and its translation in "
+      "the game's text box while the translator writes the script.",
+      "ROM",
+      "open this ROM file at start, as File > Open ROM File does",
+      "DATAFILE",
+      "then this text block data file, without asking for it"};
+  // Answered before the QApplication exists, so they need no display.
+  if (const auto status = varnel::ui::AnswerInfoArguments(argc, argv, info, std::cout)) {
+    return *status;
+  }
   QApplication app(argc, argv);
+  // The QApplication has taken its own options out of argv.
+  const varnel::ui::FileArgument files = varnel::ui::ReadFileArgument(argc, argv, info, std::cerr);
+  if (files.exitStatus) return *files.exitStatus;
   QApplication::setApplicationName(QStringLiteral("Varnel2Text"));
   QApplication::setWindowIcon(ProgramIcon());
 
-  const QStringList args = QApplication::arguments();
   varnel::editor::EditorState state;
   // The application's title: the caption of its message boxes.
   varnel::ui::QtDialogs dialogs(varnel::ui::FromAscii(varnel::editor::messages::kApplicationTitle));
   varnel::editor::window::EditorWindows windows(state, dialogs);
   windows.Show();
-  if (args.size() > 1) {
-    const QString rom = args.at(1);
-    const QString data = args.size() > 2 ? args.at(2) : QString();
+  if (!files.file.empty()) {
+    const QString rom = QFile::decodeName(QByteArray::fromStdString(files.file));
+    const QString data = QFile::decodeName(QByteArray::fromStdString(files.secondFile));
     QTimer::singleShot(0, &windows.myForm,
                        [&windows, rom, data] { windows.myForm.OpenFromCommandLine(rom, data); });
   }
