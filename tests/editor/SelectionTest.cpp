@@ -204,7 +204,7 @@ TEST_F(SelectionTest, ScrollRowsResetUnlessTheTextEditorIsActive) {
   EXPECT_EQ(s.lineStatus, "Line {Kana, Ascii}: 0, 0");
 }
 
-TEST(ScrollKeys, TheDescribedCases) {
+TEST(ScrollKeys, EdgesAndModifiers) {
   struct Press {
     bool shift, ctrl;
     ScrollKey key;

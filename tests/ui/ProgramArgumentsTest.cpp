@@ -83,13 +83,14 @@ TEST(ProgramArguments, ASecondFileWhereTheProgramTakesOne) {
   EXPECT_EQ(varnel::ui::UsageText(two).rfind("Usage: Prog [ROM [DATAFILE]]\n", 0), 0u);
   EXPECT_NE(varnel::ui::UsageText(two).find("\n  DATAFILE       then it\n"), std::string::npos);
   std::ostringstream err;
-  std::vector<const char*> argv = Argv({"a.smc", "b.txt"});
+  const std::vector<std::string> twoFiles{"a.smc", "b.txt"}, threeFiles{"a.smc", "b.txt", "c"};
+  std::vector<const char*> argv = Argv(twoFiles);
   FileArgument read =
       varnel::ui::ReadFileArgument(static_cast<int>(argv.size()), argv.data(), two, err);
   EXPECT_FALSE(read.exitStatus);
   EXPECT_EQ(read.file, "a.smc");
   EXPECT_EQ(read.secondFile, "b.txt");
-  argv = Argv({"a.smc", "b.txt", "c"});
+  argv = Argv(threeFiles);
   read = varnel::ui::ReadFileArgument(static_cast<int>(argv.size()), argv.data(), two, err);
   EXPECT_EQ(read.exitStatus, 2);
   EXPECT_EQ(err.str().substr(0, err.str().find('\n')),

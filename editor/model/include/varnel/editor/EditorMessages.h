@@ -101,7 +101,7 @@ inline constexpr std::string_view kFirstOffsetStatus = "Offset: 000000 | PTR: 00
 inline constexpr std::string_view kFirstLineStatus = "Control Codes: Visible | VWF: Inactive";
 inline constexpr std::string_view kLineStatusPrefix = "Line {Kana, Ascii}: ";
 
-// Save Text File where the described program had no answer or lost data.
+// Save Text File and block selection: the editor's own messages.
 inline constexpr std::string_view kNoScriptFile =
     "There is no script text file to save to yet: select a block first. Nothing was saved.";
 // Followed by the character's code, line and column.
