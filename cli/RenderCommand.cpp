@@ -11,6 +11,7 @@
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/GameString.h"
 #include "varnel/editor/ScriptTextFile.h"
+#include "varnel/editor/Selection.h"
 #include "varnel/editor/TableMap.h"
 #include "varnel/editor/TextInsertion.h"
 #include "varnel/editor/TextSearch.h"
@@ -178,7 +179,6 @@ void AddRenderCommand(CLI::App& app, Action& action) {
       if (!SelectGameString(*state, opts->rom, opts->data, opts->block, opts->string, true, s)) {
         return kExitFailed;
       }
-      const BlockDescriptor& block = state->blocks[opts->block];
 
       std::optional<std::string> script;
       if (!opts->script.empty()) {
@@ -190,6 +190,7 @@ void AddRenderCommand(CLI::App& app, Action& action) {
       }
 
       if (!opts->table.empty()) {
+        const BlockDescriptor& block = state->blocks[opts->block];
         const std::optional<TableMap> table = LoadTableMap(opts->table);
         if (!table) {
           Fail(opts->table + ": could not read the table file");
@@ -222,24 +223,18 @@ void AddRenderCommand(CLI::App& app, Action& action) {
         marks.Gradient1 = opts->gradient;
       }
 
-      // String selection: the game box, then the translated box when the
-      // section is found; without one the lower box stays as the picture began.
-      state->currentBlock = opts->block;
-      state->currentString = opts->string;
+      // The editor's string selection, with the boxes' scroll rows from the
+      // flags; without a section the lower box stays as the picture began.
       state->preview->canvases[0].scrollRow = static_cast<uint16_t>(opts->scrollGame * 16);
       state->preview->canvases[1].scrollRow = static_cast<uint16_t>(opts->scrollText * 16);
-      RenderTextbox(*state, RenderTarget::GameTextBox, state->fontFormat.glyphRows,
-                    state->fontFormat.glyphColumns);
-      if (script) {
-        const std::string search = ".STRING " + std::to_string(opts->string);
-        const int32_t at = FindNoCase(*script, 0, static_cast<int32_t>(script->size()), search);
-        if (at >= 0) {
-          EncodeSection(*script, static_cast<size_t>(at), state->translatedText);
-          RenderTextbox(*state, RenderTarget::TranslatedTextBox, 16, 8);
-        } else {
-          std::cerr << "varnel2: " << opts->script << ": no section \"" << search
-                    << "\"; the lower box is left empty\n";
-        }
+      StringSelectionRequest request;
+      request.string = opts->string;
+      request.keepScrollRows = true;
+      const StringSelection selection =
+          SelectString(*state, script ? std::string_view(*script) : std::string_view(), request);
+      if (script && !selection.sectionFound) {
+        std::cerr << "varnel2: " << opts->script << ": no section \".STRING " << opts->string
+                  << "\"; the lower box is left empty\n";
       }
 
       std::vector<uint8_t> bytes;
@@ -253,13 +248,7 @@ void AddRenderCommand(CLI::App& app, Action& action) {
       if (!png) bytes = RawPicture(picture);
       if (!WriteOutput(opts->output, bytes)) return kExitFailed;
 
-      char status[64];
-      std::snprintf(
-          status, sizeof status, "Offset: %06X | PTR: %04X -> %06X",
-          static_cast<unsigned>((block.pointerTable & 0xFF0000u) | state->currentStringPointer),
-          unsigned{state->currentStringPointer},
-          static_cast<unsigned>(block.pointerTable + 2 * opts->string));
-      std::cout << status << "\n";
+      std::cout << selection.offsetStatus << "\n";
       return kExitOk;
     };
   });

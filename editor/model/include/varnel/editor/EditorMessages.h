@@ -156,5 +156,68 @@ inline constexpr std::string_view kFitUnknownCodes = "unknown code \"%s\" in lin
 inline constexpr std::string_view kFitTruncated =
     "the section is longer than the editor's 128 KB and was cut";
 
+// --- The editor's windows -------------------------------------------------
+
+// Window captions and the status bar's first texts.
+inline constexpr std::string_view kTextEditorCaption = "Text Editor";
+inline constexpr std::string_view kHexDataCaption = "Hex Data";
+inline constexpr std::string_view kKanaCaptionPrefix = "Kana Text: String #";
+inline constexpr std::string_view kListDataCaption = "List Data";
+inline constexpr std::string_view kInsertFormCaption = "InsertForm";
+inline constexpr std::string_view kInsertPanelCaption = "Panel1";
+inline constexpr std::string_view kFirstOffsetStatus = "Offset: 000000 | PTR: 0000";
+inline constexpr std::string_view kFirstLineStatus = "Control Codes: Visible | VWF: Inactive";
+inline constexpr std::string_view kLineStatusPrefix = "Line {Kana, Ascii}: ";
+
+// Save Text File and block selection: the editor's own messages.
+inline constexpr std::string_view kNoScriptFile =
+    "There is no script text file to save to yet: select a block first. Nothing was saved.";
+// Followed by the character's code, line and column.
+inline constexpr std::string_view kCharacterNotSaved =
+    "The text was not saved: a script text file holds one byte per character, and this "
+    "character has none: ";
+// Followed by the file's name and the reason.
+inline constexpr std::string_view kScriptNotWritten =
+    "The text was not saved; the file on disk is unchanged: ";
+inline constexpr std::string_view kScriptUnreadable =
+    "The script text file could not be read; the text editor was emptied: ";
+
+// The main menu, in menu order.
+namespace menu {
+inline constexpr std::string_view File1 = "&File";
+inline constexpr std::string_view OpenBinaryTextData1 = "&Open ROM File";
+inline constexpr std::string_view LoadDataFile = "Load Text Block Data File";
+inline constexpr std::string_view SaveTextFile1 = "&Save Text File";
+inline constexpr std::string_view SaveRomFile1 = "S&ave Rom File";
+inline constexpr std::string_view Exit1 = "E&xit";
+inline constexpr std::string_view Edit1 = "&Edit";
+inline constexpr std::string_view Insert1 = "&Insert Text File into ROM";
+inline constexpr std::string_view PATCHRomFile1 = "PATCH Rom File";
+inline constexpr std::string_view LoadTableFile1 = "Load &Table File";
+inline constexpr std::string_view InsertCOMPRESSIONintoROM1 = "Insert &COMPRESSION into ROM";
+inline constexpr std::string_view View1 = "&View";
+inline constexpr std::string_view DisplayTextEditor1 = "Display &Text Editor";
+inline constexpr std::string_view DTT = "&Display Translated Text";
+inline constexpr std::string_view ViewHexData1 = "Display He&x Data";
+inline constexpr std::string_view DisplayKanaTextDump1 = "Display Kana Text Dump";
+inline constexpr std::string_view DecompresstoFiles1 = "Display Block Decompression Offsets";
+inline constexpr std::string_view HideCodes = "&Hide Control Codes";
+inline constexpr std::string_view UseVWFRoutine1 = "&Use VWF Routine";
+inline constexpr std::string_view Program1 = "&Program";
+inline constexpr std::string_view DumpMemory1 = "Du&mp DECOMPRESSED BINARY Data";
+inline constexpr std::string_view DumpKanatoafile1 = "Dump Ka&na to a file";
+inline constexpr std::string_view ViewKanaDump1 = "&View Kana Dump";
+inline constexpr std::string_view TextboxColor1 = "Textbox Color...";
+inline constexpr std::string_view Blue1 = "Blue";
+inline constexpr std::string_view Green1 = "Green";
+inline constexpr std::string_view Red1 = "Red";
+inline constexpr std::string_view Gradient1 = "Gradient";
+inline constexpr std::string_view Solid1 = "Solid";
+inline constexpr std::string_view TEOnTop = "Text Editor Stay on top";
+inline constexpr std::string_view Window1 = "&Window";
+inline constexpr std::string_view DefaultWindowSize1 = "Default Window Size";
+inline constexpr std::string_view Zoominx21 = "Zoom in x 2";
+}  // namespace menu
+
 }  // namespace messages
 }  // namespace varnel::editor
