@@ -1,8 +1,9 @@
-// The whole road of a string selection with random inputs: a ROM image, a font,
-// a text block data file, a script text and the text editor's selection; the
-// block and the string are picked from the lists the data file makes. The game
-// box is drawn, the string's section is searched for and encoded, and the
-// translated box drawn.
+// The whole road of a string selection with random inputs, as the editor's
+// windows take it: a ROM image, a font, a text block data file, a script text
+// (as bytes, or as the window's UTF-16) and the text editor's selection; the
+// block and the string are picked from the lists the data file makes, then
+// SelectBlock and SelectString draw the game box, find and encode the string's
+// section and draw the translated box.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -15,12 +16,10 @@
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/GameString.h"
-#include "varnel/editor/TextSearch.h"
+#include "varnel/editor/Selection.h"
 #include "varnel/editor/TranslatedText.h"
-#include "varnel/render/TextboxRenderer.h"
 
 using namespace varnel::editor;
-using namespace varnel::render;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One state for every input, as one editor session selects string after string.
@@ -31,16 +30,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // select something, then whatever the input adds.
   const uint16_t table = in.ConsumeIntegral<uint16_t>();
   const uint16_t count = in.ConsumeIntegral<uint8_t>();
-  std::string dataFile = ".BLOCK $" + std::to_string(table) + " $0 $0 " + std::to_string(count) +
-                         "\n" + in.ConsumeRandomLengthString(2048);
+  const std::string dataFile = ".BLOCK $" + std::to_string(table) + " $0 $0 " +
+                               std::to_string(count) + "\n" + in.ConsumeRandomLengthString(2048);
   const std::string script = in.ConsumeRandomLengthString(4096);
+  const bool utf16 = in.ConsumeBool();
   const uint32_t blockPick = in.ConsumeIntegral<uint8_t>();
-  const uint32_t stringPick = in.ConsumeIntegral<uint16_t>();
-  FindRequest request;
+  StringSelectionRequest request;
+  request.string = in.ConsumeIntegral<uint16_t>();
+  request.trigger = static_cast<SelectionTrigger>(in.ConsumeIntegralInRange(0, 2));
+  request.keepScrollRows = in.ConsumeBool();
   request.selectionStart = in.ConsumeIntegralInRange<int32_t>(-2, 5000);
   request.selectionLength = in.ConsumeIntegralInRange<int32_t>(-2, 5000);
   request.firstVisibleLine = in.ConsumeIntegralInRange<int32_t>(-2, 500);
-  request.noScroll = in.ConsumeBool();
+  state->preview->canvases[0].scrollRow =
+      static_cast<uint16_t>(in.ConsumeIntegralInRange(0, 42) * 16);
+  state->preview->canvases[1].scrollRow =
+      static_cast<uint16_t>(in.ConsumeIntegralInRange(0, 42) * 16);
   state->gFONT = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 300 * 32));
   state->rom.file = in.ConsumeRemainingBytes<uint8_t>();
   if (state->rom.file.empty()) state->rom.file.push_back(0xFF);
@@ -56,40 +61,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state->dataFileLoaded = true;
   if (state->blocks.empty()) return 0;
 
-  // Block selection, then a string of the list it shows.
-  const uint32_t block = blockPick % state->blocks.size();
-  state->currentBlock = block;
-  state->currentPointerTable = state->blocks[block].pointerTable;
-  state->currentStringCount = static_cast<uint16_t>(state->blocks[block].stringCount & 0xFFFF);
-  if (state->currentStringCount == 0) return 0;
-  state->currentString = stringPick % state->currentStringCount;
+  const uint32_t index = blockPick % state->blocks.size();
+  const BlockSelection block = SelectBlock(*state, index, false);
+  if (!block.selected || state->currentBlock != index ||
+      block.stringCount != (state->blocks[index].stringCount & 0xFFFF)) {
+    std::abort();
+  }
+  // Mostly a string of the list; sometimes one past it, which selects nothing.
+  if (block.stringCount > 0 && request.string > block.stringCount) {
+    request.string %= block.stringCount;
+  }
 
-  // The game box.
-  state->marks.DTT = false;
-  RenderTextbox(*state, RenderTarget::GameTextBox, state->fontFormat.glyphRows,
-                state->fontFormat.glyphColumns);
-  const GameString s =
-      ReadGameString(state->rom.view(), state->blocks[block], state->currentString);
+  std::u16string wide;
+  if (utf16) {
+    for (const char c : script)
+      wide += c == '\n' ? u'\u2029' : static_cast<char16_t>(static_cast<uint8_t>(c));
+  }
+  const StringSelection selection =
+      utf16 ? SelectString(*state, wide, request) : SelectString(*state, script, request);
+  if (selection.selected != (request.string < block.stringCount)) std::abort();
+  if (!selection.selected) return 0;
+  if (selection.kanaCaption != "Kana Text: String #" + std::to_string(request.string)) {
+    std::abort();
+  }
+  const GameString s = ReadGameString(state->rom.view(), state->blocks[index], request.string);
   if (s.pointerValid && state->fontFormat.lineWidth != 0 &&
       state->currentStringPointer != s.pointer) {
     std::abort();
   }
-
-  // The section in the text editor, encoded and drawn in the lower box.
-  const std::string search = ".STRING " + std::to_string(state->currentString);
-  request.searchText = search;
-  const FindResult found = Find1Find(*state, script, request);
-  if (found.found) {
-    if (state->foundAt < 0 || static_cast<size_t>(state->foundAt) >= script.size()) std::abort();
-    const EncodeResult encoded =
-        EncodeSection(script, static_cast<size_t>(state->foundAt), state->translatedText);
-    if (encoded.length == 0 || encoded.length > state->translatedText.size() ||
-        state->translatedText[encoded.length - 1] != kTextEnd) {
-      std::abort();
-    }
-    state->marks.DTT = true;
-    RenderTextbox(*state, RenderTarget::TranslatedTextBox, 16, 8);
-    state->marks.DTT = false;
+  if (selection.sectionFound) {
+    // The encoded section ends with its closing byte inside translatedText.
+    const auto& text = state->translatedText;
+    bool closed = false;
+    for (size_t i = 0; i + 1 < text.size() && !closed; ++i) closed = text[i] == kTextEnd;
+    if (!closed) std::abort();
   }
+  if (state->marks.DTT) std::abort();  // set only around the lower box's drawing
   return 0;
 }
