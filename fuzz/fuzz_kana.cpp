@@ -1,4 +1,5 @@
 // Random data areas through the kana conversion and the dump of all records.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,13 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return t;
   }();
   const std::span<const uint8_t> area(data, size);
-  // Both alignments and one start the input picks: every start converts the
-  // rest of the area, so more starts would make each input cost its size
-  // squared (the dump's records pick further starts).
+  // Every conversion runs on to the end of its area, so each input may cost
+  // only a few: both alignments and one start the input picks over the whole
+  // area, and the dump (whose text records each start one) over its first
+  // 512 bytes, with records past them too.
   ConvertToKana(area, 0, *table);
   ConvertToKana(area, 1, *table);
   if (size >= 2) ConvertToKana(area, (data[0] | (data[1] << 8)) % size, *table);
-  KanaDumpText(area, *table, size / 32 + 1, false);
-  KanaViewItems(area, *table, size / 32 + 1, size % 2);
+  const std::span<const uint8_t> dumped = area.first(std::min<size_t>(size, 512));
+  KanaDumpText(dumped, *table, dumped.size() / 32 + 1, false);
+  KanaViewItems(dumped, *table, dumped.size() / 32 + 1, size % 2);
   return 0;
 }
