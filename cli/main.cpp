@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   AddRenderCommand(app, action);
   AddFixChecksumCommand(app, action);
   AddRepackCommand(app, action);
+  AddCheckCommand(app, action);
 
   // The first word that is not an option names the command (the program's own
   // options take no values).
