@@ -169,29 +169,38 @@ void THexForm::paintEvent(QPaintEvent* event) {
   const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
   const int line = QFontMetrics(font()).lineSpacing();
   const size_t cellWidth = HexCellTextWidth(view_);
+  const size_t offsetWidth = HexCellTextColumn(view_, 0) - 1;
   const std::vector<HexRow> rows = HexRows(view_);
+  // A row in a few runs of one colour each (its offset, the string's cells,
+  // the cells around them), then the cursor's cell over it.
   for (size_t r = 0; r < rows.size(); ++r) {
-    const std::string& text = rows[r].text;
+    const std::string_view text = rows[r].text;
     if (text.empty()) continue;
     const qreal top = kMargin + static_cast<qreal>(r * line);
-    auto cellRect = [&](size_t column, size_t width) {
-      return QRectF(kMargin + advance * static_cast<qreal>(column), top,
-                    advance * static_cast<qreal>(width), line);
+    const qreal baseline = top + metrics.ascent();
+    auto draw = [&](size_t from, size_t to, const QColor& colour) {
+      to = std::min(to, text.size());
+      if (from >= to) return;
+      p.setPen(colour);
+      p.drawText(QPointF(kMargin + advance * static_cast<qreal>(from), baseline),
+                 ui::FromAscii(text.substr(from, to - from)));
     };
-    const size_t offsetWidth = HexCellTextColumn(view_, 0) - 1;
-    p.setPen(kOffsetColour);
-    p.drawText(cellRect(0, offsetWidth), Qt::AlignLeft | Qt::AlignVCenter,
-               ui::FromAscii(std::string_view(text).substr(0, offsetWidth)));
-    for (uint8_t c = 0; c < view_.columns; ++c) {
-      const size_t at = HexCellTextColumn(view_, c);
-      if (at >= text.size()) break;
-      const QString cell = ui::FromAscii(std::string_view(text).substr(at, cellWidth));
-      const QRectF place = cellRect(at, cellWidth);
-      const bool cursor = r == view_.cursorRow && c == view_.cursorColumn;
-      if (cursor) p.fillRect(place, kCursorColour);
-      const bool inString = c >= rows[r].stringFirst && c < rows[r].stringEnd;
-      p.setPen(cursor ? QColor(Qt::black) : inString ? kStringColour : kOtherColour);
-      p.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, cell);
+    const size_t first = HexCellTextColumn(view_, rows[r].stringFirst);
+    const size_t end = rows[r].stringEnd > rows[r].stringFirst
+                           ? HexCellTextColumn(view_, rows[r].stringEnd - 1) + cellWidth
+                           : first;
+    draw(0, offsetWidth, kOffsetColour);
+    draw(offsetWidth, first, kOtherColour);
+    draw(first, end, kStringColour);
+    draw(end, text.size(), kOtherColour);
+    if (r == view_.cursorRow) {
+      const size_t at = HexCellTextColumn(view_, view_.cursorColumn);
+      if (at < text.size()) {
+        p.fillRect(QRectF(kMargin + advance * static_cast<qreal>(at), top,
+                          advance * static_cast<qreal>(cellWidth), line),
+                   kCursorColour);
+        draw(at, at + cellWidth, Qt::black);
+      }
     }
   }
   // The glyph's number under chPic.
