@@ -376,7 +376,7 @@ class EditorWindowTest : public QObject {
     QVERIFY(dialogs_->Texts(ScriptedDialogs::Kind::Question).isEmpty());
 
     const std::string before = vt::ReadFileText(Script(0x030000));
-    TypeAfter(u"Welcome to the village"_s, u"XY"_s);
+    TypeAfter(u"Welcome to the town"_s, u"XY"_s);
     QVERIFY(w_->TxtForm.Modified());
     dialogs_->QueueAnswer(yes);
     dialogs_->ClearShown();
@@ -387,7 +387,7 @@ class EditorWindowTest : public QObject {
     QCOMPARE(shown[0].text, u"Current data not saved. Do you wish to save it?"_s);
     QCOMPARE(shown[0].caption, u"File Modified..."_s);
     const std::string after = vt::ReadFileText(Script(0x030000));
-    QCOMPARE(after.find("Welcome to the villageXY of Varnel!") != std::string::npos, yes);
+    QCOMPARE(after.find("Welcome to the townXY of Varnel!") != std::string::npos, yes);
     if (!yes) QCOMPARE(after, before);
     if (yes)
       QCOMPARE(dialogs_->Messages(), QStringList{u"\"00030000.txt\" was saved successfully!"_s});
@@ -481,7 +481,7 @@ class EditorWindowTest : public QObject {
     state_->preview->canvases[0].scrollRow = 0;  // the render command's picture
     const QImage before = Picture().copy();
 
-    TypeAfter(u"Welcome to the village of Varnel!"_s, u"Z"_s);
+    TypeAfter(u"Welcome to the town of Varnel!"_s, u"Z"_s);
     QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 0, 0"_s);
     QVERIFY(Picture() != before);
 
@@ -616,10 +616,10 @@ class EditorWindowTest : public QObject {
 
     OpenDemo();
     const std::string before = vt::ReadFileText(Script(0x030000));
-    TypeAfter(u"Welcome to the village of Varnel!"_s, QString());
+    TypeAfter(u"Welcome to the town of Varnel!"_s, QString());
     Memo()->insertPlainText(u"\u3042"_s);
     Action("SaveTextFile1")->trigger();
-    QVERIFY(dialogs_->Messages().last().contains(u"U+3042 at line 7, column 34."_s));
+    QVERIFY(dialogs_->Messages().last().contains(u"U+3042 at line 7, column 31."_s));
     QVERIFY(w_->TxtForm.Modified());
     QCOMPARE(vt::ReadFileText(Script(0x030000)), before);
 
