@@ -65,26 +65,33 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// A letter and a Backspace in turn at the end of string 0's line, the hex
-// window painted after each when shown (it must have nothing to paint).
+// A letter and a Backspace in turn at the end of string 0's line, and the
+// paints they cause (with the hex window shown there must be none of it).
 void BM_KeystrokeHex(benchmark::State& bench) {
   static Workspace ws;
   const bool hex = bench.range(0) != 0;
   Editor editor(ws, hex);
   auto* memo = editor.w.TxtForm.findChild<QPlainTextEdit*>(QStringLiteral("TDMemo"));
   QApplication::setActiveWindow(&editor.w.TxtForm);
-  QTextCursor c = memo->document()->find(QStringLiteral("Welcome to the village"));
-  c.clearSelection();
+  QTextCursor c = memo->document()->find(QStringLiteral(".STRING 0"));
+  c.movePosition(QTextCursor::NextBlock);
+  c.movePosition(QTextCursor::EndOfBlock);
   memo->setTextCursor(c);
   memo->setFocus();
   const int fills = editor.w.HexForm.fills();
+  const int before = memo->document()->characterCount();
   std::vector<double> ms;
   int n = 0;
   for (auto _ : bench) {
+    const bool letter = (n++ & 1) == 0;
     const auto start = Clock::now();
-    QTest::keyClick(memo, (n++ & 1) == 0 ? Qt::Key_A : Qt::Key_Backspace);
-    if (hex) editor.w.HexForm.repaint();
+    QTest::keyClick(memo, letter ? Qt::Key_A : Qt::Key_Backspace);
+    // Whatever the keystroke asked to be painted is painted.
+    QCoreApplication::processEvents();
     ms.push_back(Ms(Clock::now() - start));
+    if (letter && memo->document()->characterCount() != before + 1) {
+      bench.SkipWithError("the keystroke did not reach the text");
+    }
   }
   if (editor.w.HexForm.fills() != fills) bench.SkipWithError("typing refilled the hex window");
   bench.counters["median_ms"] = Median(ms);
