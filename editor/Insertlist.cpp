@@ -16,7 +16,6 @@
 namespace varnel::editor::window {
 
 TCGauge::TCGauge(QWidget* parent) : QProgressBar(parent) {
-  setRange(0, 100);
   ShowPercent();
 }
 
@@ -43,6 +42,8 @@ int TCGauge::PercentDone() const {
 }
 
 void TCGauge::ShowPercent() {
+  // The bar shows percent, whatever range a caller gave QProgressBar itself.
+  setRange(0, 100);
   setValue(PercentDone());
 }
 

@@ -162,6 +162,12 @@ void TmyForm::CreateMenu() {
   b.AddAll(edit,
            {
                {"Insert1", caption(menu::Insert1), Ctrl(Qt::Key_I), on(&TmyForm::Insert1Click)},
+               // Ours, beside the described command; no key of its own, since an
+               // accidental press would rewrite the block in the image.
+               {"InsertTranslation1",
+                caption(menu::InsertTranslation1),
+                {},
+                on(&TmyForm::InsertTranslation1Click)},
                {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P),
                 on(&TmyForm::PATCHRomFile1Click)},
                // The first of the two Ctrl+T items in menu order owns the key.

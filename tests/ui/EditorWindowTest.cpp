@@ -222,6 +222,7 @@ class EditorWindowTest : public QObject {
           {"Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X), "", 0}}},
         {"Edit1",
          {{"Insert1", "&Insert Text File into ROM", ctrl(Qt::Key_I), "", 0},
+          {"InsertTranslation1", "Insert Translation...", none, "", 0},
           {"PATCHRomFile1", "PATCH Rom File", ctrl(Qt::Key_P), "", 0},
           {"LoadTableFile1", "Load &Table File", ctrl(Qt::Key_T), "", 0},
           {"N3", "-", none, "", 0},

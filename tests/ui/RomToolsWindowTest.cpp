@@ -322,12 +322,17 @@ class RomToolsWindowTest : public QObject {
     QVERIFY(PtrBox()->isHidden());
     QVERIFY(dialogs_->shown().empty());
 
-    // With the first block's 12 strings, run again.
+    // With the first block's 12 strings, run again; the bar shows percent
+    // whatever range another command gave it.
     OpenDemo();
+    gauge->setRange(0, 0);
     Action("Insert1")->trigger();
     QCOMPARE(gauge->MaxValue(), 11);
     QCOMPARE(gauge->MinValue(), 0);
+    QCOMPARE(gauge->maximum(), 100);
     QCOMPARE(gauge->value(), 0);
+    gauge->SetProgress(11);
+    QCOMPARE(gauge->value(), 100);
   }
 
   void insertCompressionShowsNothingWithATable() {
