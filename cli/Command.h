@@ -34,6 +34,7 @@ void AddInspectDataCommand(CLI::App& app, Action& action);
 void AddStringCommand(CLI::App& app, Action& action);
 void AddSectionCommand(CLI::App& app, Action& action);
 void AddRenderCommand(CLI::App& app, Action& action);
+void AddManPageCommand(CLI::App& app, Action& action);  // hidden: the build writes the manual page
 
 // Shared helpers of the commands.
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -12,41 +13,73 @@ namespace varnel::cli {
 void AddDecodeCommand(CLI::App& app, Action& action) {
   struct Options {
     std::string rom;
-    std::string offset;
+    std::vector<std::string> offsets;
     std::string output;
   };
   auto opts = std::make_shared<Options>();
   CLI::App* cmd = app.add_subcommand(
-      "decode", "Decode the compressed block at a ROM offset (counted after the copier header)");
+      "decode",
+      "Decode the compressed block at a ROM offset (counted after the copier header); with "
+      "several offsets, each block into the folder -o names, as %06X.bin");
   cmd->add_option("ROM", opts->rom, "ROM file (.smc/.fig, with or without copier header)")
       ->required();
-  cmd->add_option("OFFSET", opts->offset, "ROM offset of the block, hexadecimal (0x optional)")
+  cmd->add_option("OFFSET", opts->offsets, "ROM offset of the block, hexadecimal (0x optional)")
       ->required();
-  cmd->add_option("-o,--output", opts->output, "write the output bytes to FILE (default: stdout)")
-      ->option_text("FILE");
+  cmd->add_option("-o,--output", opts->output,
+                  "write the output bytes to FILE (default: stdout); with several offsets the "
+                  "folder that receives OFFSET.bin for each (made when missing)")
+      ->option_text("OUT");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
-      uint32_t offset = 0;
-      if (!ParseHexOffset(opts->offset, offset)) {
-        Fail("not a hexadecimal offset: " + opts->offset);
+      std::vector<uint32_t> offsets;
+      for (const std::string& text : opts->offsets) {
+        uint32_t offset = 0;
+        if (!ParseHexOffset(text, offset)) {
+          Fail("not a hexadecimal offset: " + text);
+          return kExitUsage;
+        }
+        offsets.push_back(offset);
+      }
+      const bool several = offsets.size() > 1;
+      if (several && opts->output.empty()) {
+        Fail("several offsets need -o DIR, the folder for their data");
         return kExitUsage;
       }
       RomImage rom;
       if (!LoadRom(opts->rom, rom)) return kExitFailed;
-      auto work = std::make_unique<WorkRam>();
-      const DecodeResult result = DecodeBlock(rom.view(), offset, *work);
-      if (!result.ok()) {
-        char where[32];
-        std::snprintf(where, sizeof where, "block at %06X: ", offset);
-        Fail(where + std::string(DecodeStatusText(result.status)));
-        return kExitFailed;
+      const std::filesystem::path dir = opts->output;
+      if (several) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (!std::filesystem::is_directory(dir, ec)) {
+          Fail(opts->output + ": could not create the folder");
+          return kExitFailed;
+        }
       }
-      if (!WriteOutput(opts->output, work->data(result.length))) return kExitFailed;
-      char line[64];
-      std::snprintf(line, sizeof line, "length %u end %06X", unsigned{result.length},
-                    unsigned{result.endOffset});
-      std::cerr << line << "\n";
-      return kExitOk;
+
+      // Every block is tried; one that does not decode makes the whole call fail.
+      int status = kExitOk;
+      auto work = std::make_unique<WorkRam>();
+      for (const uint32_t offset : offsets) {
+        char where[16];
+        std::snprintf(where, sizeof where, "%06X", unsigned{offset});
+        const DecodeResult result = DecodeBlock(rom.view(), offset, *work);
+        if (!result.ok()) {
+          Fail("block at " + std::string(where) + ": " +
+               std::string(DecodeStatusText(result.status)));
+          status = kExitFailed;
+          continue;
+        }
+        const std::string output =
+            several ? (dir / (std::string(where) + ".bin")).string() : opts->output;
+        // A failed write (a full disk) would fail the rest the same way.
+        if (!WriteOutput(output, work->data(result.length))) return kExitFailed;
+        char line[64];
+        std::snprintf(line, sizeof line, "length %u end %06X", unsigned{result.length},
+                      unsigned{result.endOffset});
+        std::cerr << (several ? std::string(where) + ": " : std::string()) << line << "\n";
+      }
+      return status;
     };
   });
 }

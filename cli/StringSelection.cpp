@@ -17,6 +17,12 @@ namespace varnel::cli {
 bool SelectGameString(EditorState& state, const std::string& romPath, const std::string& dataPath,
                       uint32_t blockIndex, uint32_t stringIndex, bool loadFont,
                       GameString& string) {
+  return LoadSelection(state, romPath, dataPath, blockIndex, loadFont) &&
+         ReadSelectedString(state, blockIndex, stringIndex, string);
+}
+
+bool LoadSelection(EditorState& state, const std::string& romPath, const std::string& dataPath,
+                   uint32_t blockIndex, bool loadFont) {
   if (!LoadRom(romPath, state.rom)) return false;
   if (loadFont) {
     std::optional<std::vector<uint8_t>> font = LoadFontBuffer(state.rom, *state.workRam);
@@ -32,6 +38,11 @@ bool SelectGameString(EditorState& state, const std::string& romPath, const std:
          " block(s); there is no block " + std::to_string(blockIndex));
     return false;
   }
+  return true;
+}
+
+bool ReadSelectedString(const EditorState& state, uint32_t blockIndex, uint32_t stringIndex,
+                        GameString& string) {
   const BlockDescriptor& block = state.blocks[blockIndex];
   // The string list shows the low 16 bits of the count.
   const uint32_t count = block.stringCount & 0xFFFF;

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   AddStringCommand(app, action);
   AddSectionCommand(app, action);
   AddRenderCommand(app, action);
+  AddManPageCommand(app, action);
 
   try {
     app.parse(argc, argv);
