@@ -2,12 +2,15 @@
 // 56 KB of random bytes and 64 KB of English-like text, one run in one process.
 // Before timing, both streams are decoded by their own decoders and compared
 // with the input; the program exits 1 if either coder is wrong.
-// Run: build/default/bench/lzss_bench
+// Run: build/default/bench/lzss_bench; `lzss_bench --write-inputs DIR` writes the
+// two inputs as random56k.bin and text64k.txt for the whole-process timing
+// (process_bench.sh) and exits.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "ClassicLzss.h"
 #include "TestData.h"
@@ -86,9 +89,22 @@ void BM_Classic(benchmark::State& state) {
 BENCHMARK(BM_Ours)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Classic)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
+bool WriteInputs(const std::string& dir) {
+  for (int which = 0; which < 2; ++which) {
+    const Bytes data = Input(which);
+    const std::string path = dir + (which == 0 ? "/random56k.bin" : "/text64k.txt");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    if (std::fclose(f) != 0 || !ok) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--write-inputs") return WriteInputs(argv[2]) ? 0 : 1;
   CheckBothCode();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
