@@ -2,7 +2,7 @@
 # Whole processes, timed with hyperfine in one run:
 #   1. `varnel2 encode` against the classic LZSS coder as a program of its own,
 #      on 56 KB of random bytes and 64 KB of text (the inputs of lzss_bench);
-#   2. `varnel2 --help` start-up against /bin/true;
+#   2. `varnel2 --help` start-up against /bin/true and a plain C++ program;
 #   3. `render --all` of COUNT strings (default 5,000) against COUNT single
 #      `render` calls, into WORK.
 # Run after a default build: bench/process_bench.sh [WORK] [COUNT]
@@ -28,6 +28,7 @@ done
 
 hyperfine -N --warmup 50 --export-markdown "$WORK/start-up.md" \
   -n "varnel2 --help" "$BIN/varnel2 --help" \
+  -n "plain C++ program" "$BENCH/plain_cpp" \
   -n "/bin/true" "/bin/true"
 
 "$BENCH/make_render_workspace" "$WORK/ws" "$COUNT"

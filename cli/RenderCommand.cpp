@@ -193,6 +193,13 @@ int RenderAll(const RenderOptions& opts) {
     Fail("the contact sheet must end in .png: " + opts.sheet);
     return kExitUsage;
   }
+  // Most likely meant as the one picture of all: a folder of that name would surprise.
+  if (EndsWith(opts.output, ".png") || EndsWith(opts.output, ".rgb565")) {
+    Fail(
+        "with --all, -o names the folder for NNNNN.png; one picture of all strings is --sheet "
+        "OUT.png");
+    return kExitUsage;
+  }
   auto state = std::make_unique<EditorState>();
   if (!LoadSelection(*state, opts.rom, opts.data, opts.block, true)) return kExitFailed;
   bool scriptFailed = false;

@@ -136,6 +136,7 @@ TEST_F(RenderBatch, RefusesMixedOrIncompleteForms) {
       {"--all", "--all needs -o DIR, --sheet OUT.png or both"},
       {"3 -o " + P("x.png") + " --sheet " + P("s.png"), "requires --all"},
       {"--all --sheet " + P("s.bmp"), "must end in .png"},
+      {"--all -o " + P("x.png"), "with --all, -o names the folder"},
       {"--all -o " + P("d") + " --columns 4", "requires --sheet"},
       {"-o " + P("x.png"), "needs a STRING"},
       {"3", "needs -o"},
