@@ -23,7 +23,9 @@ void AddDecodeCommand(CLI::App& app, Action& action) {
       "several offsets, each block into the folder -o names, as %06X.bin");
   cmd->add_option("ROM", opts->rom, "ROM file (.smc/.fig, with or without copier header)")
       ->required();
-  cmd->add_option("OFFSET", opts->offsets, "ROM offset of the block, hexadecimal (0x optional)")
+  cmd->add_option("OFFSET", opts->offsets,
+                  "where the block is, hexadecimal: a game address ($D3113F) or a ROM offset, "
+                  "mapped as decompress --table maps it")
       ->required();
   cmd->add_option("-o,--output", opts->output,
                   "write the output bytes to FILE (default: stdout); with several offsets the "
@@ -34,8 +36,8 @@ void AddDecodeCommand(CLI::App& app, Action& action) {
       std::vector<uint32_t> offsets;
       for (const std::string& text : opts->offsets) {
         uint32_t offset = 0;
-        if (!ParseHexOffset(text, offset)) {
-          Fail("not a hexadecimal offset: " + text);
+        if (!ParseRomAddress(text, offset)) {
+          Fail("not a hexadecimal address: " + text);
           return kExitUsage;
         }
         offsets.push_back(offset);
@@ -45,9 +47,17 @@ void AddDecodeCommand(CLI::App& app, Action& action) {
         Fail("several offsets need -o DIR, the folder for their data");
         return kExitUsage;
       }
+      const std::filesystem::path dir = opts->output;
+      auto outputOf = [&](uint32_t offset) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%06X.bin", unsigned{offset});
+        return several ? (dir / name).string() : opts->output;
+      };
+      for (const uint32_t offset : offsets) {
+        if (OutputNamesAnInput(outputOf(offset), {opts->rom})) return kExitUsage;
+      }
       RomImage rom;
       if (!LoadRom(opts->rom, rom)) return kExitFailed;
-      const std::filesystem::path dir = opts->output;
       if (several) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
@@ -65,15 +75,13 @@ void AddDecodeCommand(CLI::App& app, Action& action) {
         std::snprintf(where, sizeof where, "%06X", unsigned{offset});
         const DecodeResult result = DecodeBlock(rom.view(), offset, *work);
         if (!result.ok()) {
-          Fail("block at " + std::string(where) + ": " +
+          Fail(opts->rom + ": block at " + std::string(where) + ": " +
                std::string(DecodeStatusText(result.status)));
           status = kExitFailed;
           continue;
         }
-        const std::string output =
-            several ? (dir / (std::string(where) + ".bin")).string() : opts->output;
         // A failed write (a full disk) would fail the rest the same way.
-        if (!WriteOutput(output, work->data(result.length))) return kExitFailed;
+        if (!WriteOutput(outputOf(offset), work->data(result.length))) return kExitFailed;
         char line[64];
         std::snprintf(line, sizeof line, "length %u end %06X", unsigned{result.length},
                       unsigned{result.endOffset});

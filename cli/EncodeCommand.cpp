@@ -34,22 +34,24 @@ void AddEncodeCommand(CLI::App& app, Action& action) {
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       const bool several = opts->inputs.size() > 1;
-      std::filesystem::path dir;
-      if (several) {
-        if (opts->output.empty()) {
-          Fail("several inputs need -o DIR, the folder for their blocks");
+      if (several && opts->output.empty()) {
+        Fail("several inputs need -o DIR, the folder for their blocks");
+        return kExitUsage;
+      }
+      const std::filesystem::path dir = opts->output;
+      std::vector<std::string> outputs;
+      std::set<std::string> names;
+      for (const std::string& input : opts->inputs) {
+        const std::string name = std::filesystem::path(input).filename().string();
+        // NAME.blk beside each other: two inputs of one name would overwrite each other.
+        if (several && !names.insert(name).second) {
+          Fail("two inputs share the name " + name + "; their blocks would overwrite each other");
           return kExitUsage;
         }
-        // NAME.blk beside each other: two inputs of one name would overwrite each other.
-        std::set<std::string> names;
-        for (const std::string& input : opts->inputs) {
-          if (!names.insert(std::filesystem::path(input).filename().string()).second) {
-            Fail("two inputs share the name " + std::filesystem::path(input).filename().string() +
-                 "; their blocks would overwrite each other");
-            return kExitUsage;
-          }
-        }
-        dir = opts->output;
+        outputs.push_back(several ? (dir / (name + ".blk")).string() : opts->output);
+        if (OutputNamesAnInput(outputs.back(), opts->inputs)) return kExitUsage;
+      }
+      if (several) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (!std::filesystem::is_directory(dir, ec)) {
@@ -61,7 +63,8 @@ void AddEncodeCommand(CLI::App& app, Action& action) {
       // Every input is tried; one that fails makes the whole call fail.
       int status = kExitOk;
       std::vector<uint8_t> data;
-      for (const std::string& input : opts->inputs) {
+      for (size_t i = 0; i < opts->inputs.size(); ++i) {
+        const std::string& input = opts->inputs[i];
         if (!ReadWholeFile(input, data)) {
           Fail(input + ": could not read the file");
           status = kExitFailed;
@@ -75,11 +78,8 @@ void AddEncodeCommand(CLI::App& app, Action& action) {
           status = kExitFailed;
           continue;
         }
-        const std::string output =
-            several ? (dir / (std::filesystem::path(input).filename().string() + ".blk")).string()
-                    : opts->output;
         // A failed write (a full disk) would fail the rest the same way.
-        if (!WriteOutput(output, block)) return kExitFailed;
+        if (!WriteOutput(outputs[i], block)) return kExitFailed;
         std::cerr << (several ? input + ": " : std::string()) << "type " << opts->type << " size "
                   << data.size() << " stream " << block.size() - kBlockHeaderSize << "\n";
       }

@@ -46,13 +46,14 @@ void AddMakeIpsCommand(CLI::App& app, Action& action) {
       ->required();
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
+      if (OutputNamesAnInput(opts->output, {opts->original, opts->modified})) return kExitUsage;
       std::vector<uint8_t> original, modified;
       if (!ReadSource(opts->original, original) || !ReadSource(opts->modified, modified)) {
         return kExitFailed;
       }
       const IpsMakeResult made = MakeIpsPatch(original, modified);
       if (!made.ok) {
-        Fail(made.error);
+        Fail(made.detail);
         return kExitFailed;
       }
       if (!WriteOutput(opts->output, made.patch)) return kExitFailed;

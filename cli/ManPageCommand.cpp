@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Command.h"
+#include "varnel/common/Version.h"
 
 namespace varnel::cli {
 
@@ -79,12 +80,13 @@ void AddManPageCommand(CLI::App& app, Action& action) {
     action = [&app]() -> int {
       const CLI::Formatter format;
       std::ostringstream out;
-      out << ".TH VARNEL2 1 \"\" \"Varnel2 " VARNEL_VERSION "\" \"User Commands\"\n"
+      out << ".TH VARNEL2 1 \"\" \"Varnel2 " << common::VersionText() << "\" \"User Commands\"\n"
           << ".SH NAME\n"
           << "varnel2 \\- command\\-line tools for the Varnel Quorath 2 translation toolkit\n"
           << ".SH SYNOPSIS\n"
           << ".B varnel2\n\\fICOMMAND\\fR [\\fIOPTIONS\\fR] [\\fIARGUMENTS\\fR]\n.br\n"
-          << ".B varnel2\n\\fICOMMAND\\fR \\fB\\-\\-help\\fR\n"
+          << ".B varnel2\n\\fICOMMAND\\fR \\fB\\-\\-help\\fR\n.br\n"
+          << ".B varnel2\n\\fB\\-\\-version\\fR\n"
           << ".SH DESCRIPTION\n"
           << "The command\\-line tool of the toolkit works over the same code as the script "
              "editor \\fBVarnel2Text\\fR and the compression utility \\fBVarnel2Comp\\fR, for "
@@ -96,7 +98,12 @@ void AddManPageCommand(CLI::App& app, Action& action) {
       for (const CLI::App* sub : app.get_subcommands({})) {
         if (!sub->get_group().empty()) WriteCommand(out, *sub, format);
       }
-      out << ".SH \"EXIT STATUS\"\n"
+      out << ".SH FILES\n"
+          << "The files the commands read and write (glyph records, block lists, data files, "
+             "script files, table files, IPS patches) are described in \\fIFORMATS.md\\fR in "
+             "the toolkit's documentation folder (\\fIshare/doc/varnel2\\fR under the install "
+             "prefix).\n"
+          << ".SH \"EXIT STATUS\"\n"
           << ".TP\n0\nSuccess.\n"
           << ".TP\n1\nThe operation failed; the reason is on standard error.\n"
           << ".TP\n2\nThe command line was not understood.\n"

@@ -154,6 +154,7 @@ int RenderOne(const RenderOptions& opts) {
     Fail("--scale applies to PNG output only");
     return kExitUsage;
   }
+  if (OutputNamesAnInput(opts.output, {opts.rom, opts.data, opts.script})) return kExitUsage;
   auto state = std::make_unique<EditorState>();
   GameString s;
   if (!SelectGameString(*state, opts.rom, opts.data, opts.block, stringIndex, true, s)) {
@@ -214,6 +215,16 @@ int RenderAll(const RenderOptions& opts) {
     return kExitFailed;
   }
   const std::filesystem::path dir = opts.output;
+  auto pictureOf = [&dir](uint32_t i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%05u.png", static_cast<unsigned>(i));
+    return (dir / name).string();
+  };
+  const std::vector<std::string> inputs = {opts.rom, opts.data, opts.script};
+  if (OutputNamesAnInput(opts.sheet, inputs)) return kExitUsage;
+  for (uint32_t i = 0; !opts.output.empty() && i < count; ++i) {
+    if (OutputNamesAnInput(pictureOf(i), inputs)) return kExitUsage;
+  }
   if (!opts.output.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -238,7 +249,7 @@ int RenderAll(const RenderOptions& opts) {
     GameString s;
     // A string outside the image is drawn as the editor shows it (the frame, no
     // glyphs) and makes the run fail at its end.
-    if (!ReadSelectedString(*state, opts.block, i, s)) anyInvalid = true;
+    if (!ReadSelectedString(*state, opts.rom, opts.data, opts.block, i, s)) anyInvalid = true;
     ResetForNextString(*state, loadedFormat);
     if (!DrawSelectedString(*state, opts.block, i, script ? &*script : nullptr, opts.scrollGame,
                             opts.scrollText)) {
@@ -250,9 +261,7 @@ int RenderAll(const RenderOptions& opts) {
         Fail(error);
         return kExitFailed;
       }
-      char name[16];
-      std::snprintf(name, sizeof name, "%05u.png", static_cast<unsigned>(i));
-      if (!WriteOutput((dir / name).string(), bytes)) return kExitFailed;
+      if (!WriteOutput(pictureOf(i), bytes)) return kExitFailed;
     }
     if (sheet && !sheet->Add(i, picture)) {
       Fail(opts.sheet + ": " + sheet->error());

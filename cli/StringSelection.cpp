@@ -18,7 +18,7 @@ bool SelectGameString(EditorState& state, const std::string& romPath, const std:
                       uint32_t blockIndex, uint32_t stringIndex, bool loadFont,
                       GameString& string) {
   return LoadSelection(state, romPath, dataPath, blockIndex, loadFont) &&
-         ReadSelectedString(state, blockIndex, stringIndex, string);
+         ReadSelectedString(state, romPath, dataPath, blockIndex, stringIndex, string);
 }
 
 bool LoadSelection(EditorState& state, const std::string& romPath, const std::string& dataPath,
@@ -34,20 +34,21 @@ bool LoadSelection(EditorState& state, const std::string& romPath, const std::st
     return false;
   }
   if (blockIndex >= state.blocks.size()) {
-    Fail("the data file lists " + std::to_string(state.blocks.size()) +
+    Fail(dataPath + ": the data file lists " + std::to_string(state.blocks.size()) +
          " block(s); there is no block " + std::to_string(blockIndex));
     return false;
   }
   return true;
 }
 
-bool ReadSelectedString(const EditorState& state, uint32_t blockIndex, uint32_t stringIndex,
+bool ReadSelectedString(const EditorState& state, const std::string& romPath,
+                        const std::string& dataPath, uint32_t blockIndex, uint32_t stringIndex,
                         GameString& string) {
   const BlockDescriptor& block = state.blocks[blockIndex];
   // The string list shows the low 16 bits of the count.
   const uint32_t count = block.stringCount & 0xFFFF;
   if (stringIndex >= count) {
-    Fail("block " + std::to_string(blockIndex) + " has " + std::to_string(count) +
+    Fail(dataPath + ": block " + std::to_string(blockIndex) + " has " + std::to_string(count) +
          " string(s); there is no string " + std::to_string(stringIndex));
     return false;
   }
@@ -62,7 +63,7 @@ bool ReadSelectedString(const EditorState& state, uint32_t blockIndex, uint32_t 
                   "string %u (pointer %04X) at %06X runs past the end of the image", stringIndex,
                   unsigned{string.pointer}, unsigned{string.offset});
   }
-  Fail(text);
+  Fail(romPath + ": " + text);
   return false;
 }
 

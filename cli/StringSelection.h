@@ -20,7 +20,9 @@ bool SelectGameString(editor::EditorState& state, const std::string& romPath,
 // font and data file with the block's check, then one string's checks.
 bool LoadSelection(editor::EditorState& state, const std::string& romPath,
                    const std::string& dataPath, uint32_t blockIndex, bool loadFont);
-bool ReadSelectedString(const editor::EditorState& state, uint32_t blockIndex, uint32_t stringIndex,
+// The paths name the files in the messages.
+bool ReadSelectedString(const editor::EditorState& state, const std::string& romPath,
+                        const std::string& dataPath, uint32_t blockIndex, uint32_t stringIndex,
                         editor::GameString& string);
 
 }  // namespace varnel::cli

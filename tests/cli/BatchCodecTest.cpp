@@ -105,7 +105,7 @@ TEST_F(BatchCodec, RefusesFormsThatWouldLoseOutput) {
       {"decode " + P("ws/demo.smc") + " 130400 130420", "several offsets need -o DIR"},
       // Two blocks named a.dat.blk would overwrite each other.
       {"encode " + P("a.dat") + " " + P("sub/a.dat") + " -o " + P("out"), "share the name a.dat"},
-      {"decode " + P("ws/demo.smc") + " 130400 XYZ -o " + P("out"), "not a hexadecimal offset"},
+      {"decode " + P("ws/demo.smc") + " 130400 XYZ -o " + P("out"), "not a hexadecimal address"},
   };
   for (const Case& c : cases) {
     const CmdRun r = Varnel2(c.args);

@@ -128,17 +128,32 @@ TEST_F(Installed, EachWindowProgramStartsAndHasItsEntryAndIcon) {
     const std::string id = program == "Varnel2Text" ? "varnel2-text" : "varnel2-comp";
     const std::string entry = ReadFileText(prefix_ / "share/applications" / (id + ".desktop"));
     ASSERT_FALSE(entry.empty());
-    EXPECT_EQ(DesktopValue(entry, "Exec"), program);
+    EXPECT_EQ(DesktopValue(entry, "Exec"), program + " %f");
     EXPECT_EQ(DesktopValue(entry, "Icon"), id);
     EXPECT_TRUE(fs::exists(prefix_ / "share/icons/hicolor/scalable/apps" / (id + ".svg")));
     EXPECT_TRUE(fs::exists(prefix_ / "share/man/man1" / (program + ".1.gz")));
 
-    // The program reads no command line: offscreen it opens its window and
-    // waits, so still running after two seconds (timeout's 124) is a start;
-    // a missing library or a crash ends it sooner with another status.
-    const CmdRun run = RunProgram("env QT_QPA_PLATFORM=offscreen timeout 2",
-                                  Quote(prefix_ / "bin" / program), scratch_->path());
+    // Offscreen the program opens its window (and the sample ROM) and waits,
+    // so still running after two seconds (timeout's 124) is a start; a missing
+    // library or plugin, or a crash, ends it sooner with another status.
+    const fs::path ws = scratch_->path() / ("ws-" + program);
+    ASSERT_EQ(Run("varnel2", "demo " + Quote(ws)).exitCode, 0);
+    const CmdRun run = RunProgram("cd " + Quote(ws) + " && env QT_QPA_PLATFORM=offscreen timeout 2",
+                                  Quote(prefix_ / "bin" / program) + " demo.smc", scratch_->path());
     EXPECT_EQ(run.exitCode, 124) << run.err;
+  }
+}
+
+TEST_F(Installed, TheProgramsNameTheirVersion) {
+  EXPECT_EQ(Run("varnel2", "--version").out, "varnel2 " VARNEL_VERSION "\n");
+  for (const std::string& program : WindowPrograms()) {
+    // The editor's command line comes with its windows.
+    if (program == "Varnel2Text") continue;
+    const CmdRun version = Run(program, "--version");
+    EXPECT_EQ(version.exitCode, 0) << program;
+    EXPECT_EQ(version.out, program + " " VARNEL_VERSION "\n");
+    const CmdRun help = Run(program, "--help");
+    EXPECT_EQ(help.out.rfind("Usage: " + program + " [ROM]", 0), 0u) << help.out;
   }
 }
 

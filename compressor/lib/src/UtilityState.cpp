@@ -32,6 +32,7 @@ OpenRomOutcome OpenRomFile(UtilityState& state, const fs::path& path) {
       state.ReleaseRom();
       outcome.status = OpenRomStatus::OutOfMemory;
       outcome.message = messages::kOutOfMemory;
+      outcome.closeMainWindow = true;
       return outcome;
     case RomReadStatus::WrongTitle:
       // The new image replaced the old one before the check, so nothing is
@@ -51,6 +52,7 @@ OpenRomOutcome OpenRomFile(UtilityState& state, const fs::path& path) {
   } catch (const std::bad_alloc&) {
     outcome.status = OpenRomStatus::OutOfMemory;
     outcome.message = messages::kOutOfMemory;
+    outcome.closeMainWindow = true;
     return outcome;
   }
   state.rom.file = std::move(read.file);
@@ -68,7 +70,7 @@ SaveRomOutcome SaveRomFile(const UtilityState& state) {
   const WriteResult written = WriteFileAtomically(state.romPath, state.rom.file);
   if (!written.ok) {
     outcome.message = messages::kCannotOpenRom;
-    outcome.detail = written.error;
+    outcome.detail = written.detail;
     return outcome;
   }
   outcome.saved = true;
@@ -114,6 +116,8 @@ DecompressOutcome DecompressTableToFiles(const UtilityState& state, uint32_t tab
 
   const TableStatus table = ForEachTableBlock(image, tableOffset, [&](uint32_t k, uint32_t block) {
     const DecodeResult decoded = DecodeBlock(image, block, work);
+    ++outcome.blocks;
+    if (decoded.ok()) ++outcome.blocksDone;
     // Record k lies at 32 x k whatever the block holds, so the list's glyph
     // indexes and the data file stay in step.
     std::vector<uint8_t> record(kGlyphRecordSize, 0);
@@ -141,12 +145,14 @@ DecompressOutcome DecompressTableToFiles(const UtilityState& state, uint32_t tab
   const auto* text = reinterpret_cast<const uint8_t*>(list.data());
   if (!WriteFileAtomically(outcome.listFile, std::span<const uint8_t>(text, list.size())).ok) {
     outcome.entries.clear();
+    outcome.blocksDone = 0;
     outcome.message = messages::kCannotCreateDirectory;
     return outcome;
   }
   if (!WriteFileAtomically(outcome.dataFile, data).ok) {
     outcome.clearList = true;
     outcome.entries.clear();
+    outcome.blocksDone = 0;
     outcome.message = messages::kCannotOpenOutput;
     return outcome;
   }

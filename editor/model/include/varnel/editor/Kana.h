@@ -9,21 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "varnel/common/Outcome.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/common/WorkRam.h"
 #include "varnel/editor/CharTable.h"
+#include "varnel/editor/EditorMessages.h"
 
 namespace varnel::editor {
 
 struct EditorState;
-
-inline constexpr std::string_view kKanaDumpDialogTitle = "Dump Working RAM to file...";
-inline constexpr std::string_view kKanaDumpCannotCreate =
-    "Error: Could not open file for saving...";
-inline constexpr std::string_view kKanaDumpDone = "Text Data dumped to the file!";
-inline constexpr std::string_view kKanaViewCaption = "Current Kana Dump";
-inline constexpr std::string_view kKanaMarkedLine = "Block is in english already.";
-inline constexpr std::string_view kKanaNonTextLine = "NON-TEXT DATA";
 
 // The decoded script data of the selected block: the data area of workRam.
 inline std::span<const uint8_t> KanaDataArea(const common::WorkRam& work) {
@@ -67,16 +61,20 @@ std::vector<std::string> KanaViewItems(std::span<const uint8_t> dataArea,
                                        const DoubleByteTable& table, size_t stringCount,
                                        bool blockMarked);
 
-struct KanaDumpResult {
+struct KanaDumpResult : common::Outcome {
   bool ran = false;  // false without a ROM: nothing done, nothing shown
   bool written = false;
-  std::string_view message;  // kKanaDumpDone or kKanaDumpCannotCreate
-  std::string error;         // the reason a write failed
 };
 
-// Writes the dump of the selected block (currentBlock, stringCount strings in
-// the string list) from the state's data area.
-KanaDumpResult WriteKanaDumpFile(const EditorState& state, size_t stringCount,
-                                 const std::filesystem::path& path);
+// What both kana commands list for the selected block: the data area as the
+// last decode left it (nothing decodes for them: after a ROM open it holds the
+// font's last block), one section per entry of the string list
+// (currentStringCount: none before a block was selected) and the marker of
+// currentBlock. None without a ROM or a work area: the commands do nothing.
+std::optional<std::string> KanaDumpOfSelection(const EditorState& state);
+std::optional<std::vector<std::string>> KanaViewOfSelection(const EditorState& state);
+
+// Dump Kana to a file after its dialog: writes KanaDumpOfSelection whole.
+KanaDumpResult WriteKanaDumpFile(const EditorState& state, const std::filesystem::path& path);
 
 }  // namespace varnel::editor
