@@ -18,12 +18,14 @@ rm -rf "$WORK"
 mkdir -p "$WORK"
 
 "$BENCH/lzss_bench" --write-inputs "$WORK"
+# Standard output goes to a file (hyperfine --output), so `varnel2 encode FILE`
+# writes its block there as the classic program writes its own file; with -o it
+# writes through a temporary file, fsync and rename, as every command does.
 for input in random56k.bin text64k.txt; do
-  hyperfine -N --warmup 20 --export-markdown "$WORK/encode-$input.md" \
-    -n "varnel2 encode $input" "$BIN/varnel2 encode $WORK/$input -o $WORK/ours.blk" \
-    -n "varnel2 encode $input > file" "sh -c '$BIN/varnel2 encode $WORK/$input > $WORK/ours-stdout.blk'" \
-    -n "classic_lzss $input" "$BENCH/classic_lzss $WORK/$input $WORK/classic.lzss" \
-    -n "sh -c true (shell start-up alone)" "sh -c true"
+  hyperfine -N --warmup 20 --output "$WORK/stdout.bin" --export-markdown "$WORK/encode-$input.md" \
+    -n "varnel2 encode $input (stdout to a file)" "$BIN/varnel2 encode $WORK/$input" \
+    -n "varnel2 encode $input -o FILE" "$BIN/varnel2 encode $WORK/$input -o $WORK/ours.blk" \
+    -n "classic_lzss $input FILE" "$BENCH/classic_lzss $WORK/$input $WORK/classic.lzss"
 done
 
 hyperfine -N --warmup 50 --export-markdown "$WORK/start-up.md" \

@@ -37,6 +37,7 @@ void AddSectionCommand(CLI::App& app, Action& action);
 void AddRenderCommand(CLI::App& app, Action& action);
 void AddFixChecksumCommand(CLI::App& app, Action& action);
 void AddRepackCommand(CLI::App& app, Action& action);
+void AddCheckCommand(CLI::App& app, Action& action);
 void AddManPageCommand(CLI::App& app, Action& action);  // hidden: the build writes the manual page
 
 // Shared helpers of the commands.

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   AddRenderCommand(app, action);
   AddFixChecksumCommand(app, action);
   AddRepackCommand(app, action);
+  AddCheckCommand(app, action);
   AddManPageCommand(app, action);
 
   // The first word that is not an option names the command (the program's own
