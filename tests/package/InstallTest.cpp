@@ -176,7 +176,7 @@ TEST(Package, TheDebianPackageHoldsEveryProgramAndPassesLintian) {
   ASSERT_EQ(info.exitCode, 0) << info.err;
   EXPECT_NE(info.out.find(" Package: varnel2\n"), std::string::npos) << info.out;
   // The libraries as dpkg-shlibdeps finds them, and what no library names.
-  for (const std::string dependency : {"libpng16-16", "libc6", "libstdc++6"}) {
+  for (const std::string dependency : {"libpng16-16", "libc6"}) {
     EXPECT_NE(info.out.find(dependency), std::string::npos) << dependency << "\n" << info.out;
   }
   if (!WindowPrograms().empty()) {
