@@ -15,6 +15,9 @@
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/GameString.h"
 #include "varnel/editor/ScriptTextFile.h"
+#include "varnel/editor/Selection.h"
+#include "varnel/editor/TableMap.h"
+#include "varnel/editor/TextInsertion.h"
 #include "varnel/editor/TextSearch.h"
 #include "varnel/editor/TranslatedText.h"
 #include "varnel/render/TextboxRenderer.h"
@@ -34,6 +37,7 @@ struct RenderOptions {
   std::optional<uint32_t> string;
   bool all = false;
   std::string script;
+  std::string table;
   bool vwf = false;
   bool noVwf = false;
   std::string hue;
@@ -97,24 +101,57 @@ std::optional<std::string> LoadScript(const RenderOptions& opts, bool& failed) {
   return script;
 }
 
-// String selection's drawing: the game box, then the translated box when the
-// script has the string's section; without one the lower box stays as the
-// picture began. False when a script was given and has no such section.
-bool DrawSelectedString(EditorState& state, uint32_t blockIndex, uint32_t stringIndex,
-                        const std::string* script, uint16_t scrollGame, uint16_t scrollText) {
-  state.currentBlock = blockIndex;
-  state.currentString = stringIndex;
+// The upper box draws the string its pointer names, so with --table the command's
+// own copy of the image gets the encoded string there; it moves to the start of
+// the bank when it would run past the image or over its own pointer.
+bool PutTableString(RomImage& rom, const BlockDescriptor& block, uint32_t index,
+                    const GameString& old, const std::vector<uint8_t>& bytes) {
+  const uint64_t entry = uint64_t{block.pointerTable} + 2 * uint64_t{index};
+  const uint32_t bank = block.textBank & 0xFF0000u;
+  const auto fits = [&](uint64_t at) {
+    return (at & ~uint64_t{0xFFFF}) == bank && at + bytes.size() <= rom.imageSize() &&
+           (at + bytes.size() <= entry || at >= entry + 2);
+  };
+  uint64_t at = old.offset;
+  if (!fits(at)) at = bank;
+  if (!fits(at)) at = entry + 2;
+  if (!fits(at)) return false;
+  std::copy(bytes.begin(), bytes.end(), rom.image().begin() + static_cast<ptrdiff_t>(at));
+  rom.image()[entry] = static_cast<uint8_t>(at & 0xFF);
+  rom.image()[entry + 1] = static_cast<uint8_t>((at >> 8) & 0xFF);
+  return true;
+}
+
+// --table: the string's section encoded through the table file into the image,
+// as insertion will write it. False (with the reasons) when it cannot be.
+bool ShowThroughTable(EditorState& state, const RenderOptions& opts, const TableMap& table,
+                      const std::string& script, uint32_t stringIndex, const GameString& s) {
+  const BlockDescriptor& block = state.blocks[opts.block];
+  const SectionCodes section = EncodeStringSection(table, script, stringIndex);
+  for (const InsertMessage& m : section.errors) Fail(opts.script + ": " + m.Describe());
+  if (!section.errors.empty()) return false;
+  // Without text the string keeps its bytes, as insertion leaves it.
+  if (section.source == StringSource::Translated &&
+      !PutTableString(
+          state.rom, block, stringIndex, s,
+          EncodeGameString(section.codes, block.pointerTable == kWholeByteExtensionTable))) {
+    Fail("no room in the image to draw the encoded string " + std::to_string(stringIndex));
+    return false;
+  }
+  return true;
+}
+
+// The editor's string selection, with the boxes' scroll rows from the flags;
+// without a section the lower box stays as the picture began.
+StringSelection DrawSelectedString(EditorState& state, uint32_t stringIndex,
+                                   const std::string* script, uint16_t scrollGame,
+                                   uint16_t scrollText) {
   state.preview->canvases[0].scrollRow = static_cast<uint16_t>(scrollGame * 16);
   state.preview->canvases[1].scrollRow = static_cast<uint16_t>(scrollText * 16);
-  RenderTextbox(state, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
-                state.fontFormat.glyphColumns);
-  if (script == nullptr) return true;
-  const std::string search = ".STRING " + std::to_string(stringIndex);
-  const int32_t at = FindNoCase(*script, 0, static_cast<int32_t>(script->size()), search);
-  if (at < 0) return false;
-  EncodeSection(*script, static_cast<size_t>(at), state.translatedText);
-  RenderTextbox(state, RenderTarget::TranslatedTextBox, 16, 8);
-  return true;
+  StringSelectionRequest request;
+  request.string = stringIndex;
+  request.keepScrollRows = true;
+  return SelectString(state, script ? std::string_view(*script) : std::string_view(), request);
 }
 
 // What one string's render leaves behind that the next string's picture would
@@ -129,18 +166,6 @@ void ResetForNextString(EditorState& state, const FontFormat& loadedFormat) {
     std::fill_n(picture.row(y), picture.width(), Pixel{0});
   }
   state.fontFormat = loadedFormat;
-}
-
-// The main window's status bar after the selection.
-std::string StatusText(const EditorState& state, uint32_t blockIndex, uint32_t stringIndex) {
-  const BlockDescriptor& block = state.blocks[blockIndex];
-  char status[64];
-  std::snprintf(
-      status, sizeof status, "Offset: %06X | PTR: %04X -> %06X",
-      static_cast<unsigned>((block.pointerTable & 0xFF0000u) | state.currentStringPointer),
-      unsigned{state.currentStringPointer},
-      static_cast<unsigned>(block.pointerTable + 2 * stringIndex));
-  return status;
 }
 
 int RenderOne(const RenderOptions& opts) {
@@ -163,10 +188,19 @@ int RenderOne(const RenderOptions& opts) {
   bool scriptFailed = false;
   const std::optional<std::string> script = LoadScript(opts, scriptFailed);
   if (scriptFailed) return kExitFailed;
+  if (!opts.table.empty()) {
+    const std::optional<TableMap> table = LoadTableMap(opts.table);
+    if (!table) {
+      Fail(opts.table + ": could not read the table file");
+      return kExitFailed;
+    }
+    if (!ShowThroughTable(*state, opts, *table, *script, stringIndex, s)) return kExitFailed;
+  }
   ApplyViewFlags(opts, state->marks);
 
-  if (!DrawSelectedString(*state, opts.block, stringIndex, script ? &*script : nullptr,
-                          opts.scrollGame, opts.scrollText)) {
+  const StringSelection selection = DrawSelectedString(
+      *state, stringIndex, script ? &*script : nullptr, opts.scrollGame, opts.scrollText);
+  if (script && !selection.sectionFound) {
     std::cerr << "varnel2: " << opts.script << ": no section \".STRING " << stringIndex
               << "\"; the lower box is left empty\n";
   }
@@ -183,7 +217,7 @@ int RenderOne(const RenderOptions& opts) {
     bytes = RawPicture(picture);
   }
   if (!WriteOutput(opts.output, bytes)) return kExitFailed;
-  std::cout << StatusText(*state, opts.block, stringIndex) << "\n";
+  std::cout << selection.offsetStatus << "\n";
   return kExitOk;
 }
 
@@ -206,10 +240,18 @@ int RenderAll(const RenderOptions& opts) {
   bool scriptFailed = false;
   const std::optional<std::string> script = LoadScript(opts, scriptFailed);
   if (scriptFailed) return kExitFailed;
+  std::optional<TableMap> table;
+  if (!opts.table.empty()) {
+    table = LoadTableMap(opts.table);
+    if (!table) {
+      Fail(opts.table + ": could not read the table file");
+      return kExitFailed;
+    }
+  }
   ApplyViewFlags(opts, state->marks);
 
-  // The string list shows the low 16 bits of the count.
-  const uint32_t count = state->blocks[opts.block].stringCount & 0xFFFF;
+  // The string list's entries.
+  const uint32_t count = state->currentStringCount;
   if (count == 0) {
     Fail("block " + std::to_string(opts.block) + " has no strings");
     return kExitFailed;
@@ -241,6 +283,10 @@ int RenderAll(const RenderOptions& opts) {
   // A single render starts from a fresh editor; every picture here must look the
   // same, or one string's translation would show under the next that has none.
   const FontFormat loadedFormat = state->fontFormat;
+  // --table changes the command's copy of the image for each string in turn;
+  // every string starts from the image as read.
+  std::vector<uint8_t> original;
+  if (table) original.assign(state->rom.image().begin(), state->rom.image().end());
   bool anyInvalid = false;
   std::vector<uint32_t> withoutSection;
   std::vector<uint8_t> bytes;
@@ -250,11 +296,15 @@ int RenderAll(const RenderOptions& opts) {
     // A string outside the image is drawn as the editor shows it (the frame, no
     // glyphs) and makes the run fail at its end.
     if (!ReadSelectedString(*state, opts.rom, opts.data, opts.block, i, s)) anyInvalid = true;
-    ResetForNextString(*state, loadedFormat);
-    if (!DrawSelectedString(*state, opts.block, i, script ? &*script : nullptr, opts.scrollGame,
-                            opts.scrollText)) {
-      withoutSection.push_back(i);
+    if (table) {
+      if (i > 0) std::copy(original.begin(), original.end(), state->rom.image().begin());
+      // A string that cannot be shown so is drawn as it stands and fails the run.
+      if (!ShowThroughTable(*state, opts, *table, *script, i, s)) anyInvalid = true;
     }
+    ResetForNextString(*state, loadedFormat);
+    const StringSelection selection = DrawSelectedString(*state, i, script ? &*script : nullptr,
+                                                         opts.scrollGame, opts.scrollText);
+    if (script && !selection.sectionFound) withoutSection.push_back(i);
     const PictureRows& picture = *state->preview->videoBitmap;
     if (!opts.output.empty()) {
       if (!EncodePicturePng(picture, opts.scale, bytes, error)) {
@@ -269,7 +319,7 @@ int RenderAll(const RenderOptions& opts) {
     }
     char number[16];
     std::snprintf(number, sizeof number, "%05u ", static_cast<unsigned>(i));
-    std::cout << number << StatusText(*state, opts.block, i) << "\n";
+    std::cout << number << selection.offsetStatus << "\n";
   }
   if (sheet) {
     if (!sheet->Finish()) {
@@ -313,9 +363,15 @@ void AddRenderCommand(CLI::App& app, Action& action) {
                             "every string of the block: -o names a folder that receives "
                             "%05d.png for string %d, and/or --sheet one contact sheet");
   all->excludes(string);
-  cmd->add_option("--script", opts->script,
-                  "script text file; its \".STRING n\" section fills the lower box")
-      ->option_text("FILE");
+  auto* scriptOption =
+      cmd->add_option("--script", opts->script,
+                      "script text file; its \".STRING n\" section fills the lower box")
+          ->option_text("FILE");
+  cmd->add_option("--table", opts->table,
+                  "table file: the upper box shows the section encoded through it, as it will "
+                  "be inserted")
+      ->option_text("TABLEFILE")
+      ->needs(scriptOption);
   auto* vwf = cmd->add_flag("--vwf", opts->vwf, "variable-width layout");
   cmd->add_flag("--no-vwf", opts->noVwf, "fixed 8-pixel layout")->excludes(vwf);
   cmd->add_option("--hue", opts->hue, "box colour")->check(CLI::IsMember({"blue", "green", "red"}));

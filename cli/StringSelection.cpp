@@ -7,6 +7,7 @@
 #include "Command.h"
 #include "varnel/common/BlockCodec.h"
 #include "varnel/editor/DataFile.h"
+#include "varnel/editor/Selection.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
@@ -38,6 +39,8 @@ bool LoadSelection(EditorState& state, const std::string& romPath, const std::st
          " block(s); there is no block " + std::to_string(blockIndex));
     return false;
   }
+  // The editor's block selection, without its script file.
+  SelectBlock(state, blockIndex, false);
   return true;
 }
 
@@ -46,7 +49,7 @@ bool ReadSelectedString(const EditorState& state, const std::string& romPath,
                         GameString& string) {
   const BlockDescriptor& block = state.blocks[blockIndex];
   // The string list shows the low 16 bits of the count.
-  const uint32_t count = block.stringCount & 0xFFFF;
+  const uint32_t count = state.currentStringCount;
   if (stringIndex >= count) {
     Fail(dataPath + ": block " + std::to_string(blockIndex) + " has " + std::to_string(count) +
          " string(s); there is no string " + std::to_string(stringIndex));

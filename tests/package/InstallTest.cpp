@@ -147,13 +147,11 @@ TEST_F(Installed, EachWindowProgramStartsAndHasItsEntryAndIcon) {
 TEST_F(Installed, TheProgramsNameTheirVersion) {
   EXPECT_EQ(Run("varnel2", "--version").out, "varnel2 " VARNEL_VERSION "\n");
   for (const std::string& program : WindowPrograms()) {
-    // The editor's command line comes with its windows.
-    if (program == "Varnel2Text") continue;
     const CmdRun version = Run(program, "--version");
     EXPECT_EQ(version.exitCode, 0) << program;
     EXPECT_EQ(version.out, program + " " VARNEL_VERSION "\n");
     const CmdRun help = Run(program, "--help");
-    EXPECT_EQ(help.out.rfind("Usage: " + program + " [ROM]", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: " + program + " [ROM", 0), 0u) << help.out;
   }
 }
 
