@@ -58,6 +58,17 @@ TEST_F(RenderBatch, EveryPictureIsTheOneASingleRenderDraws) {
   }
   EXPECT_FALSE(fs::exists(P("all/" + Numbered(12))));
 
+  // With --table each string goes into the command's copy of the image; the
+  // next string must start from the image as read, as a single render does.
+  const std::string table =
+      " --script " + P("Dumps/00030000.txt") + " --table " + P("demo.tbl") + " --vwf";
+  ASSERT_EQ(Run("render " + common + "--all -o " + P("tabled") + table), 0) << last_.err;
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_EQ(Run("render " + common + std::to_string(i) + " -o " + P("one.png") + table), 0)
+        << last_.err;
+    EXPECT_EQ(ReadFileText(P("tabled/" + Numbered(i))), ReadFileText(P("one.png"))) << i;
+  }
+
   // --scale doubles every picture.
   ASSERT_EQ(Run("render " + P("demo.smc") + " " + P("demo-data.txt") + " 1 --all -o " + P("x2") +
                 " --scale 2"),
