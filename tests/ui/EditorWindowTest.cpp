@@ -216,6 +216,7 @@ class EditorWindowTest : public QObject {
           {"Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X), "", 0}}},
         {"Edit1",
          {{"Insert1", "&Insert Text File into ROM", ctrl(Qt::Key_I), "d", 0},
+          {"InsertTranslation1", "Insert Translation...", none, "", 0},
           {"PATCHRomFile1", "PATCH Rom File", ctrl(Qt::Key_P), "d", 0},
           {"LoadTableFile1", "Load &Table File", ctrl(Qt::Key_T), "d", 0},
           {"N3", "-", none, "", 0},

@@ -96,6 +96,21 @@ inline constexpr std::string_view kCloseRomCaption = "ROM File Modified...";
 inline constexpr std::string_view kMustLoadTable = "Error: Must load a table file first!";
 inline constexpr std::string_view kInsertCaption = "Building Pointer Table...";
 
+// Insert Translation...: the editor's own insertion of the selected block.
+// The caption of the insert window, followed by the block's list entry.
+inline constexpr std::string_view kInsertTranslationCaption = "Insert Translation: ";
+inline constexpr std::string_view kInsertSelectBlock =
+    "Error: No block is selected. Select the block to insert first; nothing was inserted.";
+// Followed by the file's name.
+inline constexpr std::string_view kInsertTableUnreadable =
+    "Error: The table file could not be read, so nothing was inserted: ";
+// Followed by the character's code, line and column.
+inline constexpr std::string_view kInsertCharacterNotHeld =
+    "Nothing was inserted: a script text holds one byte per character, and this character has "
+    "none: ";
+// The insert window's last entry when the plan has errors, followed by their count.
+inline constexpr std::string_view kInsertNothingWritten = "Nothing was inserted: ";
+
 // Script text files: Save Text File ends its message with this, after the
 // quoted file name.
 inline constexpr std::string_view kTextSavedSuffix = "\" was saved successfully!";
@@ -184,6 +199,7 @@ inline constexpr std::string_view SaveRomFile1 = "S&ave Rom File";
 inline constexpr std::string_view Exit1 = "E&xit";
 inline constexpr std::string_view Edit1 = "&Edit";
 inline constexpr std::string_view Insert1 = "&Insert Text File into ROM";
+inline constexpr std::string_view InsertTranslation1 = "Insert Translation...";
 inline constexpr std::string_view PATCHRomFile1 = "PATCH Rom File";
 inline constexpr std::string_view LoadTableFile1 = "Load &Table File";
 inline constexpr std::string_view InsertCOMPRESSIONintoROM1 = "Insert &COMPRESSION into ROM";
