@@ -232,16 +232,16 @@ TEST(DecompressTableToFiles, WarnsOfBlocksThatAreNotOneGlyphAndOfATablePastTheIm
     std::vector<ListEntry> entries;
     Bytes data;
   };
-  char at1[96], at2[96], at0[128];
+  char at1[96], at2[96];
   std::snprintf(at1, sizeof at1,
                 "Warning: Block 1 at %08X holds 40 bytes, not one 32-byte glyph record.",
                 places[1].first);
   std::snprintf(at2, sizeof at2,
                 "Warning: Block 2 at %08X holds 0 bytes, not one 32-byte glyph record.",
                 places[2].first);
-  std::snprintf(at0, sizeof at0,
-                "Error: Block 0 at 00130004 not decompressed (the block header lies outside the "
-                "ROM image). Its glyph record was left empty.");
+  const std::string at0 =
+      "Error: Block 0 at 00130004 not decompressed (the block header lies outside the ROM "
+      "image). Its glyph record was left empty.";
   const std::string done = "Sucessfully decompressed to \"VQ2_0000.dat\"";
   Bytes data = a;
   data.insert(data.end(), longer.begin(), longer.begin() + 32);  // one record each
