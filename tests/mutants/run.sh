@@ -51,6 +51,18 @@ done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/varnel-mutants.XXXXXX")
 cleanup() { if [ $keep -eq 0 ]; then rm -rf "$scratch"; else echo "scratch copy kept: $scratch"; fi; }
 trap cleanup EXIT
+# Builds and test runs go into a process group of their own, which an
+# interrupt ends with the script.
+child=""
+trap '[ -z "$child" ] || kill -TERM -- "-$child" 2>/dev/null; exit 130' INT TERM
+in_group() {  # log command...
+  local log=$1 rc=0; shift
+  setsid "$@" >"$log" 2>&1 &
+  child=$!
+  wait "$child" || rc=$?
+  child=""
+  return $rc
+}
 echo "scratch copy: $scratch"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
   tar --null -T - --ignore-failed-read -cf -) | tar -C "$scratch" -xf -
@@ -60,7 +72,8 @@ ctest_args=(-j 4 --timeout 600)
 [ -z "$filter" ] || ctest_args+=(-R "$filter")
 
 build() {  # preset log
-  (cd "$scratch" && cmake --preset "$1" && cmake --build --preset "$1" -j 4) >"$2" 2>&1
+  in_group "$2" sh -c 'cd "$1" && cmake --preset "$2" && cmake --build --preset "$2" -j 4' \
+    sh "$scratch" "$1"
 }
 
 # The names of the tests that failed in a ctest log, one a line.
@@ -71,7 +84,7 @@ failed_tests() {
 
 run_tests() {  # preset log [VAR=value...]
   local preset=$1 log=$2; shift 2
-  (cd "$scratch" && env "$@" ctest --preset "$preset" "${ctest_args[@]}") >"$log" 2>&1 || true
+  in_group "$log" env -C "$scratch" "$@" ctest --preset "$preset" "${ctest_args[@]}" || true
 }
 
 for preset in "${presets[@]}"; do
