@@ -72,7 +72,7 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes) {
   }
   const WriteResult result = WriteFileAtomically(path, bytes);
   if (!result.ok) {
-    Fail(path + ": could not write: " + result.error);
+    Fail(path + ": could not write: " + result.detail);
     return false;
   }
   return true;

@@ -52,7 +52,7 @@ void AddMakeIpsCommand(CLI::App& app, Action& action) {
       }
       const IpsMakeResult made = MakeIpsPatch(original, modified);
       if (!made.ok) {
-        Fail(made.error);
+        Fail(made.detail);
         return kExitFailed;
       }
       if (!WriteOutput(opts->output, made.patch)) return kExitFailed;

@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "varnel/compressor/BlockListFile.h"
+#include "varnel/compressor/Recompress.h"
 #include "varnel/compressor/UtilityState.h"
 
 using namespace varnel::common;

@@ -15,6 +15,7 @@
 #include "varnel/common/Address.h"
 #include "varnel/common/BlockCodec.h"
 #include "varnel/compressor/BlockListFile.h"
+#include "varnel/compressor/Recompress.h"
 
 using namespace varnel::common;
 using namespace varnel::comp;

@@ -33,7 +33,7 @@ WriteResult WriteFileAtomically(const std::filesystem::path& target,
   std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
-    result.error = std::strerror(errno);
+    result.detail = std::strerror(errno);
     return result;
   }
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
@@ -50,7 +50,7 @@ WriteResult WriteFileAtomically(const std::filesystem::path& target,
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      result.error = std::strerror(errno);
+      result.detail = std::strerror(errno);
       ::close(fd);
       ::unlink(pattern.c_str());
       return result;
@@ -62,12 +62,12 @@ WriteResult WriteFileAtomically(const std::filesystem::path& target,
   const int syncErrno = errno;
   const bool closed = ::close(fd) == 0;
   if (!synced || !closed) {
-    result.error = std::strerror(synced ? errno : syncErrno);
+    result.detail = std::strerror(synced ? errno : syncErrno);
     ::unlink(pattern.c_str());
     return result;
   }
   if (std::rename(pattern.c_str(), target.c_str()) != 0) {
-    result.error = std::strerror(errno);
+    result.detail = std::strerror(errno);
     ::unlink(pattern.c_str());
     return result;
   }

@@ -270,7 +270,7 @@ WorkspaceResult WriteDemoWorkspace(const std::filesystem::path& dir) {
   }
   auto write = [&](const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     const WriteResult w = WriteFileAtomically(path, bytes);
-    if (!w.ok) result.error = "Could not write " + path.string() + ": " + w.error;
+    if (!w.ok) result.error = "Could not write " + path.string() + ": " + w.detail;
     return w.ok;
   };
   auto text = [](const std::string& s) {

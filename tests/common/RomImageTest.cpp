@@ -115,7 +115,7 @@ TEST(WriteFileAtomically, ReplacesWholeOrLeavesTheOldFile) {
 
   const WriteResult failed = WriteFileAtomically(dir.path() / "no-such-folder" / "x.smc", next);
   EXPECT_FALSE(failed.ok);
-  EXPECT_FALSE(failed.error.empty());
+  EXPECT_FALSE(failed.detail.empty());
 
   // A folder in the way of the rename: the write fails, the folder stays.
   fs::create_directories(dir.path() / "taken" / "inner");

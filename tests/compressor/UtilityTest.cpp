@@ -8,6 +8,7 @@
 #include "CompressorFixture.h"
 #include "varnel/compressor/BlockListFile.h"
 #include "varnel/compressor/Encoder.h"
+#include "varnel/compressor/Recompress.h"
 #include "varnel/compressor/UtilityState.h"
 #include "varnel/demo/RomBuilder.h"
 

@@ -68,7 +68,7 @@ size_t PlainPatchSize(const Bytes& a, const Bytes& b) {
 
 void ExpectRoundTrip(const Bytes& a, const Bytes& b) {
   const auto made = MakeIpsPatch(a, b);
-  ASSERT_TRUE(made.ok) << made.error;
+  ASSERT_TRUE(made.ok) << made.detail;
   bool truncation = false;
   for (const Record& r : Records(made.patch, &truncation)) {
     EXPECT_NE(r.offset, kMarker);

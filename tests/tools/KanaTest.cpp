@@ -190,7 +190,7 @@ TEST(KanaDump, WritesTheFileOfTheSelectedBlock) {
   std::copy(area.begin(), area.end(), s.workRam->dataArea());
   s.doubleByteTable = Table();
   const auto r = WriteKanaDumpFile(s, 1, dir / "dump.txt");
-  ASSERT_TRUE(r.written) << r.error;
+  ASSERT_TRUE(r.written) << r.detail;
   EXPECT_EQ(r.message, "Text Data dumped to the file!");
   std::ifstream in(dir / "dump.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),

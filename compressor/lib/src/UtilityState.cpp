@@ -32,6 +32,7 @@ OpenRomOutcome OpenRomFile(UtilityState& state, const fs::path& path) {
       state.ReleaseRom();
       outcome.status = OpenRomStatus::OutOfMemory;
       outcome.message = messages::kOutOfMemory;
+      outcome.closeMainWindow = true;
       return outcome;
     case RomReadStatus::WrongTitle:
       // The new image replaced the old one before the check, so nothing is
@@ -51,6 +52,7 @@ OpenRomOutcome OpenRomFile(UtilityState& state, const fs::path& path) {
   } catch (const std::bad_alloc&) {
     outcome.status = OpenRomStatus::OutOfMemory;
     outcome.message = messages::kOutOfMemory;
+    outcome.closeMainWindow = true;
     return outcome;
   }
   state.rom.file = std::move(read.file);
@@ -68,7 +70,7 @@ SaveRomOutcome SaveRomFile(const UtilityState& state) {
   const WriteResult written = WriteFileAtomically(state.romPath, state.rom.file);
   if (!written.ok) {
     outcome.message = messages::kCannotOpenRom;
-    outcome.detail = written.error;
+    outcome.detail = written.detail;
     return outcome;
   }
   outcome.saved = true;

@@ -8,6 +8,7 @@
 
 #include "varnel/common/Address.h"
 #include "varnel/common/RomImage.h"
+#include "varnel/common/TextRules.h"
 #include "varnel/editor/EditorMessages.h"
 
 using namespace varnel::common;
@@ -18,7 +19,7 @@ namespace {
 
 // The editor reads its files through a 256-byte line buffer; a longer line goes
 // on as the next line.
-constexpr size_t kLinePiece = 255;
+constexpr size_t kLinePiece = common::kTextLinePiece;
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -84,7 +85,7 @@ std::string_view ArgumentWord(std::string_view line) {
 }
 
 bool IsHexDigit(char c) {
-  return DigitValue(c) < 16;
+  return common::HexDigitValue(c) >= 0;
 }
 
 // Writes "[$%02X]" of code into buf (at least 12 bytes); returns its length.
@@ -459,11 +460,7 @@ DataFileParse ParseTextBlockData(std::string_view text, SingleByteTable& singleB
     parser.lineNumber = ++result.lineCount;
     parser.lineIgnored = false;
     parser.lineRejected = false;
-    do {
-      const std::string_view piece = line.substr(0, kLinePiece);
-      line.remove_prefix(piece.size());
-      parser.Line(piece);
-    } while (!line.empty());
+    common::ForEachLinePiece(line, kLinePiece, [&](std::string_view piece) { parser.Line(piece); });
   }
   return result;
 }

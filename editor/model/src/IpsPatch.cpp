@@ -56,6 +56,12 @@ IpsResult Failure(IpsStatus status, std::string_view message) {
   IpsResult r;
   r.status = status;
   r.message = message;
+  if (status == IpsStatus::OutOfMemory) {
+    // The one fatal path: a stop box captioned "IPS Error", then the editor ends.
+    r.kind = common::MessageKind::Stop;
+    r.caption = messages::kIpsErrorCaption;
+    r.closeMainWindow = true;
+  }
   return r;
 }
 
@@ -64,7 +70,7 @@ IpsResult Failure(IpsStatus status, std::string_view message) {
 IpsResult ApplyIpsPatchBytes(std::vector<uint8_t>& file, std::span<const uint8_t> patch) {
   if (patch.size() < kPatchMagic.size() ||
       std::memcmp(patch.data(), kPatchMagic.data(), kPatchMagic.size()) != 0) {
-    return Failure(IpsStatus::NotPatch, kIpsNotPatch);
+    return Failure(IpsStatus::NotPatch, messages::kIpsNotPatch);
   }
   // The patch is applied in memory rather than through a scratch file in the
   // current folder; the result is the same file a seek-and-write patcher makes.
@@ -83,7 +89,7 @@ IpsResult ApplyIpsPatchBytes(std::vector<uint8_t>& file, std::span<const uint8_t
   try {
     file.resize(finalSize, 0);
   } catch (const std::bad_alloc&) {
-    return Failure(IpsStatus::OutOfMemory, kIpsOutOfMemory);
+    return Failure(IpsStatus::OutOfMemory, messages::kIpsOutOfMemory);
   }
   ForEachRecord(
       patch,
@@ -99,9 +105,10 @@ IpsResult ApplyIpsPatchBytes(std::vector<uint8_t>& file, std::span<const uint8_t
 IpsResult ApplyIpsPatch(RomImage& rom, const std::filesystem::path& path) {
   std::vector<uint8_t> patch;
   try {
-    if (!ReadWholeFile(path, patch)) return Failure(IpsStatus::CannotOpen, kIpsCannotOpen);
+    if (!ReadWholeFile(path, patch))
+      return Failure(IpsStatus::CannotOpen, messages::kIpsCannotOpen);
   } catch (const std::bad_alloc&) {
-    return Failure(IpsStatus::CannotOpen, kIpsCannotOpen);
+    return Failure(IpsStatus::CannotOpen, messages::kIpsCannotOpen);
   }
   return ApplyIpsPatchBytes(rom.file, patch);
 }
@@ -113,13 +120,13 @@ IpsRunResult ApplyIpsPatches(RomImage& rom, std::span<const std::filesystem::pat
   for (const auto& path : paths) {
     run.last = ApplyIpsPatch(rom, path);
     if (!run.last.ok()) {
-      run.message = std::string(run.last.message);
+      static_cast<common::Outcome&>(run) = run.last;  // show the failure as it came
       return run;
     }
     ++run.applied;
   }
   rom.romModified = true;
-  run.message = std::string(kIpsComplete);
+  run.message = std::string(messages::kIpsComplete);
   return run;
 }
 
@@ -243,7 +250,7 @@ void EncodeGroup(std::span<const uint8_t> modified, uint64_t gs, uint64_t ge, Ip
 IpsMakeResult MakeIpsPatch(std::span<const uint8_t> original, std::span<const uint8_t> modified) {
   IpsMakeResult result;
   if (original.size() > kIpsMaxSourceSize || modified.size() > kIpsMaxSourceSize) {
-    result.error = "files larger than 16 MiB cannot be described by an IPS patch";
+    result.detail = "files larger than 16 MiB cannot be described by an IPS patch";
     return result;
   }
   std::vector<uint8_t>& out = result.patch;

@@ -166,10 +166,10 @@ std::string KanaDumpText(std::span<const uint8_t> area, const DoubleByteTable& t
         }
         break;
       case SectionKind::Marked:
-        line(kKanaMarkedLine);
+        line(messages::kKanaMarkedLine);
         break;
       case SectionKind::NonText:
-        line(kKanaNonTextLine);
+        line(messages::kKanaNonTextLine);
         break;
     }
     line(".ENDS");
@@ -197,10 +197,12 @@ std::vector<std::string> KanaViewItems(std::span<const uint8_t> area, const Doub
         items.push_back(crlf + crlf);
         break;
       case SectionKind::Marked:
-        items.push_back(head + crlf + std::string(kKanaMarkedLine) + crlf + ".ENDS" + crlf + crlf);
+        items.push_back(head + crlf + std::string(messages::kKanaMarkedLine) + crlf + ".ENDS" +
+                        crlf + crlf);
         break;
       case SectionKind::NonText:
-        items.push_back(head + crlf + std::string(kKanaNonTextLine) + crlf + ".ENDS" + crlf + crlf);
+        items.push_back(head + crlf + std::string(messages::kKanaNonTextLine) + crlf + ".ENDS" +
+                        crlf + crlf);
         break;
     }
   }
@@ -217,12 +219,12 @@ KanaDumpResult WriteKanaDumpFile(const EditorState& state, size_t stringCount,
   const WriteResult w = WriteFileAtomically(
       path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   if (!w.ok) {
-    result.message = kKanaDumpCannotCreate;
-    result.error = w.error;
+    result.message = messages::kKanaDumpCannotCreate;
+    result.detail = w.detail;
     return result;
   }
   result.written = true;
-  result.message = kKanaDumpDone;
+  result.message = messages::kKanaDumpDone;
   return result;
 }
 

@@ -73,7 +73,7 @@ RomSaveResult SaveRom(EditorState& state) {
   if (!write.ok) {
     result.status = RomSaveStatus::Failed;
     result.message = messages::kCannotSaveRom;
-    result.error = write.error;
+    result.detail = write.detail;
     return result;
   }
   result.status = RomSaveStatus::Saved;

@@ -1,5 +1,6 @@
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/common/FileIo.h"
+#include "varnel/editor/EditorMessages.h"
 
 #include <cstdio>
 #include <fstream>
@@ -98,7 +99,7 @@ std::optional<size_t> ScriptTextFromUtf16(std::u16string_view text, std::string&
 }
 
 std::string ScriptSavedMessage(const std::filesystem::path& path) {
-  return "\"" + path.filename().string() + "\" was saved successfully!";
+  return "\"" + path.filename().string() + std::string(messages::kTextSavedSuffix);
 }
 
 }  // namespace varnel::editor

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "varnel/common/RomImage.h"
+#include "varnel/common/TextRules.h"
 #include "varnel/editor/EditorState.h"
 
 using namespace varnel::common;
@@ -17,10 +18,7 @@ namespace varnel::editor {
 namespace {
 
 int HexDigit(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  return common::HexDigitValue(static_cast<char>(c));
 }
 
 bool IsSpace(uint8_t c) {
@@ -87,15 +85,13 @@ TableFileResult LoadTableFileText(EditorState& state, std::span<const uint8_t> b
       std::string_view line = text.substr(pos, end - pos);
       if (end < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
       // A line is read in pieces of at most 254 bytes; each piece is a line.
-      do {
-        TakeLine(state, line.substr(0, kTableLinePiece));
-        line.remove_prefix(std::min(line.size(), kTableLinePiece));
-      } while (!line.empty());
+      common::ForEachLinePiece(line, kTableLinePiece,
+                               [&](std::string_view piece) { TakeLine(state, piece); });
       pos = next;
     }
   } catch (const std::bad_alloc&) {
     FreeTableFileTables(state);
-    return {TableFileStatus::OutOfMemory, kTableOutOfMemory};
+    return MakeOutcome<TableFileResult>(TableFileStatus::OutOfMemory, messages::kTableOutOfMemory);
   }
   return {};
 }
@@ -103,9 +99,10 @@ TableFileResult LoadTableFileText(EditorState& state, std::span<const uint8_t> b
 TableFileResult LoadTableFile(EditorState& state, const std::filesystem::path& path) {
   std::vector<uint8_t> bytes;
   try {
-    if (!ReadWholeFile(path, bytes)) return {TableFileStatus::CannotOpen, kTableCannotOpen};
+    if (!ReadWholeFile(path, bytes))
+      return MakeOutcome<TableFileResult>(TableFileStatus::CannotOpen, messages::kTableCannotOpen);
   } catch (const std::bad_alloc&) {
-    return {TableFileStatus::CannotOpen, kTableCannotOpen};
+    return MakeOutcome<TableFileResult>(TableFileStatus::CannotOpen, messages::kTableCannotOpen);
   }
   return LoadTableFileText(state, bytes);
 }

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "TextLines.h"
+#include "varnel/common/TextRules.h"
 #include "varnel/editor/TextSearch.h"
 
 using namespace varnel::common;
@@ -29,11 +30,7 @@ unsigned long Code(Char c) {
 
 template <typename Char>
 int HexDigit(Char c) {
-  const unsigned long u = Code(c);
-  if (u >= '0' && u <= '9') return static_cast<int>(u - '0');
-  if (u >= 'a' && u <= 'f') return static_cast<int>(u - 'a' + 10);
-  if (u >= 'A' && u <= 'F') return static_cast<int>(u - 'A' + 10);
-  return -1;
+  return common::HexDigitValue(c);
 }
 
 class Writer {
@@ -116,11 +113,8 @@ EncodeResult EncodeLinesT(std::span<const std::basic_string_view<Char>> lines,
                           std::span<uint8_t> out) {
   Writer writer(out);
   for (std::basic_string_view<Char> line : lines) {
-    do {
-      const std::basic_string_view<Char> piece = line.substr(0, kMaxLineLength);
-      line.remove_prefix(piece.size());
-      writer.Line(piece);
-    } while (!line.empty());
+    common::ForEachLinePiece(line, kMaxLineLength,
+                             [&](std::basic_string_view<Char> piece) { writer.Line(piece); });
   }
   return writer.Finish();
 }

@@ -5,15 +5,15 @@
 #include <span>
 #include <string>
 #include <vector>
+#include "varnel/common/Outcome.h"
 
 namespace varnel::common {
 
 // Reads any file whole; false when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
 
-struct WriteResult {
+struct WriteResult : Outcome {
   bool ok = false;
-  std::string error;  // what went wrong, for a message
 };
 
 // Writes the bytes to a temporary file beside the target and renames it over the

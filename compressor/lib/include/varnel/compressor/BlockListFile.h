@@ -2,12 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "varnel/common/Outcome.h"
+#include "varnel/common/TextRules.h"
 #include "varnel/compressor/UtilityState.h"
 
 namespace varnel::comp {
@@ -38,7 +39,7 @@ struct BlockListFields {
 
 // Longest line piece of a block list; the rest of a longer line is read as the
 // next line, as with every text file the programs read.
-inline constexpr size_t kListLineLimit = 255;
+inline constexpr size_t kListLineLimit = common::kTextLinePiece;
 
 // The pieces a list text is read as: lines of at most 255 characters, CR LF or
 // LF ends removed, a line of exactly 255 characters followed by an empty piece
@@ -64,29 +65,5 @@ std::string FormatFontLine(std::string_view dataPath, uint32_t start, uint32_t e
 
 // The data file's name without its folder, as the entries show it.
 std::string DataFileName(std::string_view path);
-
-struct RecompressObserver {
-  std::function<void()> listCleared;                 // the message list is cleared
-  std::function<void(const ListEntry&)> entryAdded;  // one entry, as it is made
-  // After each line except one whose data file failed to open: the window lets
-  // pending events through here. Returning false ends the run after this line.
-  std::function<bool()> lineDone;
-};
-
-struct RecompressOutcome {
-  bool ran = false;      // false: no ROM loaded, nothing happened
-  bool opened = false;   // the list file was read
-  bool stopped = false;  // the observer ended the run early
-  std::string message;   // message box text, empty when none
-  std::vector<ListEntry> entries;
-  size_t blocksWritten = 0;
-
-  bool HasErrors() const;
-};
-
-// Recompresses every block the list names into state.rom. Data file
-// paths that are relative count from the list file's folder.
-RecompressOutcome RecompressList(UtilityState& state, const std::filesystem::path& listPath,
-                                 const RecompressObserver& observer = {});
 
 }  // namespace varnel::comp

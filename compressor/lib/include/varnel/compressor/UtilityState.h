@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "varnel/common/Outcome.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/common/WorkRam.h"
 
@@ -53,9 +54,8 @@ enum class OpenRomStatus : uint8_t {
   WrongTitle,   // no ROM is loaded afterwards
 };
 
-struct OpenRomOutcome {
+struct OpenRomOutcome : common::Outcome {
   OpenRomStatus status = OpenRomStatus::CannotOpen;
-  std::string message;  // the message box text; empty when the ROM was opened
 
   bool opened() const { return status == OpenRomStatus::Opened; }
   bool fatal() const { return status == OpenRomStatus::OutOfMemory; }
@@ -67,11 +67,9 @@ OpenRomOutcome OpenRomFile(UtilityState& state, const std::filesystem::path& pat
 
 // --- Save ROM File ----------------------------------------------------------
 
-struct SaveRomOutcome {
+struct SaveRomOutcome : common::Outcome {
   bool attempted = false;  // false: no ROM or no path, nothing happened
   bool saved = false;
-  std::string message;  // "\"name\" has been saved!" or the failure text
-  std::string detail;   // why a save failed (for the command-line tool)
 };
 
 // Writes the whole file (copier header included) back to romPath, through a
@@ -85,11 +83,10 @@ inline constexpr const char* kFontDataFileName = "VQ2_0000.dat";
 inline constexpr const char* kBlockListFileName = "compfile.txt";
 inline constexpr uint32_t kGlyphRecordSize = 32;
 
-struct DecompressOutcome {
+struct DecompressOutcome : common::Outcome {
   bool ran = false;        // false: no ROM loaded, nothing happened
   bool clearList = false;  // the message list is cleared before `entries` are added
   std::vector<ListEntry> entries;
-  std::string message;  // a message box text, empty when none
   std::filesystem::path folder, dataFile, listFile;
 
   bool HasErrors() const;

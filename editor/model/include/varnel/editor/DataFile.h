@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "varnel/common/Outcome.h"
 #include "varnel/editor/CharTable.h"
 #include "varnel/editor/EditorState.h"
 
@@ -66,10 +67,8 @@ DataFileParse ParseTextBlockData(std::string_view text, SingleByteTable& singleB
 
 enum class DataFileStatus : uint8_t { Ok, CannotOpen, OutOfMemory };
 
-struct DataFileLoad {
+struct DataFileLoad : common::Outcome {
   DataFileStatus status = DataFileStatus::CannotOpen;
-  std::string_view message;  // empty on success
-  bool closeMainWindow = false;
   DataFileParse parse;        // on success: the requests for the window
   std::string caption;        // "Script Editor: Varnel Quorath 2 - [name ]"
   std::string blockListHint;  // "N item(s)"

@@ -25,5 +25,64 @@ inline constexpr std::string_view kNoMemoryForTable =
 
 inline constexpr std::string_view kMainCaption = "Script Editor: Varnel Quorath 2";
 
+// Program start and the main window.
+inline constexpr std::string_view kApplicationTitle = "\"Varnel Quorath 2\" Script Editor";
+inline constexpr std::string_view kNoVideoPointer = "Fatal Error: Could not acquire Video Pointer.";
+inline constexpr std::string_view kNoMemoryAtStart = "Fatal Error: Could not allocate memory!";
+inline constexpr std::string_view kOpenDialogFilter = "All Files ( *.* )|*.*";  // Open1 as designed
+inline constexpr std::string_view kOpenRomTitle = "Open ROM File";
+inline constexpr std::string_view kOpenRomFilter = "SNES ROM | *.s*c; *.fig;";
+inline constexpr std::string_view kDataFileTitle = "Open Text Block Data File";
+inline constexpr std::string_view kDataFileFilter = "Font Format File | *.txt";
+
+// Questions of block selection and of the close handler.
+inline constexpr std::string_view kBlockTextQuestion =
+    "Current data not saved. Do you wish to save it?";
+inline constexpr std::string_view kBlockTextCaption = "File Modified...";
+inline constexpr std::string_view kCloseTextQuestion =
+    "TEXT data not saved. Do you wish to save it?";
+inline constexpr std::string_view kCloseTextCaption = "TEXT File Modified...";
+inline constexpr std::string_view kCloseRomQuestion =
+    "ROM data modified. Do you wish to save changes?";
+inline constexpr std::string_view kCloseRomCaption = "ROM File Modified...";
+
+// Insertion commands.
+inline constexpr std::string_view kMustLoadTable = "Error: Must load a table file first!";
+inline constexpr std::string_view kInsertCaption = "Building Pointer Table...";
+
+// Script text files: Save Text File ends its message with this, after the
+// quoted file name.
+inline constexpr std::string_view kTextSavedSuffix = "\" was saved successfully!";
+
+// IPS patcher.
+inline constexpr std::string_view kIpsCaption = " IPS Patcher...";
+inline constexpr std::string_view kIpsSaveQuestion = "Rom has been modified. Save these changes?";
+inline constexpr std::string_view kIpsDialogTitle = "Select PATCH file(s)...";
+inline constexpr std::string_view kIpsDialogFilter = "IPS files (*.ips)|*.ips";
+inline constexpr std::string_view kIpsCannotOpen =
+    "File not found or is invalid. No patching performed.";
+inline constexpr std::string_view kIpsNotPatch = "Not a valid \"PATCH\" file!";
+inline constexpr std::string_view kIpsErrorCaption = "IPS Error";
+inline constexpr std::string_view kIpsOutOfMemory =
+    "Fatal Error: Could Not Allocate Memory for PATCHED File.\nPogram will be shutdown.";
+inline constexpr std::string_view kIpsComplete =
+    "Patching is complete! Remember to SAVE the changes!";
+
+// Kana dump and viewer.
+inline constexpr std::string_view kKanaDumpDialogTitle = "Dump Working RAM to file...";
+inline constexpr std::string_view kKanaDumpCannotCreate =
+    "Error: Could not open file for saving...";
+inline constexpr std::string_view kKanaDumpDone = "Text Data dumped to the file!";
+inline constexpr std::string_view kKanaViewCaption = "Current Kana Dump";
+inline constexpr std::string_view kKanaMarkedLine = "Block is in english already.";
+inline constexpr std::string_view kKanaNonTextLine = "NON-TEXT DATA";
+
+// Table file loader.
+inline constexpr std::string_view kTableDialogTitle = "Open TABLE File";
+inline constexpr std::string_view kTableDialogFilter = "Table File | *.tbl";
+inline constexpr std::string_view kTableCannotOpen = "Could not load the table file...";
+inline constexpr std::string_view kTableOutOfMemory =
+    "Error Allocating Memory for the Table File...";
+
 }  // namespace messages
 }  // namespace varnel::editor

@@ -8,25 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "varnel/common/Outcome.h"
 #include "varnel/common/RomImage.h"
+#include "varnel/editor/EditorMessages.h"
 
 namespace varnel::editor {
 
 struct EditorState;
-
-// Texts of the patcher, as the window shows them.
-inline constexpr std::string_view kIpsCaption = " IPS Patcher...";
-inline constexpr std::string_view kIpsSaveQuestion = "Rom has been modified. Save these changes?";
-inline constexpr std::string_view kIpsDialogTitle = "Select PATCH file(s)...";
-inline constexpr std::string_view kIpsDialogFilter = "IPS files (*.ips)|*.ips";
-inline constexpr std::string_view kIpsCannotOpen =
-    "File not found or is invalid. No patching performed.";
-inline constexpr std::string_view kIpsNotPatch = "Not a valid \"PATCH\" file!";
-inline constexpr std::string_view kIpsErrorCaption = "IPS Error";
-inline constexpr std::string_view kIpsOutOfMemory =
-    "Fatal Error: Could Not Allocate Memory for PATCHED File.\nPogram will be shutdown.";
-inline constexpr std::string_view kIpsComplete =
-    "Patching is complete! Remember to SAVE the changes!";
 
 // The three bytes "EOF" where a record's offset would be.
 inline constexpr uint32_t kIpsEndMarker = 0x454F46;
@@ -41,14 +29,13 @@ enum class IpsStatus {
   OutOfMemory,  // no room for the patched image; the editor ends
 };
 
-struct IpsResult {
+struct IpsResult : common::Outcome {
   IpsStatus status = IpsStatus::Ok;
-  std::string_view message;  // empty on success
   // The patch ended inside a record; the bytes that were there have been applied.
   bool cutShort = false;
 
   bool ok() const { return status == IpsStatus::Ok; }
-  // The window shows this one in a stop box captioned kIpsErrorCaption and closes.
+  // The window shows this one in a stop box captioned messages::kIpsErrorCaption and closes.
   bool fatal() const { return status == IpsStatus::OutOfMemory; }
 };
 
@@ -62,12 +49,11 @@ IpsResult ApplyIpsPatchBytes(std::vector<uint8_t>& file, std::span<const uint8_t
 // the new size; romHeaderSize and romModified are left as they are.
 IpsResult ApplyIpsPatch(common::RomImage& rom, const std::filesystem::path& path);
 
-struct IpsRunResult {
+struct IpsRunResult : common::Outcome {
   // False when nothing was tried: no ROM loaded (or, for the editor, no workRam).
   bool ran = false;
-  IpsResult last;       // the failure, or success
-  size_t applied = 0;   // files applied, in order, before any failure
-  std::string message;  // what to show: the failure or kIpsComplete; empty when not ran
+  IpsResult last;      // the failure, or success
+  size_t applied = 0;  // files applied, in order, before any failure
 
   bool ok() const { return ran && last.ok(); }
 };
@@ -84,9 +70,8 @@ IpsRunResult ApplyIpsPatches(EditorState& state, std::span<const std::filesystem
 
 inline constexpr uint64_t kIpsMaxSourceSize = 16u * 1024 * 1024;
 
-struct IpsMakeResult {
+struct IpsMakeResult : common::Outcome {
   bool ok = false;
-  std::string error;           // why no patch was made
   std::vector<uint8_t> patch;  // the IPS file
 };
 

@@ -9,21 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "varnel/common/Outcome.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/common/WorkRam.h"
 #include "varnel/editor/CharTable.h"
+#include "varnel/editor/EditorMessages.h"
 
 namespace varnel::editor {
 
 struct EditorState;
-
-inline constexpr std::string_view kKanaDumpDialogTitle = "Dump Working RAM to file...";
-inline constexpr std::string_view kKanaDumpCannotCreate =
-    "Error: Could not open file for saving...";
-inline constexpr std::string_view kKanaDumpDone = "Text Data dumped to the file!";
-inline constexpr std::string_view kKanaViewCaption = "Current Kana Dump";
-inline constexpr std::string_view kKanaMarkedLine = "Block is in english already.";
-inline constexpr std::string_view kKanaNonTextLine = "NON-TEXT DATA";
 
 // The decoded script data of the selected block: the data area of workRam.
 inline std::span<const uint8_t> KanaDataArea(const common::WorkRam& work) {
@@ -67,11 +61,9 @@ std::vector<std::string> KanaViewItems(std::span<const uint8_t> dataArea,
                                        const DoubleByteTable& table, size_t stringCount,
                                        bool blockMarked);
 
-struct KanaDumpResult {
+struct KanaDumpResult : common::Outcome {
   bool ran = false;  // false without a ROM: nothing done, nothing shown
   bool written = false;
-  std::string_view message;  // kKanaDumpDone or kKanaDumpCannotCreate
-  std::string error;         // the reason a write failed
 };
 
 // Writes the dump of the selected block (currentBlock, stringCount strings in

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "varnel/common/Outcome.h"
 #include "varnel/editor/EditorState.h"
 
 namespace varnel::editor {
@@ -15,10 +16,8 @@ enum class RomOpenStatus : uint8_t {
   FontOutOfMemory,  // "Fatal Error: Could allocate needed memory for 'gFONT'!" (closes it)
 };
 
-struct RomOpenResult {
+struct RomOpenResult : common::Outcome {
   RomOpenStatus status = RomOpenStatus::CannotOpen;
-  std::string_view message;  // empty on success
-  bool closeMainWindow = false;
   bool ok() const { return status == RomOpenStatus::Ok; }
 };
 
@@ -36,10 +35,8 @@ enum class RomSaveStatus : uint8_t {
   Saved,          // "ROM File saved successfully!" while the main window is ready
 };
 
-struct RomSaveResult {
+struct RomSaveResult : common::Outcome {
   RomSaveStatus status = RomSaveStatus::NothingToSave;
-  std::string_view message;  // empty when nothing is to be shown
-  std::string error;         // the system's reason when the write failed
 };
 
 // Writes the whole file back to romPath, copier header as loaded, through a

@@ -5,24 +5,20 @@
 #include <span>
 #include <string_view>
 
+#include "varnel/common/Outcome.h"
+#include "varnel/editor/EditorMessages.h"
+
 namespace varnel::editor {
 
 struct EditorState;
-
-inline constexpr std::string_view kTableDialogTitle = "Open TABLE File";
-inline constexpr std::string_view kTableDialogFilter = "Table File | *.tbl";
-inline constexpr std::string_view kTableCannotOpen = "Could not load the table file...";
-inline constexpr std::string_view kTableOutOfMemory =
-    "Error Allocating Memory for the Table File...";
 
 // Longest piece of a line read at once; the rest of a line counts as a line of its own.
 inline constexpr size_t kTableLinePiece = 254;
 
 enum class TableFileStatus { Ok, CannotOpen, OutOfMemory };
 
-struct TableFileResult {
+struct TableFileResult : common::Outcome {
   TableFileStatus status = TableFileStatus::Ok;
-  std::string_view message;  // empty on success, which shows nothing
 
   bool ok() const { return status == TableFileStatus::Ok; }
 };

@@ -7,6 +7,8 @@
 
 #include "varnel/editor/EditorState.h"
 
+#include "varnel/common/TextRules.h"
+
 namespace varnel::editor {
 
 // The text editor's plain text is passed either as bytes (one byte per
@@ -52,6 +54,6 @@ std::vector<std::string_view> SectionTextLines(std::string_view text, size_t pos
 std::vector<std::u16string_view> SectionTextLines(std::u16string_view text, size_t position);
 
 // The longest line the editor's files and sections hold.
-inline constexpr size_t kMaxLineLength = 255;
+inline constexpr size_t kMaxLineLength = common::kTextLinePiece;
 
 }  // namespace varnel::editor
