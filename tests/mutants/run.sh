@@ -76,10 +76,12 @@ build() {  # preset log
     sh "$scratch" "$1"
 }
 
-# The names of the tests that failed in a ctest log, one a line.
+# The names of the tests that failed in a ctest log, one a line (without the
+# "# GetParam() = ..." that ctest adds to a parameterised test's name).
 failed_tests() {
   sed -n '/The following tests FAILED:/,$p' "$1" |
-    sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \([^)]*\)[[:space:]]*$/\1/p'
+    sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \([^)]*\)[[:space:]]*$/\1/p' |
+    sed -E 's/[[:space:]]+#.*$//'
 }
 
 run_tests() {  # preset log [VAR=value...]
@@ -126,7 +128,7 @@ for name in "${faults[@]}"; do
       continue
     fi
     run_tests "$preset" "$log.test" "${envs[@]}"
-    caught=$(failed_tests "$log.test" | paste -sd ' ' | sed 's/ /, /g')
+    caught=$(failed_tests "$log.test" | awk 'NR > 1 { printf ", " } { printf "%s", $0 }')
     if [ -z "$caught" ]; then
       report+=("| $name | $preset | NOT CAUGHT |")
       missed=1
