@@ -30,15 +30,38 @@ void AddRecompressCommand(CLI::App& app, Action& action);
 void AddPatchCommand(CLI::App& app, Action& action);
 void AddMakeIpsCommand(CLI::App& app, Action& action);
 void AddKanaCommand(CLI::App& app, Action& action);
+void AddKanaDumpCommand(CLI::App& app, Action& action);
 void AddInspectDataCommand(CLI::App& app, Action& action);
 void AddStringCommand(CLI::App& app, Action& action);
 void AddSectionCommand(CLI::App& app, Action& action);
 void AddRenderCommand(CLI::App& app, Action& action);
+void AddFixChecksumCommand(CLI::App& app, Action& action);
+void AddRepackCommand(CLI::App& app, Action& action);
+void AddCheckCommand(CLI::App& app, Action& action);
 
 // Shared helpers of the commands.
 
 // A hexadecimal ROM offset, "0x" optional; false when the text is not one.
 bool ParseHexOffset(const std::string& text, uint32_t& value);
+
+// An address as the utility's menu items carry them: hexadecimal, "$" or "0x"
+// optional, a game address ($D3113F) or a ROM offset, mapped by clearing bits 22
+// and 23; false when the text is not one.
+bool ParseRomAddress(const std::string& text, uint32_t& value);
+
+// True (with the reason on stderr) when `output` names an existing file that is
+// one of `inputs`, so a command never replaces what it reads. `hint` follows the
+// reason ("use --in-place ..." where writing over the ROM is meant).
+bool OutputNamesAnInput(const std::string& output, const std::vector<std::string>& inputs,
+                        const std::string& hint = "");
+
+// --fix-checksum on a command that writes a ROM.
+void AddFixChecksumFlag(CLI::App* cmd, bool& fix);
+
+// With `fix`, recomputes the header checksum pair of the image about to be
+// written to `target` and says so on stderr. False (with the reason) when the
+// image is too short to hold the pair; without `fix` the image is left as it is.
+bool FixChecksumIfAsked(bool fix, std::span<uint8_t> image, const std::string& target);
 
 // Opens a ROM by the programs' rules (copier header from bit 9, title check).
 // On failure prints the reason on stderr and returns false.

@@ -20,17 +20,20 @@ void AddDecodeCommand(CLI::App& app, Action& action) {
       "decode", "Decode the compressed block at a ROM offset (counted after the copier header)");
   cmd->add_option("ROM", opts->rom, "ROM file (.smc/.fig, with or without copier header)")
       ->required();
-  cmd->add_option("OFFSET", opts->offset, "ROM offset of the block, hexadecimal (0x optional)")
+  cmd->add_option("OFFSET", opts->offset,
+                  "where the block is, hexadecimal: a game address ($D3113F) or a ROM offset, "
+                  "mapped as decompress --table maps it")
       ->required();
   cmd->add_option("-o,--output", opts->output, "write the output bytes to FILE (default: stdout)")
       ->option_text("FILE");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       uint32_t offset = 0;
-      if (!ParseHexOffset(opts->offset, offset)) {
-        Fail("not a hexadecimal offset: " + opts->offset);
+      if (!ParseRomAddress(opts->offset, offset)) {
+        Fail("not a hexadecimal address: " + opts->offset);
         return kExitUsage;
       }
+      if (OutputNamesAnInput(opts->output, {opts->rom})) return kExitUsage;
       RomImage rom;
       if (!LoadRom(opts->rom, rom)) return kExitFailed;
       auto work = std::make_unique<WorkRam>();
@@ -38,7 +41,7 @@ void AddDecodeCommand(CLI::App& app, Action& action) {
       if (!result.ok()) {
         char where[32];
         std::snprintf(where, sizeof where, "block at %06X: ", offset);
-        Fail(where + std::string(DecodeStatusText(result.status)));
+        Fail(opts->rom + ": " + where + std::string(DecodeStatusText(result.status)));
         return kExitFailed;
       }
       if (!WriteOutput(opts->output, work->data(result.length))) return kExitFailed;

@@ -1,10 +1,11 @@
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "Command.h"
-#include "varnel/common/Address.h"
 #include "varnel/common/BlockCodec.h"
+#include "varnel/compressor/Messages.h"
 #include "varnel/compressor/UtilityState.h"
 
 using namespace varnel::common;
@@ -36,10 +37,8 @@ void AddDecompressCommand(CLI::App& app, Action& action) {
       ->option_text("DIR");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
-      std::string address = opts->table;
-      if (!address.empty() && address[0] == '$') address.erase(0, 1);
       uint32_t table = 0;
-      if (!ParseHexOffset(address, table)) {
+      if (!ParseRomAddress(opts->table, table)) {
         Fail("not a hexadecimal address: " + opts->table);
         return kExitUsage;
       }
@@ -50,13 +49,24 @@ void AddDecompressCommand(CLI::App& app, Action& action) {
       if (ec) state.startDir = opts->out;
       const OpenRomOutcome opened = OpenRomFile(state, opts->rom);
       if (!opened.opened()) {
-        std::cerr << opened.message << "\n";
+        Fail(opts->rom + ": " + opened.message);
         return kExitFailed;
       }
-      const DecompressOutcome outcome = DecompressTableToFiles(state, SnesToFileOffset(table));
+      const DecompressOutcome outcome = DecompressTableToFiles(state, table);
       for (const ListEntry& entry : outcome.entries) std::cout << entry.text << "\n";
       std::cout.flush();
-      if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
+      if (!outcome.message.empty()) {
+        const bool dataFile = outcome.message == messages::kCannotOpenOutput;
+        Fail((dataFile ? outcome.dataFile : outcome.folder).string() + ": " + outcome.message);
+      }
+      const size_t errors =
+          static_cast<size_t>(std::count_if(outcome.entries.begin(), outcome.entries.end(),
+                                            [](const ListEntry& e) { return e.error; })) +
+          (outcome.message.empty() ? 0 : 1);
+      std::cerr << "varnel2: " << opts->rom << ": ";
+      if (outcome.blocksDone != outcome.blocks) std::cerr << outcome.blocksDone << " of ";
+      std::cerr << outcome.blocks << " blocks decompressed into " << outcome.folder.string() << ", "
+                << errors << (errors == 1 ? " error" : " errors") << "\n";
       return outcome.HasErrors() ? kExitFailed : kExitOk;
     };
   });

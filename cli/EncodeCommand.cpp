@@ -27,6 +27,7 @@ void AddEncodeCommand(CLI::App& app, Action& action) {
       ->option_text("FILE");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
+      if (OutputNamesAnInput(opts->output, {opts->input})) return kExitUsage;
       std::vector<uint8_t> data;
       if (!ReadWholeFile(opts->input, data)) {
         Fail(opts->input + ": could not read the file");

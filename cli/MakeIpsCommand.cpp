@@ -46,6 +46,7 @@ void AddMakeIpsCommand(CLI::App& app, Action& action) {
       ->required();
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
+      if (OutputNamesAnInput(opts->output, {opts->original, opts->modified})) return kExitUsage;
       std::vector<uint8_t> original, modified;
       if (!ReadSource(opts->original, original) || !ReadSource(opts->modified, modified)) {
         return kExitFailed;

@@ -16,6 +16,7 @@ void AddPatchCommand(CLI::App& app, Action& action) {
     std::vector<std::string> patches;
     std::string output;
     bool inPlace = false;
+    bool fixChecksum = false;
   };
   auto opts = std::make_shared<Options>();
   CLI::App* cmd = app.add_subcommand(
@@ -30,10 +31,15 @@ void AddPatchCommand(CLI::App& app, Action& action) {
                   ->option_text("FILE");
   auto* inPlace = cmd->add_flag("--in-place", opts->inPlace, "write the patched ROM over ROM");
   out->excludes(inPlace);
+  AddFixChecksumFlag(cmd, opts->fixChecksum);
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       if (opts->output.empty() == !opts->inPlace) {
         Fail("patch: give either -o FILE or --in-place");
+        return kExitUsage;
+      }
+      if (OutputNamesAnInput(opts->output, {opts->rom}, "--in-place writes over the ROM") ||
+          OutputNamesAnInput(opts->output, opts->patches)) {
         return kExitUsage;
       }
       RomImage rom;
@@ -54,6 +60,7 @@ void AddPatchCommand(CLI::App& app, Action& action) {
         }
       }
       const std::string target = opts->inPlace ? opts->rom : opts->output;
+      if (!FixChecksumIfAsked(opts->fixChecksum, rom.image(), target)) return kExitFailed;
       if (!WriteOutput(target, rom.file)) return kExitFailed;
       if (target != "-") {
         std::cout << "Applied " << paths.size() << (paths.size() == 1 ? " patch" : " patches")

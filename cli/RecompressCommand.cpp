@@ -21,6 +21,7 @@ void AddRecompressCommand(CLI::App& app, Action& action) {
     std::string output;
     bool inPlace = false;
     bool force = false;
+    bool fixChecksum = false;
   };
   auto opts = std::make_shared<Options>();
   CLI::App* cmd = app.add_subcommand(
@@ -37,12 +38,17 @@ void AddRecompressCommand(CLI::App& app, Action& action) {
   cmd->add_flag("--force", opts->force,
                 "write the ROM even when entries are errors (the blocks that fit are replaced, "
                 "the others keep their old contents); the exit status is still 1");
+  AddFixChecksumFlag(cmd, opts->fixChecksum);
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
+      if (OutputNamesAnInput(opts->output, {opts->rom}, "--in-place writes over the ROM") ||
+          OutputNamesAnInput(opts->output, {opts->list})) {
+        return kExitUsage;
+      }
       UtilityState state;
       const OpenRomOutcome opened = OpenRomFile(state, opts->rom);
       if (!opened.opened()) {
-        std::cerr << opened.message << "\n";
+        Fail(opts->rom + ": " + opened.message);
         return kExitFailed;
       }
       RecompressObserver observer;
@@ -50,21 +56,42 @@ void AddRecompressCommand(CLI::App& app, Action& action) {
       const RecompressOutcome outcome = RecompressList(state, opts->list, observer);
       std::cout.flush();
       if (!outcome.opened) {
-        std::cerr << outcome.message << "\n";
+        Fail(opts->list + ": " + outcome.message);
+        return kExitFailed;
+      }
+      // Written after the entries and whatever the run ends with.
+      auto summary = [&] {
+        const size_t failed = outcome.BlocksFailed();
+        std::cerr << "varnel2: " << opts->list << ": " << outcome.blocksWritten << " of "
+                  << outcome.blocksNamed << " blocks recompressed, " << failed
+                  << (failed == 1 ? " error" : " errors") << "\n";
+      };
+      if (outcome.blocksNamed == 0) {
+        Fail(opts->list +
+             ": the list names no block (no line begins with .COMP or .FONT); "
+             "the ROM was not written");
         return kExitFailed;
       }
       const bool errors = outcome.HasErrors();
       if (errors && !opts->force) {
-        Fail("ROM not written: the list has errors (--force writes the blocks that fit)");
+        Fail(opts->list +
+             ": the list has errors; the ROM was not written (--force writes the "
+             "blocks that fit)");
+        summary();
         return kExitFailed;
       }
       state.romPath = opts->inPlace ? opts->rom : opts->output;
+      if (!FixChecksumIfAsked(opts->fixChecksum, state.rom.image(), state.romPath)) {
+        return kExitFailed;
+      }
       const SaveRomOutcome saved = SaveRomFile(state);
       std::cerr << saved.message << "\n";
       if (!saved.saved) {
         Fail(state.romPath + ": " + saved.detail);
+        summary();
         return kExitFailed;
       }
+      summary();
       return errors ? kExitFailed : kExitOk;
     };
   });

@@ -141,6 +141,8 @@ void AddRenderCommand(CLI::App& app, Action& action) {
         return kExitFailed;
       }
 #endif
+      if (OutputNamesAnInput(opts->output, {opts->rom, opts->data, opts->script}))
+        return kExitUsage;
       auto state = std::make_unique<EditorState>();
       GameString s;
       if (!SelectGameString(*state, opts->rom, opts->data, opts->block, opts->string, true, s)) {

@@ -48,7 +48,9 @@ void AddSectionCommand(CLI::App& app, Action& action) {
         line += pair;
       }
       std::cout << line << "\n";
-      if (r.truncated) Fail("the section is longer than the editor's 128 KB and was cut");
+      if (r.truncated) {
+        Fail(opts->script + ": the section is longer than the editor's 128 KB and was cut");
+      }
       return kExitOk;
     };
   });

@@ -28,7 +28,7 @@ bool SelectGameString(EditorState& state, const std::string& romPath, const std:
     return false;
   }
   if (blockIndex >= state.blocks.size()) {
-    Fail("the data file lists " + std::to_string(state.blocks.size()) +
+    Fail(dataPath + ": the data file lists " + std::to_string(state.blocks.size()) +
          " block(s); there is no block " + std::to_string(blockIndex));
     return false;
   }
@@ -36,7 +36,7 @@ bool SelectGameString(EditorState& state, const std::string& romPath, const std:
   // The string list shows the low 16 bits of the count.
   const uint32_t count = block.stringCount & 0xFFFF;
   if (stringIndex >= count) {
-    Fail("block " + std::to_string(blockIndex) + " has " + std::to_string(count) +
+    Fail(dataPath + ": block " + std::to_string(blockIndex) + " has " + std::to_string(count) +
          " string(s); there is no string " + std::to_string(stringIndex));
     return false;
   }
@@ -51,7 +51,7 @@ bool SelectGameString(EditorState& state, const std::string& romPath, const std:
                   "string %u (pointer %04X) at %06X runs past the end of the image", stringIndex,
                   unsigned{string.pointer}, unsigned{string.offset});
   }
-  Fail(text);
+  Fail(romPath + ": " + text);
   return false;
 }
 

@@ -28,6 +28,11 @@ namespace {
 constexpr QPoint kFormPosition(5, 54);
 constexpr QSize kFormSize(290, 279);
 constexpr int kItemHeight = 15;  // ListBox1's ItemHeight
+// Error entries (and the "Font Char" line of one) stand out in the list; a dark
+// red keeps the small text readable on white.
+const QColor kErrorColour(0xC0, 0x00, 0x00);
+// Marks an entry as an error for ScrollToFirstError.
+constexpr int kErrorRole = Qt::UserRole + 1;
 
 std::filesystem::path ToPath(const QString& file) {
   return std::filesystem::path(QFile::encodeName(file).toStdString());
@@ -157,7 +162,23 @@ void TcmForm::Guarded(Handler&& handler) {
 }
 
 void TcmForm::AddEntry(const ListEntry& entry) {
-  ListBox1->addItem(QString::fromStdString(entry.text));
+  auto* item = new QListWidgetItem(QString::fromStdString(entry.text));
+  if (entry.error) {
+    item->setForeground(kErrorColour);
+    item->setData(kErrorRole, true);
+  }
+  ListBox1->addItem(item);
+}
+
+void TcmForm::ScrollToFirstError() {
+  // After a run the first thing to see is what went wrong, not the list's end.
+  for (int i = 0; i < ListBox1->count(); ++i) {
+    QListWidgetItem* item = ListBox1->item(i);
+    if (item->data(kErrorRole).toBool()) {
+      ListBox1->scrollToItem(item, QAbstractItemView::PositionAtTop);
+      return;
+    }
+  }
 }
 
 void TcmForm::ShowMessage(const std::string& text) {
@@ -172,6 +193,13 @@ void TcmForm::OpenROMFile1Click() {
     FOpen.filter = QStringLiteral("Snes file | *.smc");
     const QString file = dialogs_.OpenFile(this, FOpen);
     if (file.isEmpty()) return;
+    OpenROMPath(file);
+  });
+}
+
+void TcmForm::OpenROMPath(const QString& file) {
+  if (running_) return;
+  Guarded([this, &file] {
     const OpenRomOutcome outcome = OpenRomFile(state_, ToPath(file));
     if (!outcome.message.empty()) ShowMessage(outcome.message);
     if (outcome.fatal()) close();
@@ -199,6 +227,7 @@ void TcmForm::DataC02001Click() {
     const DecompressOutcome outcome = DecompressTableToFiles(state_, table);
     if (outcome.clearList) ListBox1->clear();
     for (const ListEntry& entry : outcome.entries) AddEntry(entry);
+    ScrollToFirstError();
     if (!outcome.message.empty()) ShowMessage(outcome.message);
   });
 }
@@ -246,6 +275,7 @@ void TcmForm::RecompressBlock1Click() {
       throw;
     }
     SetRunActive(false);
+    if (outcome.opened) ScrollToFirstError();
     if (!outcome.message.empty()) ShowMessage(outcome.message);
   });
   if (closeRequested_) {

@@ -45,6 +45,10 @@ class TcmForm : public QMainWindow {
 
   void FormCreate();
 
+  // Open ROM File's work after its dialog, also for a ROM named on the
+  // command line: the same messages, and a fatal one closes the window.
+  void OpenROMPath(const QString& file);
+
  public slots:
   void OpenROMFile1Click();
   void SaveROMFile1Click();
@@ -63,6 +67,7 @@ class TcmForm : public QMainWindow {
  private:
   void CreateMenu();
   void AddEntry(const ListEntry& entry);
+  void ScrollToFirstError();
   void ShowMessage(const std::string& text);
   void SetRunActive(bool active);
   template <typename Handler>

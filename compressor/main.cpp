@@ -1,10 +1,15 @@
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 
+#include <iostream>
+
 #include "compressor/Vq2_main.h"
+#include "varnel/common/Version.h"
 #include "varnel/compressor/UtilityState.h"
+#include "varnel/ui/ProgramArguments.h"
 #include "varnel/ui/QtDialogs.h"
 
 using namespace varnel::common;
@@ -37,7 +42,19 @@ QIcon ProgramIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const varnel::ui::ProgramInfo info{
+      "Varnel2Comp", varnel::common::VersionText(),
+      "The compression utility of the Varnel2 toolkit: expands the font's compressed blocks into "
+      "a data file and a block list, recompresses edited blocks and saves the ROM.",
+      "ROM", "open this ROM file at start, as File > Open ROM File does"};
+  // Answered before the QApplication exists, so they need no display.
+  if (const auto status = varnel::ui::AnswerInfoArguments(argc, argv, info, std::cout)) {
+    return *status;
+  }
   QApplication app(argc, argv);
+  // The QApplication has taken its own options out of argv.
+  const varnel::ui::FileArgument rom = varnel::ui::ReadFileArgument(argc, argv, info, std::cerr);
+  if (rom.exitStatus) return *rom.exitStatus;
   // No application title is set: message boxes carry the program's name.
   QApplication::setApplicationName(QStringLiteral("Varnel2Comp"));
   QApplication::setWindowIcon(ProgramIcon());
@@ -46,5 +63,9 @@ int main(int argc, char** argv) {
   varnel::ui::QtDialogs dialogs;
   varnel::comp::window::TcmForm cmForm(state, dialogs);
   cmForm.show();
+  if (!rom.file.empty()) {
+    cmForm.OpenROMPath(QFile::decodeName(QByteArray::fromStdString(rom.file)));
+    if (!cmForm.isVisible()) return 1;  // a fatal failure closed the window
+  }
   return app.exec();
 }

@@ -1,5 +1,6 @@
 // Random text as the text editor's contents: the search, the section walk and the
-// encoder stay inside the text and the output buffer.
+// encoder stay inside the text and the output buffer, and the fit check with them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,11 +10,18 @@
 
 #include "varnel/editor/TextSearch.h"
 #include "varnel/editor/TranslatedText.h"
+#include "varnel/render/TextFit.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
+using namespace varnel::render;
 
 namespace {
+
+struct Collect : EncodedTextReader {
+  void Byte(uint8_t b) override { bytes.push_back(b); }
+  std::vector<uint8_t> bytes;
+};
 
 void Check(const EncodeResult& r, const std::vector<uint8_t>& out) {
   if (out.size() < 2) return;
@@ -34,7 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const FindResult found = Find1Find(*state, text, {data[0], data[0] % 7, 0, ".STRING 1", false});
   const size_t at = found.found ? static_cast<size_t>(state->foundAt) : data[0] % (text.size() + 1);
   Check(EncodeSection(text, at, out), out);
-  Check(EncodeSection(text, at, state->translatedText), state->translatedText);
+  const EncodeResult r = EncodeSection(text, at, state->translatedText);
+  Check(r, state->translatedText);
+  // A reader gets the very bytes of the buffer.
+  Collect reader;
+  if (EncodeSection(text, at, reader).length != r.length ||
+      !std::equal(reader.bytes.begin(), reader.bytes.end(), state->translatedText.begin())) {
+    std::abort();
+  }
+  const TextFit fit = CheckStringFit(text, 1, (data[0] & 1) != 0);
+  if (fit.section != SectionState::Missing && fit.lines == 0) std::abort();
 
   std::vector<std::string_view> lines = SectionTextLines(text, 0);
   lines.push_back(text);  // the whole input as one (long) line

@@ -92,9 +92,7 @@ DecodeResult DecodeStored(ImageView image, uint32_t offset, uint16_t size, WorkR
   return result;
 }
 
-}  // namespace
-
-DecodeResult DecodeBlock(ImageView image, uint32_t offset, WorkRam& work) {
+DecodeResult DecodeAnyType(ImageView image, uint32_t offset, WorkRam& work) {
   DecodeResult result;
   if (image.empty()) {
     result.status = DecodeStatus::NoImage;
@@ -121,6 +119,15 @@ DecodeResult DecodeBlock(ImageView image, uint32_t offset, WorkRam& work) {
       result.endOffset = offset + kBlockHeaderSize;
       return result;
   }
+}
+
+}  // namespace
+
+DecodeResult DecodeBlock(ImageView image, uint32_t offset, WorkRam& work) {
+  const DecodeResult result = DecodeAnyType(image, offset, work);
+  // Without an image nothing was decoded: the data area keeps its block.
+  if (result.status != DecodeStatus::NoImage) work.dataLength = result.length;
+  return result;
 }
 
 int32_t DecodeBlock(const RomImage& rom, uint32_t offset, WorkRam& work, DecodeResult* detail) {

@@ -237,6 +237,8 @@ std::string DemoTableFile() {
 }
 
 std::string DemoScriptFile() {
+  // String 6 is left untranslated and string 10 runs past the box's wrap point,
+  // so that a check of the workspace has something to find.
   static const char* const kLines[12] = {
       "Welcome to the village of Varnel!",
       "Hello. How are you doing?",
@@ -248,7 +250,7 @@ std::string DemoScriptFile() {
       "On to the Demon Lord's castle!",
       "Next is the forest[NEWLINE]to the north.",
       "The Sword of Varnel",
-      "Will you stay at the inn?",
+      "Will you stay at the inn tonight? It is ten gold.",
       "Yes",
   };
   std::string text = "// Do not erase these: \n// .STRING #\n// .ENDS\n\n\n";

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "varnel/common/HeaderChecksum.h"
 #include "varnel/common/RomImage.h"
 
 using namespace varnel::common;
@@ -59,7 +60,7 @@ std::vector<uint8_t> RomBuilder::Build(bool copierHeader) const {
   std::vector<uint8_t> image = image_;
   if (image.size() >= 0x10000) {
     // A HiROM cartridge header: title padded with blanks, then the map mode,
-    // sizes, and the checksum over the whole image.
+    // sizes, and the checksum as emulators check it.
     char title[21];
     std::memset(title, ' ', sizeof title);
     std::memcpy(title, kExpectedTitle.data(), kExpectedTitle.size());
@@ -73,18 +74,7 @@ std::vector<uint8_t> RomBuilder::Build(bool copierHeader) const {
     image[0xFFD9] = 0x00;  // Japan
     image[0xFFDA] = 0x33;
     image[0xFFDB] = 0x00;
-    image[0xFFDC] = 0xFF;
-    image[0xFFDD] = 0xFF;
-    image[0xFFDE] = 0x00;
-    image[0xFFDF] = 0x00;
-    uint32_t sum = 0;
-    for (uint8_t b : image) sum += b;
-    const uint16_t checksum = static_cast<uint16_t>(sum);
-    const uint16_t complement = static_cast<uint16_t>(~checksum);
-    image[0xFFDC] = static_cast<uint8_t>(complement);
-    image[0xFFDD] = static_cast<uint8_t>(complement >> 8);
-    image[0xFFDE] = static_cast<uint8_t>(checksum);
-    image[0xFFDF] = static_cast<uint8_t>(checksum >> 8);
+    FixHeaderChecksum(image);
   } else if (image.size() >= kTitleOffset + kExpectedTitle.size()) {
     std::memcpy(image.data() + kTitleOffset, kExpectedTitle.data(), kExpectedTitle.size());
   }

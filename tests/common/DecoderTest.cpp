@@ -75,6 +75,7 @@ TEST(DecodeBlock, ExamplesOfTheFormat) {
     EXPECT_EQ(r.status, DecodeStatus::Ok) << c.name;
     EXPECT_EQ(f.Output(r), c.output) << c.name;
     EXPECT_EQ(r.endOffset, f.at + c.endAfterBlockStart) << c.name;
+    EXPECT_EQ(f.work->dataLength, c.output.size()) << c.name;
   }
 }
 
@@ -108,6 +109,7 @@ TEST(DecodeBlock, ReadsNothingOutsideTheImage) {
     const DecodeResult r = f.Decode();
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.length, c.length) << c.name;
+    EXPECT_EQ(f.work->dataLength, c.length) << c.name;
     if (c.status == DecodeStatus::StreamOutOfImage) {
       EXPECT_EQ(r.endOffset, f.image.size()) << c.name;
     }
@@ -131,11 +133,14 @@ TEST(DecodeBlock, OtherTypesYieldNothing) {
 TEST(DecodeBlock, EditorFormReturnsMinusOneWithoutImage) {
   RomImage rom;
   WorkRam work;
+  work.dataLength = 7;  // what an earlier block left
   EXPECT_EQ(DecodeBlock(rom, 0, work), -1);
+  EXPECT_EQ(work.dataLength, 7);  // nothing was decoded
   rom.file = Cat(Header(3, 3), {0x07, 'a', 'b', 'c'});
   DecodeResult detail;
   EXPECT_EQ(DecodeBlock(rom, 0, work, &detail), 3);
   EXPECT_EQ(detail.endOffset, 9u);
+  EXPECT_EQ(work.dataLength, 3);
 }
 
 TEST(ForEachTableBlock, RunsUpToTheFirstBlock) {

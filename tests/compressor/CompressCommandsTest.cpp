@@ -36,7 +36,9 @@ class CompressCommandsTest : public ::testing::Test {
   fs::path Decompress() {
     const CmdRun r = Varnel2("decompress " + Q(rom_) + " --out " + Q(dir_ / "work dir"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // The entries on stdout, one summary line on stderr.
+    EXPECT_EQ(r.err, "varnel2: " + rom_.string() + ": 512 blocks decompressed into " +
+                         (dir_ / "work dir" / "00130200").string() + ", 0 errors\n");
     std::string expected;
     for (uint32_t k = 0; k < demo::kDemoGlyphCount; ++k) {
       expected += "Sucessfully decompressed to \"VQ2_0000.dat\"\n";
@@ -74,7 +76,8 @@ TEST_F(CompressCommandsTest, RoundTripOfOneEditedGlyph) {
   const CmdRun r = Varnel2("recompress " + Q(rom_) + " " + Q(folder / "compfile.txt") + " -o " +
                            Q(dir_ / "new.smc"));
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "\"new.smc\" has been saved!\n");
+  EXPECT_EQ(r.err, "\"new.smc\" has been saved!\nvarnel2: " + (folder / "compfile.txt").string() +
+                       ": 512 of 512 blocks recompressed, 0 errors\n");
   EXPECT_EQ(ReadFileBytes(rom_), original);  // -o leaves the ROM alone
 
   const Bytes written = ReadFileBytes(dir_ / "new.smc");
@@ -100,13 +103,18 @@ TEST_F(CompressCommandsTest, ErrorsKeepTheRomUnlessForced) {
   EXPECT_NE(r.out.find("FONT Error: Data size too large to recompress. [ VQ2_0000.dat ] [ "),
             std::string::npos);
   EXPECT_NE(r.out.find("\n            Font Char = 00A0.\n"), std::string::npos);
-  EXPECT_NE(r.err.find("ROM not written"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "varnel2: " + (folder / "compfile.txt").string() +
+                       ": the list has errors; the ROM was not written (--force writes the blocks "
+                       "that fit)\nvarnel2: " +
+                       (folder / "compfile.txt").string() +
+                       ": 511 of 512 blocks recompressed, 1 error\n");
   EXPECT_FALSE(fs::exists(dir_ / "new.smc"));
 
   const Bytes original = ReadFileBytes(rom_);
   r = Varnel2("recompress " + Q(rom_) + " " + list + " --in-place --force");
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "\"demo.smc\" has been saved!\n");
+  EXPECT_EQ(r.err, "\"demo.smc\" has been saved!\nvarnel2: " + (folder / "compfile.txt").string() +
+                       ": 511 of 512 blocks recompressed, 1 error\n");
   EXPECT_EQ(ReadFileBytes(rom_), original);  // nothing else changed
 }
 
@@ -117,12 +125,14 @@ TEST_F(CompressCommandsTest, MessagesAndExitCodes) {
     int exitCode;
     std::string err;
   } const cases[] = {
-      {"decompress " + Q(dir_ / "missing.smc"), 1, "Error: Could not open ROM file.\n"},
+      {"decompress " + Q(dir_ / "missing.smc"), 1,
+       "varnel2: " + (dir_ / "missing.smc").string() + ": Error: Could not open ROM file.\n"},
       {"decompress " + Q(dir_ / "wrong.smc"), 1,
-       "This is not the correct ROM.\nPlease load the correct ROM file.\n"},
+       "varnel2: " + (dir_ / "wrong.smc").string() +
+           ": This is not the correct ROM.\nPlease load the correct ROM file.\n"},
       {"decompress " + Q(rom_) + " --table 12XY", 2, "varnel2: not a hexadecimal address: 12XY\n"},
       {"recompress " + Q(rom_) + " " + Q(dir_ / "none.txt") + " --in-place", 1,
-       "Error: Could not open TEXT SOURCE file.\n"},
+       "varnel2: " + (dir_ / "none.txt").string() + ": Error: Could not open TEXT SOURCE file.\n"},
       {"recompress " + Q(rom_) + " " + Q(dir_ / "none.txt"), 2, ""},
       {"recompress " + Q(rom_) + " x -o y --in-place", 2, ""},
   };

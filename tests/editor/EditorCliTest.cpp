@@ -133,12 +133,92 @@ TEST_F(EditorCliTest, SectionPrintsTheEncodedBytes) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // The search from the top ignores case: ".string 10" holds ".STRING 1".
   EXPECT_EQ(run.out, "6E 6F FF\n");
+  // A section running to the end of the file: the final line break ends "B".
+  WriteFile("end.txt", ".STRING 0\r\nA\r\nB\r\n");
+  run = Varnel2("section " + (dir_ / "end.txt").string() + " 0");
+  EXPECT_EQ(run.out, "41 FE 42 FF\n");
   run = Varnel2("section " + Ws("Dumps/00030000.txt") + " 2");
   EXPECT_EQ(run.out,
             "41 6C 74 6F 3A 20 53 65 65 20 79 6F 75 20 61 67 61 69 6E 2C 20 FD 21 FE FF\n");
   run = Varnel2("section " + Ws("Dumps/00030000.txt") + " 12");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find(".STRING 12"), std::string::npos);
+}
+
+TEST_F(EditorCliTest, CheckReportsTheDemoWorkspace) {
+  const std::string args = "check " + Ws("demo.smc") + " " + Ws("demo-data.txt");
+  CmdRun run = Varnel2(args);
+  EXPECT_EQ(run.exitCode, 1) << run.err;  // string 10 runs past the wrap point
+  EXPECT_EQ(run.out,
+            "block 0 string 6: empty section\n"
+            "block 0 string 10: line 1 is 15 pixels too wide\n"
+            "block 1: no script file \"" +
+                Ws("Dumps/00050000.txt") +
+                "\"\n"
+                "block 2: no script file \"" +
+                Ws("Dumps/00060000.txt") +
+                "\"\n"
+                "block 0: 11 / 12 translated, 1 failing\n"
+                "block 1: 0 / 4 translated\n"
+                "block 2: 0 / 3 translated\n"
+                "all blocks: 11 / 19 translated, 1 failing (variable width)\n");
+
+  run = Varnel2(args + " --json");
+  EXPECT_EQ(run.exitCode, 1);
+  const nlohmann::json j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["translated"], 11);
+  EXPECT_EQ(j["total"], 19);
+  EXPECT_EQ(j["failing"], 1);
+  EXPECT_EQ(j["variableWidth"], true);
+  ASSERT_EQ(j["blocks"].size(), 3u);
+  const nlohmann::json& block = j["blocks"][0];
+  EXPECT_EQ(block["scriptFound"], true);
+  ASSERT_EQ(block["strings"].size(), 12u);
+  EXPECT_EQ(block["strings"][6]["section"], "empty");
+  const nlohmann::json& wide = block["strings"][10];
+  EXPECT_EQ(wide["fits"], false);
+  EXPECT_EQ(wide["boxLines"], 2);
+  ASSERT_EQ(wide["findings"].size(), 1u);
+  EXPECT_EQ(wide["findings"][0]["kind"], "too-wide");
+  EXPECT_EQ(wide["findings"][0]["line"], 1);
+  EXPECT_EQ(wide["findings"][0]["pixels"], 15);
+  EXPECT_EQ(wide["findings"][0]["failing"], true);
+  EXPECT_EQ(block["strings"][2]["fits"], true);  // "[PLAYER]" is a code
+  EXPECT_EQ(j["blocks"][1]["scriptFound"], false);
+  EXPECT_EQ(j["blocks"][1]["strings"].size(), 0u);
+}
+
+TEST_F(EditorCliTest, CheckReadsTheDumpsFolderItIsGiven) {
+  fs::create_directories(dir_ / "other");
+  WriteFile("other/00030000.txt",
+            ".STRING 0\r\nHello, [PLAYER]!\r\n.ENDS\r\n.STRING 1\r\nOne\r\n.ENDS\r\n");
+  WriteFile("other/00050000.txt", ".STRING 0\r\nA\r\nB\r\nC\r\nD\r\nE\r\nF\r\n\r\n.ENDS\r\n");
+  const std::string args = "check " + Ws("demo.smc") + " " + Ws("demo-data.txt") + " --dumps " +
+                           (dir_ / "other").string();
+  CmdRun run = Varnel2(args);
+  // Missing and empty sections are progress, not failures.
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("block 0 string 2: no section \".STRING 2\"\n"), std::string::npos);
+  EXPECT_NE(run.out.find("block 0: 2 / 12 translated\n"), std::string::npos);
+  EXPECT_NE(run.out.find("block 1: 1 / 4 translated\n"), std::string::npos);
+
+  WriteFile("other/00030000.txt", ".STRING 0\r\nHello, [PLAYR]!\r\n.ENDS\r\n");
+  run = Varnel2(args);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("block 0 string 0: unknown code \"[PLAYR]\" in line 1\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(EditorCliTest, CheckFailsClearlyOnBadInput) {
+  CmdRun run = Varnel2("check " + Ws("demo-data.txt") + " " + Ws("demo-data.txt"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("not the correct ROM"), std::string::npos) << run.err;
+  run = Varnel2("check " + Ws("demo.smc") + " " + Ws("none.txt"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("Could not open FONT file"), std::string::npos) << run.err;
+  run = Varnel2("check " + Ws("demo.smc"));
+  EXPECT_EQ(run.exitCode, 2);
 }
 
 }  // namespace

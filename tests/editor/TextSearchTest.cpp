@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/TextSearch.h"
@@ -123,7 +125,8 @@ TEST(SectionTextLines, EndAtTheClosingLine) {
       {"lower-case closing", ".STRING 3\nA\n.ends\nB\n.ENDS", {"A"}},
       {"indented .endsx is text", ".STRING 3\nA\n  .endsx\n.ENDS", {"A", "  .endsx"}},
       {"to the end of the text", ".STRING 3\nA\n\nB", {"A", "", "B"}},
-      {"a final line break opens a last line", ".STRING 3\nA\n", {"A", ""}},
+      {"a final line break ends the last line", ".STRING 3\nA\n", {"A"}},
+      {"breaks after the last line", ".STRING 3\nHi\n\n\n", {"Hi", "", ""}},
       {"the search line only", ".STRING 3", {}},
       {"a long line goes on as the next",
        ".STRING 3\n" + longLine + "\n.ENDS",
@@ -135,6 +138,28 @@ TEST(SectionTextLines, EndAtTheClosingLine) {
     const size_t at = c.text.find(".STRING 3");
     const std::vector<std::string_view> lines = SectionTextLines(c.text, at);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), c.lines);
+  }
+}
+
+TEST(SectionPositions, AnswerAsTheSearchOfEveryString) {
+  std::mt19937 rng(7);
+  const std::vector<std::string> pieces = {".STRING ",  ".string ",   "1",  "0",
+                                           "2",         "9",          "\n", "x",
+                                           ".STRING 1", ".STRING 10", " ",  ".STRIN"};
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int n = static_cast<int>(rng() % 40);
+    for (int i = 0; i < n; ++i) text += pieces[rng() % pieces.size()];
+    SCOPED_TRACE(text);
+    const std::vector<int32_t> positions = SectionPositions(text, 130);
+    const std::vector<int32_t> wide =
+        SectionPositions(std::u16string(text.begin(), text.end()), 130);
+    for (uint32_t s = 0; s < 130; ++s) {
+      const std::string needle = ".STRING " + std::to_string(s);
+      const int32_t expected = FindNoCase(text, 0, static_cast<int32_t>(text.size()), needle);
+      ASSERT_EQ(positions[s], expected) << s;
+      ASSERT_EQ(wide[s], expected) << s;
+    }
   }
 }
 

@@ -112,6 +112,30 @@ TEST(EncodeTranslatedText, StopsAtTheEndOfTheBuffer) {
   EXPECT_EQ(r.length, 0u);
 }
 
+// The encoded text as a reader receives it.
+struct Collect : EncodedTextReader {
+  void Byte(uint8_t b) override { bytes.push_back(b); }
+  void UnknownCode(std::string_view code) override { codes.emplace_back(code); }
+  Bytes bytes;
+  std::vector<std::string> codes;
+};
+
+TEST(EncodeSection, AReaderGetsTheBytesTheCutAndTheUnknownCodes) {
+  const std::string section = ".STRING 0\n[PLAYR]s [Key]" + std::string(0x30000, 'z') + "\n.ENDS";
+  Bytes out(kTranslatedTextSize, 0xAA);
+  const EncodeResult r = EncodeSection(section, 0, out);
+  ASSERT_TRUE(r.truncated);
+  Collect reader;
+  const EncodeResult rr = EncodeSection(section, 0, reader);
+  EXPECT_TRUE(rr.truncated);
+  EXPECT_EQ(rr.length, r.length);
+  EXPECT_EQ(reader.bytes, Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(r.length)));
+  EXPECT_EQ(reader.codes, (std::vector<std::string>{"[PLAYR]", "[Key]"}));
+  Collect wide;
+  EncodeSection(std::u16string_view(u".STRING 0\u2029[\u30A2] [W\u30A2] [Wait_2]"), 0, wide);
+  EXPECT_EQ(wide.codes, std::vector<std::string>{"[Wait_2]"});
+}
+
 TEST(EncodeSection, EncodesTheSectionAtAPosition) {
   const struct {
     std::string text;
@@ -122,12 +146,18 @@ TEST(EncodeSection, EncodesTheSectionAtAPosition) {
       {".STRING 3\n.ENDS", {0xFF}},
       {".STRING 3\nHello\n.endsx\nWorld\n.ENDS", B("Hello") + Bytes{0xFF}},
       {".STRING 3\nA\nB", {'A', 0xFE, 'B', 0xFF}},
+      // The last line break of the text ends its last line.
+      {".STRING 3\nA\nB\n", {'A', 0xFE, 'B', 0xFF}},
+      {".STRING 3\nHi\n\n\n", {'H', 'i', 0xFE, 0xFE, 0xFF}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Bytes out(kTranslatedTextSize, 0xAA);
     const EncodeResult r = EncodeSection(c.text, 0, out);
     EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(r.length)), c.bytes);
+    Collect reader;
+    EXPECT_EQ(EncodeSection(c.text, 0, reader).length, r.length);
+    EXPECT_EQ(reader.bytes, c.bytes);
   }
   // UTF-16: a character without a byte shows as '?'.
   Bytes out(64, 0);

@@ -181,7 +181,8 @@ TEST(KanaDump, WritesTheFileOfTheSelectedBlock) {
   const fs::path dir = fs::temp_directory_path() / ("varnel-kana-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   EditorState s;
-  EXPECT_FALSE(WriteKanaDumpFile(s, 1, dir / "none.txt").ran);
+  s.currentStringCount = 1;
+  EXPECT_FALSE(WriteKanaDumpFile(s, dir / "none.txt").ran);
   EXPECT_FALSE(fs::exists(dir / "none.txt"));
 
   s.rom.file.assign(0x1000, 0);
@@ -189,14 +190,14 @@ TEST(KanaDump, WritesTheFileOfTheSelectedBlock) {
   const Bytes area = DataArea();
   std::copy(area.begin(), area.end(), s.workRam->dataArea());
   s.doubleByteTable = Table();
-  const auto r = WriteKanaDumpFile(s, 1, dir / "dump.txt");
+  const auto r = WriteKanaDumpFile(s, dir / "dump.txt");
   ASSERT_TRUE(r.written) << r.detail;
   EXPECT_EQ(r.message, "Text Data dumped to the file!");
   std::ifstream in(dir / "dump.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
             ".STRING 0\r\nAB\r\n[$A182]\r\n.ENDS\r\n\r\n");
 
-  const auto bad = WriteKanaDumpFile(s, 1, dir / "no" / "such" / "dir.txt");
+  const auto bad = WriteKanaDumpFile(s, dir / "no" / "such" / "dir.txt");
   EXPECT_FALSE(bad.written);
   EXPECT_EQ(bad.message, "Error: Could not open file for saving...");
   fs::remove_all(dir);

@@ -233,9 +233,66 @@ class CompressorWindowTest : public QObject {
     for (size_t k = 0; k < after.size(); ++k) {
       QCOMPARE(after[k], k == 65 ? vt::Bytes(32, 0) : before[k]);
     }
-    QCOMPARE(vt::ReadFileBytes(rom_), varnel::demo::BuildDemoRom(true));  // not saved yet
+    const vt::Bytes original = varnel::demo::BuildDemoRom(true);
+    QCOMPARE(vt::ReadFileBytes(rom_), original);  // not saved yet
     form_->SaveROMFile1->trigger();
-    QCOMPARE(vt::ReadFileBytes(rom_), state_->rom.file);
+    const vt::Bytes saved = vt::ReadFileBytes(rom_);
+    QCOMPARE(saved, state_->rom.file);
+    // The header checksum stays as it was, although the glyph changed.
+    const auto pair = original.begin() + 512 + 0xFFDC;
+    QVERIFY(std::equal(pair, pair + 4, saved.begin() + 512 + 0xFFDC));
+  }
+
+  void errorEntriesAreRedAndTheFirstIsScrolledTo() {
+    OpenRom();
+    Decompress();
+    SetGlyph(300, vt::IncompressibleGlyph());
+    SetGlyph(400, vt::IncompressibleGlyph());
+    Recompress(Folder() / "compfile.txt");
+    // Each glyph that no longer fits has its error and its "Font Char" line.
+    const QList<int> errors{300, 301, 401, 402};
+    QCOMPARE(form_->ListBox1->count(), int(varnel::demo::kDemoGlyphCount) + 2);
+    const QColor red(0xC0, 0x00, 0x00);
+    for (int i = 0; i < form_->ListBox1->count(); ++i) {
+      const QListWidgetItem* item = form_->ListBox1->item(i);
+      const bool error = errors.contains(i);
+      QVERIFY2((item->foreground().color() == red) == error, qPrintable(QString::number(i)));
+      QCOMPARE(item->text().startsWith(QStringLiteral("Success: ")), !error);
+    }
+    // Their texts stay as they were.
+    const vt::BlockPlace slot = vt::FontBlocks(vt::ImageOf(state_->rom.file))[300];
+    QCOMPARE(form_->ListBox1->item(300)->text(),
+             QStringLiteral("FONT Error: Data size too large to recompress. [ VQ2_0000.dat ] "
+                            "[ %1 BYTES over ]")
+                 .arg(5 + 36 - int(slot.end - slot.start)));
+    QCOMPARE(form_->ListBox1->item(301)->text(), QStringLiteral("            Font Char = 2580."));
+    QApplication::processEvents();
+    QCOMPARE(form_->ListBox1->indexAt(QPoint(2, 2)).row(), 300);
+
+    // A block that cannot be decoded is an error of the decompression.
+    vt::Bytes bad = varnel::demo::BuildDemoRom(false);
+    const uint32_t block3 = 0x130000 + (bad[0x130006] | (bad[0x130007] << 8));
+    bad[block3] = 1;
+    vt::WriteFileBytes(dir_->path() / "bad.smc", bad);
+    dialogs_->QueueOpen(Q(dir_->path() / "bad.smc"));
+    form_->OpenROMFile1->trigger();
+    form_->DataC02001->trigger();
+    QVERIFY(form_->ListBox1->item(3)->text().startsWith(QStringLiteral("Error: Block 3 at ")));
+    QCOMPARE(form_->ListBox1->item(3)->foreground().color(), red);
+    QVERIFY(form_->ListBox1->item(2)->foreground().color() != red);
+    QApplication::processEvents();
+    QCOMPARE(form_->ListBox1->indexAt(QPoint(2, 2)).row(), 3);
+  }
+
+  void aRomNamedOnTheCommandLineOpensAsTheMenuDoes() {
+    form_->OpenROMPath(Q(rom_));
+    QVERIFY(state_->RomLoaded());
+    QCOMPARE(state_->romHeaderSize(), 512u);
+    QCOMPARE(state_->romPath, rom_.string());
+    QVERIFY(dialogs_->shown().empty());  // no dialog: the file is given
+    form_->OpenROMPath(Q(dir_->path() / "missing.smc"));
+    QCOMPARE(dialogs_->Messages(), QStringList{QStringLiteral("Error: Could not open ROM file.")});
+    QVERIFY(state_->RomLoaded());
   }
 
   void aGlyphThatNoLongerFits() {

@@ -89,4 +89,50 @@ std::string GlyphPastEnd(std::string_view name) {
   return "FONT Error: Glyph record lies past the end of the data file." + Bracketed(name);
 }
 
+std::string NotATableBlock(std::string_view kindPrefix, std::string_view name, uint32_t start) {
+  return std::string(kindPrefix) + "Error: Block is not one of the table's blocks." +
+         Bracketed(name) + Format("[ %08X ]", start);
+}
+
+std::string UnlistedTableBlock(uint32_t index, uint32_t offset) {
+  return Format(
+      "Error: Block %u at %08X of the table is not in the list; repacking would overwrite it.",
+      index, offset);
+}
+
+std::string TableInsideSpan(uint32_t tableOffset, uint32_t spanStart) {
+  return Format("Error: The block table at %08X lies in the space from %08X that the blocks take.",
+                tableOffset, spanStart);
+}
+
+std::string TableLengthWouldChange(uint32_t tableOffset) {
+  return Format(
+      "Error: The first entry of the block table at %08X would change, and with it the table's "
+      "length.",
+      tableOffset);
+}
+
+std::string SpanOutsideBank(uint32_t start, uint32_t end) {
+  return Format(
+      "Error: The space from %08X to %08X does not lie inside the ROM image and the table's bank.",
+      start, end);
+}
+
+std::string RepackTooLarge(uint64_t needed, uint32_t start, uint32_t end) {
+  const uint64_t room = end - start;
+  return Format(
+      "Error: The blocks need %llu bytes, %llu more than the %llu from %08X to %08X. Nothing was "
+      "written.",
+      static_cast<unsigned long long>(needed), static_cast<unsigned long long>(needed - room),
+      static_cast<unsigned long long>(room), start, end);
+}
+
+std::string Repacked(size_t blocks, uint32_t start, uint64_t used, uint32_t end) {
+  const uint64_t room = end - start;
+  return Format("Repacked %zu blocks from %08X: %llu of %llu bytes used, %llu left (up to %08X).",
+                blocks, start, static_cast<unsigned long long>(used),
+                static_cast<unsigned long long>(room), static_cast<unsigned long long>(room - used),
+                end);
+}
+
 }  // namespace varnel::comp::messages

@@ -1,5 +1,7 @@
 #include "varnel/compressor/Recompress.h"
 
+#include "LineData.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -20,38 +22,6 @@ bool RecompressOutcome::HasErrors() const {
   return !message.empty() ||
          std::any_of(entries.begin(), entries.end(), [](const ListEntry& e) { return e.error; });
 }
-
-namespace {
-
-enum class ReadStatus { Ok, CannotOpen, PastEnd, TooLarge };
-
-// Reads `count` bytes at `offset` (count = -1: the whole file from the start).
-ReadStatus ReadData(const fs::path& path, int64_t offset, int64_t count, std::vector<uint8_t>& out,
-                    uint64_t& fileSize) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return ReadStatus::CannotOpen;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadStatus::CannotOpen;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return ReadStatus::CannotOpen;
-  fileSize = static_cast<uint64_t>(size);
-  if (count < 0) {
-    if (fileSize > kMaxBlockData) return ReadStatus::TooLarge;
-    offset = 0;
-    count = size;
-  } else if (offset < 0 || offset + count > size) {
-    return ReadStatus::PastEnd;
-  }
-  out.resize(static_cast<size_t>(count));
-  in.seekg(offset, std::ios::beg);
-  if (count > 0 && !in.read(reinterpret_cast<char*>(out.data()), count)) {
-    return ReadStatus::CannotOpen;
-  }
-  return ReadStatus::Ok;
-}
-
-}  // namespace
 
 RecompressOutcome RecompressList(UtilityState& state, const fs::path& listPath,
                                  const RecompressObserver& observer) {
@@ -83,29 +53,24 @@ RecompressOutcome RecompressList(UtilityState& state, const fs::path& listPath,
     ScanBlockListLine(line, fields);
     const BlockKind kind = KindOfLine(line);
     if (kind != BlockKind::None) {
-      const std::string name = DataFileName(fields.dataFile);
-      fs::path dataPath(fields.dataFile);
-      if (dataPath.is_relative() && !fields.dataFile.empty()) dataPath = listFolder / dataPath;
-      const bool font = kind == BlockKind::Font;
-      const uint32_t glyphOffset = static_cast<uint32_t>(fields.glyphIndex) * kGlyphRecordSize;
-
-      uint64_t fileSize = 0;
-      const ReadStatus read =
-          fields.dataFile.empty() ? ReadStatus::CannotOpen
-          : font ? ReadData(dataPath, int64_t{fields.glyphIndex} * kGlyphRecordSize,
-                            kGlyphRecordSize, data, fileSize)
-                 : ReadData(dataPath, 0, -1, data, fileSize);
-      if (read == ReadStatus::CannotOpen) {
+      ++outcome.blocksNamed;
+      const detail::LineData line = detail::ReadLineData(fields, kind, listFolder, data);
+      const std::string& name = line.name;
+      const bool font = line.font;
+      const uint32_t glyphOffset = line.glyphOffset;
+      const uint64_t fileSize = line.fileSize;
+      const detail::LineDataStatus read = line.status;
+      if (read == detail::LineDataStatus::CannotOpen) {
         // A line whose data file is missing goes on with the next line at once,
         // without letting the window draw.
         add(messages::CannotOpenData(name), true);
         continue;
       }
-      if (read == ReadStatus::PastEnd) {
+      if (read == detail::LineDataStatus::PastEnd) {
         // Fewer than 32 bytes would make a glyph of another size; refuse it.
         add(messages::GlyphPastEnd(name), true);
         add(messages::FontChar(glyphOffset), true);
-      } else if (read == ReadStatus::TooLarge) {
+      } else if (read == detail::LineDataStatus::TooLarge) {
         add(messages::DataTooLarge(name, fileSize - kMaxBlockData), true);
       } else {
         const uint8_t type = static_cast<uint8_t>(fields.type);

@@ -116,6 +116,8 @@ DecompressOutcome DecompressTableToFiles(const UtilityState& state, uint32_t tab
 
   const TableStatus table = ForEachTableBlock(image, tableOffset, [&](uint32_t k, uint32_t block) {
     const DecodeResult decoded = DecodeBlock(image, block, work);
+    ++outcome.blocks;
+    if (decoded.ok()) ++outcome.blocksDone;
     // Record k lies at 32 x k whatever the block holds, so the list's glyph
     // indexes and the data file stay in step.
     std::vector<uint8_t> record(kGlyphRecordSize, 0);
@@ -143,12 +145,14 @@ DecompressOutcome DecompressTableToFiles(const UtilityState& state, uint32_t tab
   const auto* text = reinterpret_cast<const uint8_t*>(list.data());
   if (!WriteFileAtomically(outcome.listFile, std::span<const uint8_t>(text, list.size())).ok) {
     outcome.entries.clear();
+    outcome.blocksDone = 0;
     outcome.message = messages::kCannotCreateDirectory;
     return outcome;
   }
   if (!WriteFileAtomically(outcome.dataFile, data).ok) {
     outcome.clearList = true;
     outcome.entries.clear();
+    outcome.blocksDone = 0;
     outcome.message = messages::kCannotOpenOutput;
     return outcome;
   }

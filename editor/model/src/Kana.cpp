@@ -209,15 +209,25 @@ std::vector<std::string> KanaViewItems(std::span<const uint8_t> area, const Doub
   return items;
 }
 
-KanaDumpResult WriteKanaDumpFile(const EditorState& state, size_t stringCount,
-                                 const std::filesystem::path& path) {
+std::optional<std::string> KanaDumpOfSelection(const EditorState& state) {
+  if (!state.rom.loaded() || !state.workRam) return std::nullopt;
+  return KanaDumpText(KanaDataArea(*state.workRam), state.doubleByteTable, state.currentStringCount,
+                      IsBlockMarked(state.rom, state.currentBlock));
+}
+
+std::optional<std::vector<std::string>> KanaViewOfSelection(const EditorState& state) {
+  if (!state.rom.loaded() || !state.workRam) return std::nullopt;
+  return KanaViewItems(KanaDataArea(*state.workRam), state.doubleByteTable,
+                       state.currentStringCount, IsBlockMarked(state.rom, state.currentBlock));
+}
+
+KanaDumpResult WriteKanaDumpFile(const EditorState& state, const std::filesystem::path& path) {
   KanaDumpResult result;
-  if (!state.rom.loaded() || !state.workRam) return result;
+  const std::optional<std::string> text = KanaDumpOfSelection(state);
+  if (!text) return result;
   result.ran = true;
-  const std::string text = KanaDumpText(KanaDataArea(*state.workRam), state.doubleByteTable,
-                                        stringCount, IsBlockMarked(state.rom, state.currentBlock));
   const WriteResult w = WriteFileAtomically(
-      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text->data()), text->size()));
   if (!w.ok) {
     result.message = messages::kKanaDumpCannotCreate;
     result.detail = w.detail;

@@ -63,8 +63,9 @@ class LineCursor {
   LineCursor(std::basic_string_view<Char> text, size_t pos, size_t maxPiece)
       : text_(text), pos_(pos > text.size() ? text.size() : pos), max_(maxPiece) {}
 
-  // Lines are split at every line break, so a text ending in a break has an empty
-  // last line, as the editor control shows it. False after the last line.
+  // A line break ends its line: the lines of a script file all end with CR LF, so
+  // a text that ends in a break has no empty line after it (the editor control
+  // shows one, but nothing was written there). False after the last line.
   bool Next(std::basic_string_view<Char>& piece) {
     if (done_) return false;
     size_t end = pos_;
@@ -72,6 +73,7 @@ class LineCursor {
     piece = text_.substr(pos_, end - pos_);
     if (end < text_.size() && IsLineBreak(text_[end])) {
       pos_ = end + 1;
+      if (pos_ == text_.size()) done_ = true;
     } else if (end == text_.size()) {
       done_ = true;
     } else {

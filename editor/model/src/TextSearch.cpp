@@ -1,6 +1,7 @@
 #include "varnel/editor/TextSearch.h"
 
 #include "TextLines.h"
+#include "varnel/common/TextRules.h"
 
 using namespace varnel::common;
 
@@ -75,6 +76,28 @@ std::vector<std::basic_string_view<Char>> SectionTextLinesT(std::basic_string_vi
   return lines;
 }
 
+template <typename Char>
+std::vector<int32_t> SectionPositionsT(std::basic_string_view<Char> text, uint32_t count) {
+  std::vector<int32_t> positions(count, -1);
+  constexpr std::string_view kKey = ".STRING ";
+  const auto size = static_cast<int32_t>(text.size());
+  for (int32_t at = FindNoCaseT(text, 0, size, kKey); at >= 0;
+       at = FindNoCaseT(text, at + 1, size - at - 1, kKey)) {
+    // ".STRING n" matches every number whose digits begin the digits here:
+    // ".STRING 105" holds ".STRING 1" and ".STRING 10" too.
+    uint64_t n = 0;
+    for (size_t i = static_cast<size_t>(at) + kKey.size(); i < text.size(); ++i) {
+      const int digit = common::HexDigitValue(text[i]);
+      if (digit < 0 || digit > 9) break;
+      n = n * 10 + static_cast<unsigned>(digit);
+      if (n >= count) break;
+      if (positions[n] < 0) positions[n] = at;
+      if (n == 0) break;  // no number is written with a leading 0
+    }
+  }
+  return positions;
+}
+
 }  // namespace
 
 FindResult Find1Find(EditorState& state, std::string_view text, const FindRequest& request) {
@@ -104,6 +127,13 @@ std::vector<std::string_view> SectionTextLines(std::string_view text, size_t pos
 }
 std::vector<std::u16string_view> SectionTextLines(std::u16string_view text, size_t position) {
   return SectionTextLinesT(text, position);
+}
+
+std::vector<int32_t> SectionPositions(std::string_view text, uint32_t count) {
+  return SectionPositionsT(text, count);
+}
+std::vector<int32_t> SectionPositions(std::u16string_view text, uint32_t count) {
+  return SectionPositionsT(text, count);
 }
 
 }  // namespace varnel::editor

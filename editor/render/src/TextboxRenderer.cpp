@@ -418,4 +418,13 @@ void PresentPreview(EditorState& state) {
   }
 }
 
+void DrawGlyphPicture(const std::vector<uint8_t>& font, std::optional<uint16_t> glyph,
+                      std::span<Pixel, kGlyphPictureWidth * kGlyphPictureHeight> pixels) {
+  std::array<uint8_t, kGlyphCellSize> cell{};
+  if (glyph) GameGlyphToCell(font, *glyph & 0x7FFu, cell);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = cell[i] == 3 ? kTextInk : cell[i] == 2 ? kTextHighlight : kTextBackground;
+  }
+}
+
 }  // namespace varnel::render

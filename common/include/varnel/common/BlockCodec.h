@@ -51,6 +51,7 @@ std::string_view DecodeStatusText(DecodeStatus status);
 // Decodes the block at `offset` into work.dataArea(). Type 3 is the LZSS stream;
 // type 0 is stored data laid out like type 3 (the 16-bit size at offset + 1, the
 // bytes from offset + 5); other types yield nothing.
+// work.dataLength becomes the output length (unchanged without an image).
 DecodeResult DecodeBlock(ImageView image, uint32_t offset, WorkRam& work);
 
 // The editor's form: the output length, or -1 when no image is loaded.

@@ -15,6 +15,9 @@ struct WorkRam {
   static constexpr size_t kDataAreaSize = 0x10000;
 
   std::vector<uint8_t> bytes = std::vector<uint8_t>(kSize, 0);
+  // Output length of the last block decoded into the data area (DecodeBlock
+  // keeps it); the data area holds that block's output until the next decode.
+  uint16_t dataLength = 0;
 
   uint8_t* window() { return bytes.data(); }
   uint8_t* dataArea() { return bytes.data() + kWindowSize; }

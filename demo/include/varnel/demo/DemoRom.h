@@ -37,7 +37,9 @@ std::vector<uint8_t> BuildDemoRom(bool copierHeader);
 // The files of the sample workspace.
 std::string DemoDataFile();   // text block data file, CR LF
 std::string DemoTableFile();  // table file, CR LF
-std::string DemoScriptFile(); // Dumps/00030000.txt with a short translation
+// Dumps/00030000.txt: a translation of block 0 with one untranslated string (6)
+// and one that is too wide for the box (10).
+std::string DemoScriptFile();
 
 struct WorkspaceResult {
   bool ok = false;

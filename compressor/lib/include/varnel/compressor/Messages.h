@@ -47,4 +47,13 @@ std::string OutsideImage(std::string_view kindPrefix, std::string_view name, uin
 // Ours: a .FONT line whose 32-byte record lies (partly) past the end of its file.
 std::string GlyphPastEnd(std::string_view name);
 
+// Ours: repacking a list (varnel2 repack).
+std::string NotATableBlock(std::string_view kindPrefix, std::string_view name, uint32_t start);
+std::string UnlistedTableBlock(uint32_t index, uint32_t offset);
+std::string TableInsideSpan(uint32_t tableOffset, uint32_t spanStart);
+std::string TableLengthWouldChange(uint32_t tableOffset);
+std::string SpanOutsideBank(uint32_t start, uint32_t end);
+std::string RepackTooLarge(uint64_t needed, uint32_t start, uint32_t end);
+std::string Repacked(size_t blocks, uint32_t start, uint64_t used, uint32_t end);
+
 }  // namespace varnel::comp::messages

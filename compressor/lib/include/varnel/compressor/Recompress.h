@@ -27,7 +27,10 @@ struct RecompressOutcome : common::Outcome {
   bool stopped = false;  // the observer ended the run early
   std::vector<ListEntry> entries;
   size_t blocksWritten = 0;
+  size_t blocksNamed = 0;  // .COMP and .FONT lines that were run
 
+  // Every line that names a block is written or reported as an error.
+  size_t BlocksFailed() const { return blocksNamed - blocksWritten; }
   bool HasErrors() const;
 };
 

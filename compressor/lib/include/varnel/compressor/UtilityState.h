@@ -88,6 +88,8 @@ struct DecompressOutcome : common::Outcome {
   bool clearList = false;  // the message list is cleared before `entries` are added
   std::vector<ListEntry> entries;
   std::filesystem::path folder, dataFile, listFile;
+  size_t blocks = 0;      // the table's entries that were visited
+  size_t blocksDone = 0;  // blocks decoded and written (0 when the files were not written)
 
   bool HasErrors() const;
 };

@@ -77,12 +77,30 @@ inline constexpr std::string_view kKanaViewCaption = "Current Kana Dump";
 inline constexpr std::string_view kKanaMarkedLine = "Block is in english already.";
 inline constexpr std::string_view kKanaNonTextLine = "NON-TEXT DATA";
 
+// Memory dump: the kana dump's dialog title and failure text; no message on success.
+inline constexpr std::string_view kMemoryDumpDialogTitle = kKanaDumpDialogTitle;
+inline constexpr std::string_view kMemoryDumpCannotCreate = kKanaDumpCannotCreate;
+
 // Table file loader.
 inline constexpr std::string_view kTableDialogTitle = "Open TABLE File";
 inline constexpr std::string_view kTableDialogFilter = "Table File | *.tbl";
 inline constexpr std::string_view kTableCannotOpen = "Could not load the table file...";
 inline constexpr std::string_view kTableOutOfMemory =
     "Error Allocating Memory for the Table File...";
+
+// The fit check's findings for one string (printf formats; lines count from 1).
+inline constexpr std::string_view kFitNoSection = "no section \".STRING %u\"";
+inline constexpr std::string_view kFitOtherSection =
+    "no section \".STRING %u\": the search stops at \".STRING %u\"";
+inline constexpr std::string_view kFitEmptySection = "empty section";
+inline constexpr std::string_view kFitTooWide = "line %u is %u pixel%s too wide";
+inline constexpr std::string_view kFitTooManyLines = "%u lines, the box shows %u";
+inline constexpr std::string_view kFitEmptyLine =
+    "line %u ends on the wrap point: the line break after it leaves an empty line";
+inline constexpr std::string_view kFitUnknownCode = "unknown code \"%s\" in line %u";
+inline constexpr std::string_view kFitUnknownCodes = "unknown code \"%s\" in line %u (%u in all)";
+inline constexpr std::string_view kFitTruncated =
+    "the section is longer than the editor's 128 KB and was cut";
 
 }  // namespace messages
 }  // namespace varnel::editor

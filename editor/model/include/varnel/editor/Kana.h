@@ -66,9 +66,15 @@ struct KanaDumpResult : common::Outcome {
   bool written = false;
 };
 
-// Writes the dump of the selected block (currentBlock, stringCount strings in
-// the string list) from the state's data area.
-KanaDumpResult WriteKanaDumpFile(const EditorState& state, size_t stringCount,
-                                 const std::filesystem::path& path);
+// What both kana commands list for the selected block: the data area as the
+// last decode left it (nothing decodes for them: after a ROM open it holds the
+// font's last block), one section per entry of the string list
+// (currentStringCount: none before a block was selected) and the marker of
+// currentBlock. None without a ROM or a work area: the commands do nothing.
+std::optional<std::string> KanaDumpOfSelection(const EditorState& state);
+std::optional<std::vector<std::string>> KanaViewOfSelection(const EditorState& state);
+
+// Dump Kana to a file after its dialog: writes KanaDumpOfSelection whole.
+KanaDumpResult WriteKanaDumpFile(const EditorState& state, const std::filesystem::path& path);
 
 }  // namespace varnel::editor

@@ -49,9 +49,16 @@ int32_t LineOfPosition(std::u16string_view text, int32_t position);
 // The text lines of the section whose ".STRING" line holds `position`: the lines
 // after it, up to the first that begins with ".ENDS" (any case) or is ".ENDS"
 // once trimmed. Lines longer than 255 characters go on as the next line, as
-// everywhere in the editor's files.
+// everywhere in the editor's files. A line break ends its line, so a section
+// that runs to the end of a text ending in a line break has no empty line after it.
 std::vector<std::string_view> SectionTextLines(std::string_view text, size_t position);
 std::vector<std::u16string_view> SectionTextLines(std::u16string_view text, size_t position);
+
+// For each string n below `count`, where string selection's search from the top
+// (no selection) finds ".STRING n", -1 where it finds nothing: the same answers
+// as FindNoCase for every n, in one pass over the text.
+std::vector<int32_t> SectionPositions(std::string_view text, uint32_t count);
+std::vector<int32_t> SectionPositions(std::u16string_view text, uint32_t count);
 
 // The longest line the editor's files and sections hold.
 inline constexpr size_t kMaxLineLength = common::kTextLinePiece;

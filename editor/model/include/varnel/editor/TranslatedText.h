@@ -33,4 +33,23 @@ EncodeResult EncodeTranslatedText(std::span<const std::u16string_view> lines,
 EncodeResult EncodeSection(std::string_view text, size_t position, std::span<uint8_t> out);
 EncodeResult EncodeSection(std::u16string_view text, size_t position, std::span<uint8_t> out);
 
+// The longest unknown code reported, its brackets included.
+inline constexpr size_t kMaxUnknownCodeText = 34;
+
+// Takes the encoded text byte by byte as the encoder writes it, without a buffer.
+class EncodedTextReader {
+ public:
+  virtual ~EncodedTextReader() = default;
+  // Every byte, the closing 0xFF included, cut where translatedText would cut them.
+  virtual void Byte(uint8_t byte) = 0;
+  // A bracketed name that is no code ("[PLAYR]": a letter, then letters, digits
+  // or '_'), reported before the encoder writes it letter by letter.
+  virtual void UnknownCode(std::string_view code) { (void)code; }
+};
+
+// EncodeSection into a reader instead of translatedText: the same bytes, and the
+// same cut at the size of translatedText.
+EncodeResult EncodeSection(std::string_view text, size_t position, EncodedTextReader& reader);
+EncodeResult EncodeSection(std::u16string_view text, size_t position, EncodedTextReader& reader);
+
 }  // namespace varnel::editor

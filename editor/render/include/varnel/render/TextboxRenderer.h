@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "varnel/editor/EditorState.h"
 #include "varnel/render/PreviewBuffers.h"
@@ -36,5 +39,13 @@ void RedrawPreview(editor::EditorState& state);
 
 // Hands the picture to the presenter, when a ROM is loaded and a presenter is set.
 void PresentPreview(editor::EditorState& state);
+
+// One glyph of the game's font as the game box draws it, into an 8 x 16 picture
+// (row by row): value 3 in the ink colour, 2 in the highlight colour, the rest
+// background. No glyph, or a glyph beyond the font's records, gives an empty picture.
+inline constexpr int kGlyphPictureWidth = 8;
+inline constexpr int kGlyphPictureHeight = 16;
+void DrawGlyphPicture(const std::vector<uint8_t>& font, std::optional<uint16_t> glyph,
+                      std::span<Pixel, kGlyphPictureWidth * kGlyphPictureHeight> pixels);
 
 }  // namespace varnel::render

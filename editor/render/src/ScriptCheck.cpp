@@ -1,0 +1,106 @@
+#include "varnel/render/ScriptCheck.h"
+
+#include <cstdio>
+
+#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/TextSearch.h"
+
+using namespace varnel::editor;
+
+namespace varnel::render {
+
+namespace {
+
+template <typename... Args>
+Finding Make(FindingKind kind, uint32_t line, uint32_t amount, std::string_view format,
+             Args... args) {
+  if constexpr (sizeof...(args) == 0) {
+    return {kind, line, amount, std::string(format)};
+  } else {
+    char text[160];
+    std::snprintf(text, sizeof text, format.data(), args...);
+    return {kind, line, amount, text};
+  }
+}
+
+template <typename Char>
+ScriptCheck CheckScriptT(std::basic_string_view<Char> script, uint32_t stringCount,
+                         bool variableWidth) {
+  ScriptCheck check;
+  const std::vector<int32_t> positions = SectionPositions(script, stringCount);
+  check.strings.resize(stringCount);
+  std::vector<LineFit> lines(16);
+  for (uint32_t n = 0; n < stringCount; ++n) {
+    StringCheck& s = check.strings[n];
+    s.string = n;
+    s.position = positions[n];
+    s.fit = CheckSectionFit(script, n, s.position, variableWidth, lines);
+    if (s.fit.lines > lines.size()) {
+      lines.resize(s.fit.lines);
+      s.fit = CheckSectionFit(script, n, s.position, variableWidth, lines);
+    }
+    s.lines.assign(lines.begin(), lines.begin() + s.fit.lines);
+    s.findings = DescribeFit(s.fit, n, s.lines);
+    check.translated += s.fit.translated() ? 1 : 0;
+    check.faulty += s.fit.faulty() ? 1 : 0;
+  }
+  return check;
+}
+
+}  // namespace
+
+std::vector<Finding> DescribeFit(const TextFit& fit, uint32_t stringIndex,
+                                 std::span<const LineFit> lines) {
+  namespace m = messages;
+  std::vector<Finding> out;
+  switch (fit.section) {
+    case SectionState::Missing:
+      if (fit.otherString != kNoLine) {
+        out.push_back(Make(FindingKind::OtherSection, kNoLine, 0, m::kFitOtherSection, stringIndex,
+                           fit.otherString));
+      } else {
+        out.push_back(Make(FindingKind::NoSection, kNoLine, 0, m::kFitNoSection, stringIndex));
+      }
+      return out;
+    case SectionState::Empty:
+      out.push_back(Make(FindingKind::EmptySection, kNoLine, 0, m::kFitEmptySection));
+      break;
+    case SectionState::Present:
+      break;
+  }
+  const size_t named = std::min<size_t>(lines.size(), fit.lines);
+  for (uint32_t i = 0; i < named; ++i) {
+    const uint32_t pixels = lines[i].overflow();
+    if (pixels == 0) continue;
+    out.push_back(Make(FindingKind::TooWide, i, pixels, m::kFitTooWide, i + 1, pixels,
+                       pixels == 1 ? "" : "s"));
+  }
+  if (fit.tooManyLines()) {
+    out.push_back(Make(FindingKind::TooManyLines, kNoLine, fit.boxLines, m::kFitTooManyLines,
+                       fit.boxLines, kTranslatedBoxLines));
+  }
+  if (fit.emptyLineAfter != kNoLine) {
+    out.push_back(Make(FindingKind::EmptyLine, fit.emptyLineAfter, 0, m::kFitEmptyLine,
+                       fit.emptyLineAfter + 1));
+  }
+  if (fit.unknownCodes > 0) {
+    const std::string code(fit.firstUnknownCode());
+    out.push_back(fit.unknownCodes == 1
+                      ? Make(FindingKind::UnknownCode, fit.firstUnknownLine, 1, m::kFitUnknownCode,
+                             code.c_str(), fit.firstUnknownLine + 1)
+                      : Make(FindingKind::UnknownCode, fit.firstUnknownLine, fit.unknownCodes,
+                             m::kFitUnknownCodes, code.c_str(), fit.firstUnknownLine + 1,
+                             fit.unknownCodes));
+  }
+  if (fit.truncated) out.push_back(Make(FindingKind::Truncated, kNoLine, 0, m::kFitTruncated));
+  return out;
+}
+
+ScriptCheck CheckScript(std::string_view script, uint32_t stringCount, bool variableWidth) {
+  return CheckScriptT(script, stringCount, variableWidth);
+}
+ScriptCheck CheckScript(std::u16string_view script, uint32_t stringCount, bool variableWidth) {
+  return CheckScriptT(script, stringCount, variableWidth);
+}
+
+}  // namespace varnel::render

@@ -1,0 +1,185 @@
+#include "varnel/render/TextFit.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+
+#include "varnel/editor/TextSearch.h"
+#include "varnel/render/BuiltinFont.h"
+
+using namespace varnel::editor;
+
+namespace varnel::render {
+
+namespace {
+
+constexpr std::string_view kSectionKey = ".STRING ";
+
+// The variable advance of every byte in the built-in font's 8 x 16 cell: the
+// rightmost column with ink plus 2, ink in column 0 alone counting as column 1,
+// and 6 for a glyph without ink (RenderTextbox's rule).
+const std::array<uint8_t, 256>& VariableAdvances() {
+  static const std::array<uint8_t, 256> advances = [] {
+    std::array<uint8_t, 256> a{};
+    for (unsigned b = 0; b < a.size(); ++b) {
+      uint8_t ink = 0;
+      for (const uint8_t row : BuiltinGlyph(static_cast<uint8_t>(b))) ink |= row;
+      // Bit 7 is column 0.
+      const int column = ink == 0 ? 4 : std::max(7 - std::countr_zero(ink), 1);
+      a[b] = static_cast<uint8_t>(column + 2);
+    }
+    return a;
+  }();
+  return advances;
+}
+
+// Follows the encoded bytes with the pen of the translated box.
+class FitLayout final : public EncodedTextReader {
+ public:
+  FitLayout(TextFit& fit, bool variableWidth, std::span<LineFit> lines)
+      : fit_(fit), variableWidth_(variableWidth), lines_(lines) {}
+
+  void Byte(uint8_t b) override {
+    if (ended_) return;  // the box stops at the first 0xFF, "[$FF]" included
+    if (b == kTextEnd) {
+      EndLine(false);
+      ended_ = true;
+      return;
+    }
+    if (b == kTextNewline) {
+      EndLine(true);
+      penX_ = 0;
+      ++boxLine_;
+      ++index_;
+      line_ = LineFit{0, boxLine_, boxLine_, false};
+      return;
+    }
+    if (b != ' ') {
+      if (pendingEmptyLine_ != kNoLine && fit_.emptyLineAfter == kNoLine) {
+        fit_.emptyLineAfter = pendingEmptyLine_;
+      }
+      contentLine_ = boxLine_;
+    }
+    const uint32_t advance = variableWidth_ ? advances_[b] : 8;
+    line_.lastBoxLine = boxLine_;
+    line_.width += advance;
+    penX_ += advance;
+    // The test follows the advance: the glyph that reaches the wrap point stays.
+    line_.endsOnWrap = penX_ >= kTranslatedWrapX;
+    if (line_.endsOnWrap) {
+      penX_ = 0;
+      ++boxLine_;
+    }
+  }
+
+  void UnknownCode(std::string_view code) override {
+    if (fit_.unknownCodes++ > 0) return;
+    fit_.firstUnknownLine = index_;
+    const size_t n = std::min(code.size(), fit_.firstUnknownCodeText.size());
+    std::copy_n(code.begin(), n, fit_.firstUnknownCodeText.begin());
+    fit_.firstUnknownCodeLength = static_cast<uint8_t>(n);
+  }
+
+  void Finish() {
+    fit_.lines = index_ + 1;
+    fit_.boxLines = contentLine_ == kNoLine ? 0 : contentLine_ + 1;
+    fit_.section = contentLine_ == kNoLine ? SectionState::Empty : SectionState::Present;
+  }
+
+ private:
+  void EndLine(bool breakFollows) {
+    if (line_.tooWide() && fit_.tooWideLines++ == 0) fit_.firstTooWideLine = index_;
+    if (line_.width > fit_.widestWidth) {
+      fit_.widestWidth = line_.width;
+      fit_.widestLine = index_;
+    }
+    // The wrap and the break both move down; that shows only when more follows.
+    if (breakFollows && line_.endsOnWrap && pendingEmptyLine_ == kNoLine) {
+      pendingEmptyLine_ = index_;
+    }
+    if (index_ < lines_.size()) lines_[index_] = line_;
+  }
+
+  TextFit& fit_;
+  const bool variableWidth_;
+  const std::array<uint8_t, 256>& advances_ = VariableAdvances();
+  std::span<LineFit> lines_;
+  LineFit line_;
+  uint32_t index_ = 0;    // line as written
+  uint32_t boxLine_ = 0;  // the pen's line in the box
+  uint32_t penX_ = 0;
+  uint32_t contentLine_ = kNoLine;  // box line of the last glyph other than a space
+  uint32_t pendingEmptyLine_ = kNoLine;
+  bool ended_ = false;
+};
+
+template <typename Char>
+bool IsDigit(Char c) {
+  return c >= Char('0') && c <= Char('9');
+}
+
+// The number of the ".STRING" line found at `at` when its digits run on past
+// those of `stringIndex` (".STRING 10" found for string 1); kNoLine otherwise.
+template <typename Char>
+uint32_t OtherString(std::basic_string_view<Char> script, size_t at, uint32_t stringIndex) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, stringIndex);
+  (void)ec;
+  const size_t numberAt = at + kSectionKey.size();
+  size_t next = numberAt + static_cast<size_t>(end - digits);
+  if (next >= script.size() || !IsDigit(script[next])) return kNoLine;
+  uint64_t n = 0;
+  for (size_t i = numberAt; i < script.size() && IsDigit(script[i]); ++i) {
+    n = std::min<uint64_t>(n * 10 + static_cast<uint64_t>(script[i] - Char('0')), kNoLine - 1);
+  }
+  return static_cast<uint32_t>(n);
+}
+
+template <typename Char>
+TextFit CheckSectionFitT(std::basic_string_view<Char> script, uint32_t stringIndex,
+                         int64_t position, bool variableWidth, std::span<LineFit> lines) {
+  TextFit fit;
+  if (position < 0 || static_cast<uint64_t>(position) >= script.size()) return fit;
+  const auto at = static_cast<size_t>(position);
+  fit.otherString = OtherString(script, at, stringIndex);
+  if (fit.otherString != kNoLine) return fit;
+  FitLayout layout(fit, variableWidth, lines);
+  fit.truncated = EncodeSection(script, at, layout).truncated;
+  layout.Finish();
+  return fit;
+}
+
+template <typename Char>
+TextFit CheckStringFitT(std::basic_string_view<Char> script, uint32_t stringIndex,
+                        bool variableWidth, std::span<LineFit> lines) {
+  char needle[32];
+  std::copy(kSectionKey.begin(), kSectionKey.end(), needle);
+  const auto [end, ec] =
+      std::to_chars(needle + kSectionKey.size(), needle + sizeof needle, stringIndex);
+  (void)ec;
+  const std::string_view search(needle, static_cast<size_t>(end - needle));
+  const int32_t at = FindNoCase(script, 0, static_cast<int32_t>(script.size()), search);
+  return CheckSectionFitT(script, stringIndex, at, variableWidth, lines);
+}
+
+}  // namespace
+
+TextFit CheckSectionFit(std::string_view script, uint32_t stringIndex, int64_t position,
+                        bool variableWidth, std::span<LineFit> lines) {
+  return CheckSectionFitT(script, stringIndex, position, variableWidth, lines);
+}
+TextFit CheckSectionFit(std::u16string_view script, uint32_t stringIndex, int64_t position,
+                        bool variableWidth, std::span<LineFit> lines) {
+  return CheckSectionFitT(script, stringIndex, position, variableWidth, lines);
+}
+
+TextFit CheckStringFit(std::string_view script, uint32_t stringIndex, bool variableWidth,
+                       std::span<LineFit> lines) {
+  return CheckStringFitT(script, stringIndex, variableWidth, lines);
+}
+TextFit CheckStringFit(std::u16string_view script, uint32_t stringIndex, bool variableWidth,
+                       std::span<LineFit> lines) {
+  return CheckStringFitT(script, stringIndex, variableWidth, lines);
+}
+
+}  // namespace varnel::render
