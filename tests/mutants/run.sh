@@ -11,8 +11,8 @@
 #   --keep         leave the scratch copy in place (its path is printed)
 #   FAULT          a fault's file name without .patch or .env (default: all)
 #
-# A fault is a NAME.patch (a unified diff against the tree, applied with patch -p1;
-# its first line says what it breaks) or a NAME.env (environment settings for the
+# A fault is a NAME.patch (a unified diff against the tree, applied with patch -p1
+# and no fuzz, so a stale one is refused; its first line says what it breaks) or a NAME.env (environment settings for the
 # test run, one VAR=value a line, for faults in how the tests are run).
 # The scratch copy holds the files git knows of or would add, as they are in
 # the working tree now; each preset is built and tested once without a fault
@@ -47,6 +47,17 @@ for name in "${faults[@]}"; do
     echo "run.sh: no fault named $name in $here" >&2; exit 2
   fi
 done
+
+# A patch must apply exactly (no fuzz): one that no longer does is stale.
+stale=0
+for name in "${faults[@]}"; do
+  if [ -e "$here/$name.patch" ] &&
+     ! patch -p1 -F0 --dry-run -s -d "$root" <"$here/$name.patch" >/dev/null 2>&1; then
+    echo "run.sh: $name.patch no longer applies to the tree; make it again" >&2
+    stale=1
+  fi
+done
+[ $stale -eq 0 ] || exit 2
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/varnel-mutants.XXXXXX")
 cleanup() { if [ $keep -eq 0 ]; then rm -rf "$scratch"; else echo "scratch copy kept: $scratch"; fi; }
@@ -117,7 +128,7 @@ for name in "${faults[@]}"; do
   rm -rf "$scratch/.mutant-golden"
   cp -a "$scratch/tests/fixtures/golden" "$scratch/.mutant-golden"
   if [ -e "$patchfile" ]; then
-    patch -p1 -s -d "$scratch" <"$patchfile"
+    patch -p1 -F0 -s -d "$scratch" <"$patchfile"
   fi
   for preset in "${presets[@]}"; do
     log="$scratch/.mutant-logs/$name-$preset"
@@ -137,7 +148,7 @@ for name in "${faults[@]}"; do
     fi
   done
   if [ -e "$patchfile" ]; then
-    patch -p1 -R -s -d "$scratch" <"$patchfile"
+    patch -p1 -F0 -R -s -d "$scratch" <"$patchfile"
   fi
   rm -rf "$scratch/tests/fixtures/golden"
   mv "$scratch/.mutant-golden" "$scratch/tests/fixtures/golden"
