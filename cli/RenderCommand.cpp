@@ -11,6 +11,9 @@
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/GameString.h"
 #include "varnel/editor/ScriptTextFile.h"
+#include "varnel/editor/Selection.h"
+#include "varnel/editor/TableMap.h"
+#include "varnel/editor/TextInsertion.h"
 #include "varnel/editor/TextSearch.h"
 #include "varnel/editor/TranslatedText.h"
 #include "varnel/render/TextboxRenderer.h"
@@ -76,6 +79,27 @@ bool PngPicture(const PictureRows& picture, int scale, std::vector<uint8_t>& out
 }
 #endif
 
+// The upper box draws the string its pointer names, so with --table the command's
+// own copy of the image gets the encoded string there; it moves to the start of
+// the bank when it would run past the image or over its own pointer.
+bool PutTableString(RomImage& rom, const BlockDescriptor& block, uint32_t index,
+                    const GameString& old, const std::vector<uint8_t>& bytes) {
+  const uint64_t entry = uint64_t{block.pointerTable} + 2 * uint64_t{index};
+  const uint32_t bank = block.textBank & 0xFF0000u;
+  const auto fits = [&](uint64_t at) {
+    return (at & ~uint64_t{0xFFFF}) == bank && at + bytes.size() <= rom.imageSize() &&
+           (at + bytes.size() <= entry || at >= entry + 2);
+  };
+  uint64_t at = old.offset;
+  if (!fits(at)) at = bank;
+  if (!fits(at)) at = entry + 2;
+  if (!fits(at)) return false;
+  std::copy(bytes.begin(), bytes.end(), rom.image().begin() + static_cast<ptrdiff_t>(at));
+  rom.image()[entry] = static_cast<uint8_t>(at & 0xFF);
+  rom.image()[entry + 1] = static_cast<uint8_t>((at >> 8) & 0xFF);
+  return true;
+}
+
 }  // namespace
 
 void AddRenderCommand(CLI::App& app, Action& action) {
@@ -85,6 +109,7 @@ void AddRenderCommand(CLI::App& app, Action& action) {
     uint32_t block = 0;
     uint32_t string = 0;
     std::string script;
+    std::string table;
     bool vwf = false;
     bool noVwf = false;
     std::string hue;
@@ -107,9 +132,15 @@ void AddRenderCommand(CLI::App& app, Action& action) {
   cmd->add_option("BLOCK", opts->block, "index of the block in the data file's list, from 0")
       ->required();
   cmd->add_option("STRING", opts->string, "index of the string in the block, from 0")->required();
-  cmd->add_option("--script", opts->script,
-                  "script text file; its \".STRING n\" section fills the lower box")
-      ->option_text("FILE");
+  auto* scriptOption =
+      cmd->add_option("--script", opts->script,
+                      "script text file; its \".STRING n\" section fills the lower box")
+          ->option_text("FILE");
+  cmd->add_option("--table", opts->table,
+                  "table file: the upper box shows the section encoded through it, as it will "
+                  "be inserted")
+      ->option_text("TABLEFILE")
+      ->needs(scriptOption);
   auto* vwf = cmd->add_flag("--vwf", opts->vwf, "variable-width layout");
   cmd->add_flag("--no-vwf", opts->noVwf, "fixed 8-pixel layout")->excludes(vwf);
   cmd->add_option("--hue", opts->hue, "box colour")->check(CLI::IsMember({"blue", "green", "red"}));
@@ -148,13 +179,32 @@ void AddRenderCommand(CLI::App& app, Action& action) {
       if (!SelectGameString(*state, opts->rom, opts->data, opts->block, opts->string, true, s)) {
         return kExitFailed;
       }
-      const BlockDescriptor& block = state->blocks[opts->block];
 
       std::optional<std::string> script;
       if (!opts->script.empty()) {
         script = LoadScriptText(opts->script);
         if (!script) {
           Fail(opts->script + ": could not read the script text file");
+          return kExitFailed;
+        }
+      }
+
+      if (!opts->table.empty()) {
+        const BlockDescriptor& block = state->blocks[opts->block];
+        const std::optional<TableMap> table = LoadTableMap(opts->table);
+        if (!table) {
+          Fail(opts->table + ": could not read the table file");
+          return kExitFailed;
+        }
+        const SectionCodes section = EncodeStringSection(*table, *script, opts->string);
+        for (const InsertMessage& m : section.errors) Fail(opts->script + ": " + m.Describe());
+        if (!section.errors.empty()) return kExitFailed;
+        // Without text the string keeps its bytes, as insertion leaves it.
+        if (section.source == StringSource::Translated &&
+            !PutTableString(
+                state->rom, block, opts->string, s,
+                EncodeGameString(section.codes, block.pointerTable == kWholeByteExtensionTable))) {
+          Fail("no room in the image to draw the encoded string");
           return kExitFailed;
         }
       }
@@ -173,24 +223,18 @@ void AddRenderCommand(CLI::App& app, Action& action) {
         marks.Gradient1 = opts->gradient;
       }
 
-      // String selection: the game box, then the translated box when the
-      // section is found; without one the lower box stays as the picture began.
-      state->currentBlock = opts->block;
-      state->currentString = opts->string;
+      // The editor's string selection, with the boxes' scroll rows from the
+      // flags; without a section the lower box stays as the picture began.
       state->preview->canvases[0].scrollRow = static_cast<uint16_t>(opts->scrollGame * 16);
       state->preview->canvases[1].scrollRow = static_cast<uint16_t>(opts->scrollText * 16);
-      RenderTextbox(*state, RenderTarget::GameTextBox, state->fontFormat.glyphRows,
-                    state->fontFormat.glyphColumns);
-      if (script) {
-        const std::string search = ".STRING " + std::to_string(opts->string);
-        const int32_t at = FindNoCase(*script, 0, static_cast<int32_t>(script->size()), search);
-        if (at >= 0) {
-          EncodeSection(*script, static_cast<size_t>(at), state->translatedText);
-          RenderTextbox(*state, RenderTarget::TranslatedTextBox, 16, 8);
-        } else {
-          std::cerr << "varnel2: " << opts->script << ": no section \"" << search
-                    << "\"; the lower box is left empty\n";
-        }
+      StringSelectionRequest request;
+      request.string = opts->string;
+      request.keepScrollRows = true;
+      const StringSelection selection =
+          SelectString(*state, script ? std::string_view(*script) : std::string_view(), request);
+      if (script && !selection.sectionFound) {
+        std::cerr << "varnel2: " << opts->script << ": no section \".STRING " << opts->string
+                  << "\"; the lower box is left empty\n";
       }
 
       std::vector<uint8_t> bytes;
@@ -204,13 +248,7 @@ void AddRenderCommand(CLI::App& app, Action& action) {
       if (!png) bytes = RawPicture(picture);
       if (!WriteOutput(opts->output, bytes)) return kExitFailed;
 
-      char status[64];
-      std::snprintf(
-          status, sizeof status, "Offset: %06X | PTR: %04X -> %06X",
-          static_cast<unsigned>((block.pointerTable & 0xFF0000u) | state->currentStringPointer),
-          unsigned{state->currentStringPointer},
-          static_cast<unsigned>(block.pointerTable + 2 * opts->string));
-      std::cout << status << "\n";
+      std::cout << selection.offsetStatus << "\n";
       return kExitOk;
     };
   });

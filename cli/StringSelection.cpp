@@ -7,6 +7,7 @@
 #include "Command.h"
 #include "varnel/common/BlockCodec.h"
 #include "varnel/editor/DataFile.h"
+#include "varnel/editor/Selection.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
@@ -32,9 +33,11 @@ bool SelectGameString(EditorState& state, const std::string& romPath, const std:
          " block(s); there is no block " + std::to_string(blockIndex));
     return false;
   }
+  // The editor's block selection, without its script file.
+  const BlockSelection selection = SelectBlock(state, blockIndex, false);
   const BlockDescriptor& block = state.blocks[blockIndex];
   // The string list shows the low 16 bits of the count.
-  const uint32_t count = block.stringCount & 0xFFFF;
+  const uint32_t count = selection.stringCount;
   if (stringIndex >= count) {
     Fail(dataPath + ": block " + std::to_string(blockIndex) + " has " + std::to_string(count) +
          " string(s); there is no string " + std::to_string(stringIndex));

@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <exception>
@@ -16,9 +15,15 @@
 #include "varnel/common/BlockCodec.h"
 #include "varnel/compressor/BlockListFile.h"
 #include "varnel/compressor/Recompress.h"
+#include "varnel/ui/Conversions.h"
+#include "varnel/ui/Fonts.h"
+#include "varnel/ui/SlotGuard.h"
 
 using namespace varnel::common;
 using namespace varnel::comp;
+using varnel::ui::NamedFont;
+using varnel::ui::ToPath;
+using varnel::ui::ToQString;
 
 namespace varnel::comp::window {
 
@@ -34,33 +39,6 @@ const QColor kErrorColour(0xC0, 0x00, 0x00);
 // Marks an entry as an error for ScrollToFirstError.
 constexpr int kErrorRole = Qt::UserRole + 1;
 
-std::filesystem::path ToPath(const QString& file) {
-  return std::filesystem::path(QFile::encodeName(file).toStdString());
-}
-
-QString ToQString(const std::filesystem::path& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
-
-// The fixed item height of a VCL list box.
-class FixedHeightDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(kItemHeight);
-    return size;
-  }
-};
-
-// A font by its Windows name, with the metric twins Debian has.
-QFont NamedFont(const QStringList& families, int pixelHeight) {
-  QFont font;
-  font.setFamilies(families);
-  font.setPixelSize(pixelHeight);
-  return font;
-}
-
 }  // namespace
 
 TcmForm::TcmForm(UtilityState& state, varnel::ui::Dialogs& dialogs, QWidget* parent)
@@ -68,15 +46,12 @@ TcmForm::TcmForm(UtilityState& state, varnel::ui::Dialogs& dialogs, QWidget* par
   setObjectName(QStringLiteral("cmForm"));
   setWindowTitle(QStringLiteral("Compression Utility: Varnel Quorath 2"));
   // "MS Sans Serif", height -11: the form's font, which its controls inherit.
-  setFont(NamedFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                     QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
-                    11));
+  setFont(NamedFont(varnel::ui::SansSerifFamilies(), 11));
 
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
-  ListBox1->setFont(NamedFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 12));
-  ListBox1->setItemDelegate(new FixedHeightDelegate(ListBox1));
-  ListBox1->setUniformItemSizes(true);
+  ListBox1->setFont(NamedFont(varnel::ui::ArialFamilies(), 12));
+  varnel::ui::SetFixedRowHeight(ListBox1, kItemHeight);
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setTextElideMode(Qt::ElideNone);
   setCentralWidget(ListBox1);  // Align alClient
@@ -151,14 +126,7 @@ void TcmForm::showEvent(QShowEvent* event) {
 
 template <typename Handler>
 void TcmForm::Guarded(Handler&& handler) {
-  // An exception must not cross Qt's event loop: show it, as the
-  // application's standard exception display does, and end the program.
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    dialogs_.Stop(this, QString::fromLocal8Bit(e.what()), QApplication::applicationDisplayName());
-    QCoreApplication::exit(1);
-  }
+  varnel::ui::Guarded(this, dialogs_, std::forward<Handler>(handler));
 }
 
 void TcmForm::AddEntry(const ListEntry& entry) {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the tools and runs them on a fresh sample workspace: writes it, expands
 # the font's blocks, draws the preview of the first string, and, on a desktop,
-# opens the compression utility in it.
+# opens the script editor on it.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -18,5 +18,5 @@ WS="${1:-demo-workspace}"
 echo "Sample workspace in $WS: demo.smc, demo-data.txt, demo.tbl, Dumps/, 00130000/, preview.png"
 
 if [ -n "${DISPLAY:-}" ]; then
-  cd "$WS" && exec "$BIN/Varnel2Comp"
+  cd "$WS" && exec "$BIN/Varnel2Text" demo.smc demo-data.txt
 fi

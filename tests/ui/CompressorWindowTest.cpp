@@ -101,9 +101,9 @@ class CompressorWindowTest : public QObject {
       QKeySequence shortcut;
     } const items[] = {
         {form_->File1->menuAction(), "File1", "&File", {}},
-        {form_->OpenROMFile1, "OpenROMFile1", "&Open ROM File", QKeySequence("Ctrl+O")},
-        {form_->SaveROMFile1, "SaveROMFile1", "&Save ROM File", QKeySequence("Ctrl+S")},
-        {form_->Exit1, "Exit1", "E&xit ", QKeySequence("Alt+X")},
+        {form_->OpenROMFile1, "OpenROMFile1", "&Open ROM File", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {form_->SaveROMFile1, "SaveROMFile1", "&Save ROM File", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {form_->Exit1, "Exit1", "E&xit ", QKeySequence(Qt::ALT | Qt::Key_X)},
         {form_->Edit1->menuAction(), "Edit1", "&Edit", {}},
         {form_->DecompressBlock1->menuAction(), "DecompressBlock1", "Decompress Block...", {}},
         {form_->DataC02001, "DataC02001", "Font - $D30200", {}},

@@ -8,6 +8,7 @@ using varnel::ui::OpenFileSettings;
 using varnel::ui::SaveFileSettings;
 using varnel::ui::ScriptedDialogs;
 using varnel::ui::ToQtFilter;
+using namespace Qt::StringLiterals;
 
 class DialogsTest : public QObject {
   Q_OBJECT
@@ -16,24 +17,16 @@ class DialogsTest : public QObject {
   void filterConversion_data() {
     QTest::addColumn<QString>("ours");
     QTest::addColumn<QString>("qt");
-    QTest::newRow("snes") << "Snes file | *.smc"
-                          << "Snes file (*.smc)";
-    QTest::newRow("two patterns") << "SNES ROM | *.s*c; *.fig;"
-                                  << "SNES ROM (*.s*c *.fig)";
-    QTest::newRow("named in the text") << "IPS files (*.ips)|*.ips"
-                                       << "IPS files (*.ips)";
-    QTest::newRow("all files") << "All Files | *.*"
-                               << "All Files (*)";
-    QTest::newRow("two entries") << "Table files (*.tbl)|*.tbl|All Files | *.*"
-                                 << "Table files (*.tbl);;All Files (*)";
-    QTest::newRow("other parentheses") << "Text (plain)|*.txt"
-                                       << "Text (plain) (*.txt)";
-    QTest::newRow("no patterns") << "Anything |"
-                                 << "Anything (*)";
-    QTest::newRow("patterns alone") << "*.dat"
-                                    << "*.dat";
-    QTest::newRow("empty") << ""
-                           << "";
+    QTest::newRow("snes") << u"Snes file | *.smc"_s << u"Snes file (*.smc)"_s;
+    QTest::newRow("two patterns") << u"SNES ROM | *.s*c; *.fig;"_s << u"SNES ROM (*.s*c *.fig)"_s;
+    QTest::newRow("named in the text") << u"IPS files (*.ips)|*.ips"_s << u"IPS files (*.ips)"_s;
+    QTest::newRow("all files") << u"All Files | *.*"_s << u"All Files (*)"_s;
+    QTest::newRow("two entries") << u"Table files (*.tbl)|*.tbl|All Files | *.*"_s
+                                 << u"Table files (*.tbl);;All Files (*)"_s;
+    QTest::newRow("other parentheses") << u"Text (plain)|*.txt"_s << u"Text (plain) (*.txt)"_s;
+    QTest::newRow("no patterns") << u"Anything |"_s << u"Anything (*)"_s;
+    QTest::newRow("patterns alone") << u"*.dat"_s << u"*.dat"_s;
+    QTest::newRow("empty") << u""_s << u""_s;
   }
   void filterConversion() {
     QFETCH(QString, ours);
@@ -43,26 +36,26 @@ class DialogsTest : public QObject {
 
   void scriptedAnswersAndRecords() {
     ScriptedDialogs dialogs;
-    dialogs.QueueOpen(QStringList{"/a/one.smc", "/a/two.smc"});
+    dialogs.QueueOpen(QStringList{u"/a/one.smc"_s, u"/a/two.smc"_s});
     dialogs.QueueCancel();
-    dialogs.QueueSave("/a/out.txt");
+    dialogs.QueueSave(u"/a/out.txt"_s);
     dialogs.QueueAnswer(true);
 
-    OpenFileSettings open{"Open ROM File", "Snes file | *.smc", "/a", "", false};
+    OpenFileSettings open{u"Open ROM File"_s, u"Snes file | *.smc"_s, u"/a"_s, u""_s, false};
     // One file unless multiple selection is on; the settings keep the choice.
-    QCOMPARE(dialogs.OpenFiles(nullptr, open), QStringList{"/a/one.smc"});
+    QCOMPARE(dialogs.OpenFiles(nullptr, open), QStringList{u"/a/one.smc"_s});
     QCOMPARE(open.fileName, QStringLiteral("/a/one.smc"));
     QCOMPARE(dialogs.OpenFile(nullptr, open), QString());
     QCOMPARE(open.fileName, QStringLiteral("/a/one.smc"));  // a cancel changes nothing
 
-    SaveFileSettings save{"Save", "Text | *.txt", "/a", "", "txt"};
+    SaveFileSettings save{u"Save"_s, u"Text | *.txt"_s, u"/a"_s, u""_s, u"txt"_s};
     QCOMPARE(dialogs.SaveFile(nullptr, save), QStringLiteral("/a/out.txt"));
-    QVERIFY(dialogs.Question(nullptr, "Save it?", "Modified..."));
-    dialogs.Message(nullptr, "done");
-    dialogs.Stop(nullptr, "broken", "Varnel2Comp");
+    QVERIFY(dialogs.Question(nullptr, u"Save it?"_s, u"Modified..."_s));
+    dialogs.Message(nullptr, u"done"_s);
+    dialogs.Stop(nullptr, u"broken"_s, u"Varnel2Comp"_s);
     QVERIFY(dialogs.QueuesEmpty());
     QCOMPARE(dialogs.unanswered(), 0);
-    QVERIFY(!dialogs.Question(nullptr, "Again?", "Modified..."));  // nothing queued: No
+    QVERIFY(!dialogs.Question(nullptr, u"Again?"_s, u"Modified..."_s));  // nothing queued: No
     QCOMPARE(dialogs.unanswered(), 1);
 
     const auto& shown = dialogs.shown();
@@ -74,8 +67,8 @@ class DialogsTest : public QObject {
     QCOMPARE(shown[2].save.defaultSuffix, QStringLiteral("txt"));
     QCOMPARE(shown[3].text, QStringLiteral("Save it?"));
     QCOMPARE(shown[3].caption, QStringLiteral("Modified..."));
-    QCOMPARE(dialogs.Messages(), QStringList{"done"});
-    QCOMPARE(dialogs.Texts(ScriptedDialogs::Kind::Stop), QStringList{"broken"});
+    QCOMPARE(dialogs.Messages(), QStringList{u"done"_s});
+    QCOMPARE(dialogs.Texts(ScriptedDialogs::Kind::Stop), QStringList{u"broken"_s});
     QCOMPARE(shown[5].caption, QStringLiteral("Varnel2Comp"));
   }
 };

@@ -78,6 +78,25 @@ TEST(ProgramArguments, OneFileAtMost) {
   }
 }
 
+TEST(ProgramArguments, ASecondFileWhereTheProgramTakesOne) {
+  const ProgramInfo two{"Prog", "1.2.3", "What it is.", "ROM", "open it", "DATAFILE", "then it"};
+  EXPECT_EQ(varnel::ui::UsageText(two).rfind("Usage: Prog [ROM [DATAFILE]]\n", 0), 0u);
+  EXPECT_NE(varnel::ui::UsageText(two).find("\n  DATAFILE       then it\n"), std::string::npos);
+  std::ostringstream err;
+  const std::vector<std::string> twoFiles{"a.smc", "b.txt"}, threeFiles{"a.smc", "b.txt", "c"};
+  std::vector<const char*> argv = Argv(twoFiles);
+  FileArgument read =
+      varnel::ui::ReadFileArgument(static_cast<int>(argv.size()), argv.data(), two, err);
+  EXPECT_FALSE(read.exitStatus);
+  EXPECT_EQ(read.file, "a.smc");
+  EXPECT_EQ(read.secondFile, "b.txt");
+  argv = Argv(threeFiles);
+  read = varnel::ui::ReadFileArgument(static_cast<int>(argv.size()), argv.data(), two, err);
+  EXPECT_EQ(read.exitStatus, 2);
+  EXPECT_EQ(err.str().substr(0, err.str().find('\n')),
+            "Prog: one ROM and one DATAFILE at most, not also 'c'");
+}
+
 // No display, and a platform that needs one: a QApplication made too early
 // would end the program with an error.
 TEST(ProgramArguments, Varnel2CompAnswersWithoutADisplay) {
@@ -92,6 +111,18 @@ TEST(ProgramArguments, Varnel2CompAnswersWithoutADisplay) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.rfind("Usage: Varnel2Comp [ROM]\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("docs/FORMATS.md"), std::string::npos);
+}
+
+TEST(ProgramArguments, Varnel2TextAnswersWithoutADisplay) {
+  varnel::testing::ScratchDir dir("args");
+  const std::string program =
+      std::string("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ") + VARNEL2TEXT_EXE;
+  varnel::testing::CmdRun r = varnel::testing::RunProgram(program, "--version", dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Varnel2Text ", 0), 0u) << r.out;
+  r = varnel::testing::RunProgram(program, "--help", dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Usage: Varnel2Text [ROM [DATAFILE]]\n", 0), 0u) << r.out;
 }
 
 }  // namespace

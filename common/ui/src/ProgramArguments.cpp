@@ -6,11 +6,17 @@ namespace varnel::ui {
 
 std::string UsageText(const ProgramInfo& info) {
   const std::string file(info.fileArgument);
-  std::string text = "Usage: " + std::string(info.name) + " [" + file + "]\n";
+  const std::string second(info.secondFileArgument);
+  std::string text = "Usage: " + std::string(info.name) + " [" + file;
+  text += second.empty() ? std::string("]\n") : " [" + second + "]]\n";
   text += std::string(info.summary) + "\n\n";
-  std::string column = "  " + file;
-  column.resize(std::max<size_t>(column.size() + 2, 17), ' ');
-  text += column + std::string(info.fileHelp) + "\n";
+  auto option = [&text](const std::string& name, std::string_view help) {
+    std::string column = "  " + name;
+    column.resize(std::max<size_t>(column.size() + 2, 17), ' ');
+    text += column + std::string(help) + "\n";
+  };
+  option(file, info.fileHelp);
+  if (!second.empty()) option(second, info.secondFileHelp);
   text += "  -h, --help     show this help and exit\n";
   text += "  --version      show the version and exit\n\n";
   text += "The files the toolkit reads and writes are described in docs/FORMATS.md.\n";
@@ -49,9 +55,18 @@ FileArgument ReadFileArgument(int argc, const char* const* argv, const ProgramIn
       result.exitStatus = 2;
       return result;
     }
+    if (!result.file.empty() && !info.secondFileArgument.empty() && result.secondFile.empty()) {
+      result.secondFile = std::string(arg);
+      continue;
+    }
     if (!result.file.empty()) {
-      err << info.name << ": one " << info.fileArgument << " at most, not also '" << arg << "'\n"
-          << UsageText(info);
+      err << info.name << ": ";
+      if (info.secondFileArgument.empty()) {
+        err << "one " << info.fileArgument << " at most";
+      } else {
+        err << "one " << info.fileArgument << " and one " << info.secondFileArgument << " at most";
+      }
+      err << ", not also '" << arg << "'\n" << UsageText(info);
       result.exitStatus = 2;
       return result;
     }

@@ -41,8 +41,8 @@ QString QtDialogs::SaveFile(QWidget* parent, SaveFileSettings& settings) {
 }
 
 void QtDialogs::Message(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
-                  QMessageBox::Ok, parent);
+  const QString caption = caption_.isEmpty() ? QGuiApplication::applicationDisplayName() : caption_;
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
   box.exec();
 }
 

@@ -1,5 +1,7 @@
 #include "varnel/editor/TextSearch.h"
 
+#include <type_traits>
+
 #include "TextLines.h"
 #include "varnel/common/TextRules.h"
 
@@ -12,6 +14,46 @@ namespace {
 using detail::IsLineBreak;
 using detail::SameNoCase;
 
+// The per-keystroke search runs over the whole script (a megabyte or more), so
+// both scans go through fixed blocks of characters that the compiler turns
+// into vector code, and look closer only at a block that may hold a hit.
+constexpr size_t kBlock = 64;
+
+constexpr unsigned LowerOf(unsigned c) {
+  return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+constexpr unsigned UpperOf(unsigned c) {
+  return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+}
+
+// Whether some p[k], p[k + 1] (k < kBlock) are a pair of the needle's
+// characters; p must hold kBlock + 1 characters.
+template <typename Char>
+bool BlockMayHold(const Char* p, Char a0, Char a1, Char b0, Char b1) {
+  Char hit = 0;
+  for (size_t k = 0; k < kBlock; ++k) {
+    hit |= static_cast<Char>(((p[k] == a0) | (p[k] == a1)) & ((p[k + 1] == b0) | (p[k + 1] == b1)));
+  }
+  return hit != 0;
+}
+
+template <typename Char>
+unsigned BreaksInBlock(const Char* p) {
+  constexpr Char kOther = sizeof(Char) > 1 ? Char(0x2029) : Char('\n');
+  Char n = 0;
+  for (size_t k = 0; k < kBlock; ++k)
+    n += static_cast<Char>((p[k] == Char('\n')) | (p[k] == kOther));
+  return static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(n));
+}
+
+template <typename Char>
+bool MatchesAt(std::basic_string_view<Char> text, size_t i, std::string_view needle) {
+  for (size_t k = 0; k < needle.size(); ++k) {
+    if (!SameNoCase(text[i + k], needle[k])) return false;
+  }
+  return true;
+}
+
 template <typename Char>
 int32_t FindNoCaseT(std::basic_string_view<Char> text, int32_t from, int32_t length,
                     std::string_view needle) {
@@ -22,13 +64,30 @@ int32_t FindNoCaseT(std::basic_string_view<Char> text, int32_t from, int32_t len
   if (end > size) end = size;
   const int64_t n = static_cast<int64_t>(needle.size());
   if (n == 0 || end - begin < n) return -1;
-  for (int64_t i = begin; i + n <= end; ++i) {
-    if (!SameNoCase(text[static_cast<size_t>(i)], needle[0])) continue;
-    int64_t k = 1;
-    while (k < n && SameNoCase(text[static_cast<size_t>(i + k)], needle[static_cast<size_t>(k)])) {
-      ++k;
+
+  size_t i = static_cast<size_t>(begin);
+  const size_t last = static_cast<size_t>(end - n);  // the last place a match may start
+  if (n > 1) {
+    // Blocks without the needle's last two characters are passed over (for
+    // ".STRING n" the digits are the rare part).
+    const size_t tail = static_cast<size_t>(n - 2);
+    const unsigned first = static_cast<unsigned char>(needle[tail]);
+    const unsigned second = static_cast<unsigned char>(needle[tail + 1]);
+    const Char a0 = static_cast<Char>(LowerOf(first)), a1 = static_cast<Char>(UpperOf(first));
+    const Char b0 = static_cast<Char>(LowerOf(second)), b1 = static_cast<Char>(UpperOf(second));
+    const Char* chars = text.data();
+    for (; i + kBlock <= last; i += kBlock) {
+      if (!BlockMayHold(chars + i + tail, a0, a1, b0, b1)) continue;
+      for (size_t k = 0; k < kBlock; ++k) {
+        const Char c = chars[i + k + tail];
+        if ((c == a0 || c == a1) && MatchesAt(text, i + k, needle)) {
+          return static_cast<int32_t>(i + k);
+        }
+      }
     }
-    if (k == n) return static_cast<int32_t>(i);
+  }
+  for (; i <= last; ++i) {
+    if (MatchesAt(text, i, needle)) return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -38,7 +97,10 @@ int32_t LineOfPositionT(std::basic_string_view<Char> text, int32_t position) {
   size_t end = position < 0 ? 0 : static_cast<size_t>(position);
   if (end > text.size()) end = text.size();
   int32_t line = 0;
-  for (size_t i = 0; i < end; ++i) line += IsLineBreak(text[i]) ? 1 : 0;
+  size_t i = 0;
+  for (; i + kBlock <= end; i += kBlock)
+    line += static_cast<int32_t>(BreaksInBlock(text.data() + i));
+  for (; i < end; ++i) line += IsLineBreak(text[i]) ? 1 : 0;
   return line;
 }
 

@@ -14,6 +14,9 @@ struct ProgramInfo {
   std::string_view summary;       // what the program is, one sentence
   std::string_view fileArgument;  // the one file it may be given ("ROM")
   std::string_view fileHelp;      // what it does with that file
+  // A second file it may be given after the first ("DATAFILE"); empty: none.
+  std::string_view secondFileArgument = {};
+  std::string_view secondFileHelp = {};
 };
 
 // "Usage: NAME [FILE]" with the summary and the options.
@@ -28,9 +31,11 @@ std::optional<int> AnswerInfoArguments(int argc, const char* const* argv, const 
 struct FileArgument {
   std::optional<int> exitStatus;  // set: a usage error was reported; end with this status
   std::string file;               // empty: no file was given
+  std::string secondFile;         // empty: none was given
 };
 
-// The one file argument, read after the QApplication has taken its own options
+// The file argument (and the second one, where the program takes it), read after the QApplication
+// has taken its own options
 // (-platform, -style ...) out of argv. An unknown option or a second file is a
 // usage error, reported on `err` with the usage text.
 FileArgument ReadFileArgument(int argc, const char* const* argv, const ProgramInfo& info,

@@ -107,6 +107,10 @@ struct EditorState {
   TableFileTexts TableFileLongTexts;
   TableFileTexts TableFileWordTexts;
 
+  // The main window's client size when it was created (Default Window Size, Zoom).
+  int defaultClientWidth = 0;
+  int defaultClientHeight = 0;
+
   bool mainWindowReady = false;
 };
 

@@ -1,0 +1,47 @@
+#include "editor/EditorWindows.h"
+
+#include "varnel/ui/SlotGuard.h"
+
+namespace varnel::editor::window {
+
+EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs)
+    : myForm(state, dialogs),
+      TxtForm(&myForm),
+      HexForm(&myForm),
+      KanaForm(&myForm),
+      cmForm(state.blockEntries, &myForm),
+      InsertForm(&myForm),
+      viewKana(&myForm) {
+  myForm.SetSatellites({&TxtForm, &HexForm, &KanaForm, &cmForm, &InsertForm, &viewKana});
+  // Direct connections: each selection runs inside the click or keystroke
+  // that asked for it, in the program's order; no exception crosses the loop.
+  ui::Dialogs* shown = &dialogs;
+  auto guarded = [this, shown](auto work) {
+    return [this, shown, work] { ui::Guarded(&myForm, *shown, work); };
+  };
+  QObject::connect(&cmForm, &TcmForm::bListClick, &myForm,
+                   guarded([this] { myForm.bListClick(); }));
+  QObject::connect(&cmForm, &TcmForm::pListClick, &myForm,
+                   guarded([this] { myForm.pListClick(SelectionTrigger::ListClick); }));
+  QObject::connect(&TxtForm, &TTxtForm::Edited, &myForm,
+                   guarded([this] { myForm.pListClick(SelectionTrigger::Editing); }));
+  QObject::connect(&TxtForm, &TTxtForm::Resized, &myForm,
+                   guarded([this] { myForm.pListClick(SelectionTrigger::Programmatic); }));
+}
+
+void EditorWindows::Show() {
+  myForm.show();
+  TxtForm.show();
+  HexForm.show();
+  KanaForm.show();
+  cmForm.show();
+  myForm.DefaultWindowSize1Click();
+  myForm.activateWindow();
+  // Again once the frames are known: the arrangement places outer bounds.
+  for (QWidget* form : {static_cast<QWidget*>(&myForm), static_cast<QWidget*>(&TxtForm),
+                        static_cast<QWidget*>(&cmForm)}) {
+    WhenFramed(form, [this] { myForm.ArrangeSatellites(); });
+  }
+}
+
+}  // namespace varnel::editor::window

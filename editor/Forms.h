@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSize>
+
+#include <QWidget>
+#include <functional>
+
+namespace varnel::editor::window {
+
+// A satellite window of the editor: a small-titled tool window above the main
+// window, with the outer size of its design. The window manager tells the
+// frame's size only once the window is up, so the size is set again then
+// (without one, as offscreen, there is no frame).
+class ToolForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  ToolForm(QWidget* parent, const QSize& outerSize, Qt::WindowFlags extraFlags = {});
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QSize outerSize_;
+  bool frameAdjusted_ = false;
+};
+
+// Runs `then` once the window manager has put its frame around the window
+// (it tells the frame's size only after the window is up), or at once where
+// windows have no frames (offscreen) or when none comes within a second.
+void WhenFramed(QWidget* window, std::function<void()> then);
+
+// Moves a window so that its frame's top-left corner is at `place`.
+void PlaceWindow(QWidget* window, const QPoint& place);
+
+// The window's place centred on its screen.
+void CentreOnScreen(QWidget* window, const QSize& outerSize);
+
+}  // namespace varnel::editor::window

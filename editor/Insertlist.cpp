@@ -1,0 +1,52 @@
+#include "editor/Insertlist.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "varnel/editor/EditorMessages.h"
+#include "varnel/ui/Conversions.h"
+#include "varnel/ui/Fonts.h"
+
+namespace varnel::editor::window {
+
+TInsertForm::TInsertForm(QWidget* parent) : ToolForm(parent, QSize(290, 133)) {
+  setObjectName(QStringLiteral("InsertForm"));
+  setWindowTitle(ui::FromAscii(messages::kInsertFormCaption));
+  const QFont courier = ui::NamedFont(ui::CourierNewFamilies(), 12);
+  setFont(courier);
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameShadow(QFrame::Sunken);
+  Panel1->setFrameShape(QFrame::Panel);
+  Panel1->setAccessibleName(ui::FromAscii(messages::kInsertPanelCaption));
+  ListBox1 = new QListWidget(Panel1);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  ui::SetFixedRowHeight(ListBox1, 15);
+  auto* inner = new QVBoxLayout(Panel1);
+  inner->setContentsMargins(1, 1, 1, 1);
+  inner->addWidget(ListBox1);
+
+  CGauge1 = new QProgressBar(this);
+  CGauge1->setObjectName(QStringLiteral("CGauge1"));
+  CGauge1->setFixedHeight(15);
+  CGauge1->setTextVisible(true);
+  CGauge1->setAlignment(Qt::AlignCenter);
+  QPalette blue = CGauge1->palette();
+  blue.setColor(QPalette::WindowText, Qt::blue);
+  blue.setColor(QPalette::Text, Qt::blue);
+  CGauge1->setPalette(blue);
+  CGauge1->setFont(courier);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(Panel1, 1);
+  layout->addWidget(CGauge1);
+  CentreOnScreen(this, QSize(290, 133));
+}
+
+}  // namespace varnel::editor::window

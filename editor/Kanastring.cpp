@@ -1,0 +1,30 @@
+#include "editor/Kanastring.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "varnel/editor/EditorMessages.h"
+#include "varnel/ui/Conversions.h"
+#include "varnel/ui/Fonts.h"
+
+namespace varnel::editor::window {
+
+TKanaForm::TKanaForm(QWidget* parent) : ToolForm(parent, QSize(326, 129)) {
+  setObjectName(QStringLiteral("KanaForm"));
+  setWindowTitle(ui::FromAscii(messages::kKanaCaptionPrefix) + QLatin1Char('0'));
+  setFont(ui::NamedFont(ui::SansSerifFamilies(), 11));
+
+  kanaEdit = new QPlainTextEdit(this);
+  kanaEdit->setObjectName(QStringLiteral("kanaEdit"));
+  kanaEdit->setReadOnly(true);
+  kanaEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  kanaEdit->setFont(ui::NamedFont(ui::GothicFamilies(), 12));
+  kanaEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  kanaEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(kanaEdit);
+  move(10, 350);
+}
+
+}  // namespace varnel::editor::window

@@ -1,0 +1,27 @@
+#include "editor/Kanaview.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "varnel/editor/EditorMessages.h"
+#include "varnel/ui/Conversions.h"
+#include "varnel/ui/Fonts.h"
+
+namespace varnel::editor::window {
+
+TviewKana::TviewKana(QWidget* parent) : ToolForm(parent, QSize(402, 337)) {
+  setObjectName(QStringLiteral("viewKana"));
+  setWindowTitle(ui::FromAscii(messages::kKanaViewCaption));
+  kanaMemo = new QPlainTextEdit(this);
+  kanaMemo->setObjectName(QStringLiteral("kanaMemo"));
+  kanaMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  kanaMemo->setFont(ui::NamedFont(ui::GothicFamilies(), 12));
+  kanaMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  kanaMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(kanaMemo);
+  CentreOnScreen(this, QSize(402, 337));
+}
+
+}  // namespace varnel::editor::window

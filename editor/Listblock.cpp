@@ -1,0 +1,72 @@
+#include "editor/Listblock.h"
+
+#include <QResizeEvent>
+
+#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/Navigation.h"
+#include "varnel/ui/Conversions.h"
+#include "varnel/ui/Fonts.h"
+
+namespace varnel::editor::window {
+
+namespace {
+constexpr int kItemHeight = 14;
+
+QRect ToRect(const WindowRect& r) {
+  return QRect(r.left, r.top, r.width, r.height);
+}
+}  // namespace
+
+TcmForm::TcmForm(const std::vector<std::string>& blockEntries, QWidget* parent)
+    : ToolForm(parent, QSize(420, 160)) {
+  setObjectName(QStringLiteral("cmForm"));
+  setWindowTitle(ui::FromAscii(messages::kListDataCaption));
+  setFont(ui::NamedFont(ui::SansSerifFamilies(), 11));
+
+  blocks_ = new BlockListModel(blockEntries, this);
+  strings_ = new StringListModel(this);
+  const QFont courier = ui::NamedFont(ui::CourierNewFamilies(), 13);
+  bList = new ListBox(this);
+  bList->setObjectName(QStringLiteral("bList"));
+  bList->setModel(blocks_);
+  pList = new ListBox(this);
+  pList->setObjectName(QStringLiteral("pList"));
+  pList->setModel(strings_);
+  for (ListBox* list : {bList, pList}) {
+    list->setFont(courier);
+    ui::SetFixedRowHeight(list, kItemHeight);
+  }
+  ShowBlocks(QStringLiteral("0 item(s)"));
+  ShowStrings(0, QStringLiteral("0 item(s)"));
+  connect(bList, &ListBox::Click, this, &TcmForm::bListClick);
+  connect(pList, &ListBox::Click, this, &TcmForm::pListClick);
+  move(334, 305);
+  FormResize();
+}
+
+void TcmForm::ShowBlocks(const QString& hint) {
+  blocks_->Reset();
+  bList->setToolTip(hint);
+}
+
+void TcmForm::ShowStrings(int count, const QString& hint) {
+  strings_->SetCount(count);
+  pList->setToolTip(hint);
+}
+
+int TcmForm::BlockCount() const {
+  return blocks_->rowCount();
+}
+
+void TcmForm::resizeEvent(QResizeEvent* event) {
+  ToolForm::resizeEvent(event);
+  FormResize();
+}
+
+void TcmForm::FormResize() {
+  const ListLayout layout = ListDataLayout(width(), height());
+  bList->setGeometry(ToRect(layout.bList));
+  pList->setGeometry(ToRect(layout.pList));
+}
+
+}  // namespace varnel::editor::window

@@ -1,0 +1,218 @@
+#include "editor/Textedit.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "varnel/editor/EditorMessages.h"
+#include "varnel/ui/Conversions.h"
+#include "varnel/ui/Fonts.h"
+
+namespace varnel::editor::window {
+
+namespace {
+
+constexpr char16_t kParagraph = 0x2029;      // the document's line break
+constexpr char16_t kLineSeparator = 0x2028;  // Qt's Shift+Enter break
+constexpr char16_t kShownCR = 0x240D;        // SYMBOL FOR CARRIAGE RETURN
+constexpr int kFontHeight = 13;
+
+// The character the mirror holds for a character of the document.
+char16_t MirrorChar(char16_t c) {
+  if (c == kShownCR) return u'\r';
+  if (c == kLineSeparator) return kParagraph;
+  return c;
+}
+
+void AppendMirrored(std::u16string& out, const QString& text) {
+  const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
+  for (qsizetype i = 0; i < text.size(); ++i) out.push_back(MirrorChar(chars[i]));
+}
+
+}  // namespace
+
+ScriptEdit::ScriptEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  setObjectName(QStringLiteral("TDMemo"));
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setWordWrapMode(QTextOption::NoWrap);
+  setTabChangesFocus(true);
+  setFont(ui::NamedFont(ui::CourierNewFamilies(), kFontHeight));
+}
+
+bool ScriptEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // The control keeps the editing keys of a Windows edit control (select
+    // all, copy, paste, cut, undo, redo); other Ctrl+letter keys, which Qt's
+    // editor would take on X11 (Ctrl+K deletes to the end of the line), stay
+    // the menu's.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const int k = key->key();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && k >= Qt::Key_A &&
+        k <= Qt::Key_Z && k != Qt::Key_A && k != Qt::Key_C && k != Qt::Key_V && k != Qt::Key_X &&
+        k != Qt::Key_Y && k != Qt::Key_Z) {
+      event->ignore();
+      return false;
+    }
+  }
+  return QPlainTextEdit::event(event);
+}
+
+void ScriptEdit::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Delete && (event->modifiers() & Qt::ShiftModifier)) {
+    event->accept();  // TDMemoKeyDown: the key is discarded
+    return;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
+    QKeyEvent plain(QEvent::KeyPress, key, event->modifiers() & ~Qt::ShiftModifier, event->text(),
+                    event->isAutoRepeat(), static_cast<ushort>(event->count()));
+    QPlainTextEdit::keyPressEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void ScriptEdit::insertFromMimeData(const QMimeData* source) {
+  if (!source || !source->hasText()) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  QString text = source->text();
+  text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+  QMimeData plain;
+  plain.setText(text);
+  QPlainTextEdit::insertFromMimeData(&plain);
+}
+
+TTxtForm::TTxtForm(QWidget* parent)
+    : ToolForm(parent, QSize(420, 300), Qt::WindowMinimizeButtonHint) {
+  setObjectName(QStringLiteral("TxtForm"));
+  setWindowTitle(ui::FromAscii(messages::kTextEditorCaption));
+  setFont(ui::NamedFont(ui::SansSerifFamilies(), 11));
+
+  TDMemo = new ScriptEdit(this);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->hide();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(TDMemo);
+
+  connect(TDMemo->document(), &QTextDocument::contentsChange, this, &TTxtForm::ContentsChange);
+  connect(TDMemo, &QPlainTextEdit::textChanged, this, &TTxtForm::TDMemoChange);
+  move(334, 3);
+}
+
+void TTxtForm::SetText(std::string_view bytes) {
+  QString shown = ui::FromBytes(bytes);
+  shown.replace(QLatin1Char('\r'), QChar(kShownCR));
+  mirror_.clear();
+  mirror_.reserve(static_cast<size_t>(shown.size()));
+  const char16_t* chars = reinterpret_cast<const char16_t*>(shown.utf16());
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    mirror_.push_back(chars[i] == u'\n' ? kParagraph : MirrorChar(chars[i]));
+  }
+  loading_ = true;
+  TDMemo->setPlainText(shown);
+  loading_ = false;
+  if (mirror_.size() + 1 != static_cast<size_t>(TDMemo->document()->characterCount())) Resync();
+  SetModified(false);
+}
+
+void TTxtForm::ContentsChange(int position, int removed, int added) {
+  if (loading_) return;
+  QTextDocument* document = TDMemo->document();
+  const size_t size = static_cast<size_t>(std::max(document->characterCount() - 1, 0));
+  const size_t at = std::min(static_cast<size_t>(std::max(position, 0)), mirror_.size());
+  const size_t gone = std::min(static_cast<size_t>(std::max(removed, 0)), mirror_.size() - at);
+  const int end = std::min(position + added, static_cast<int>(size));
+  QString text;
+  if (end > position) {
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    text = cursor.selectedText();  // line breaks as U+2029
+  }
+  std::u16string inserted;
+  inserted.reserve(static_cast<size_t>(text.size()));
+  AppendMirrored(inserted, text);
+  mirror_.replace(at, gone, inserted);
+  // The document reports whole replacements with counts that include its
+  // final break; whatever does not add up is read again.
+  if (mirror_.size() != size) Resync();
+}
+
+void TTxtForm::Resync() {
+  mirror_.clear();
+  AppendMirrored(mirror_, TDMemo->document()->toRawText());
+}
+
+bool TTxtForm::Modified() const {
+  return TDMemo->document()->isModified();
+}
+
+void TTxtForm::SetModified(bool modified) {
+  TDMemo->document()->setModified(modified);
+}
+
+int TTxtForm::CaretPosition() const {
+  return TDMemo->textCursor().position();
+}
+
+int TTxtForm::SelectionStart() const {
+  return TDMemo->textCursor().selectionStart();
+}
+
+int TTxtForm::SelectionLength() const {
+  const QTextCursor cursor = TDMemo->textCursor();
+  return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+int TTxtForm::FirstVisibleLine() const {
+  return TDMemo->verticalScrollBar()->value();
+}
+
+void TTxtForm::PutCaret(int position) {
+  // Setting the cursor scrolls it into view; the view must stay where it is.
+  QScrollBar* h = TDMemo->horizontalScrollBar();
+  QScrollBar* v = TDMemo->verticalScrollBar();
+  const int hValue = h->value();
+  const int vValue = v->value();
+  QTextCursor cursor = TDMemo->textCursor();
+  cursor.setPosition(
+      std::clamp(position, 0, std::max(TDMemo->document()->characterCount() - 1, 0)));
+  TDMemo->setTextCursor(cursor);
+  h->setValue(hValue);
+  v->setValue(vValue);
+}
+
+void TTxtForm::ScrollLines(int lines) {
+  if (lines == 0) return;
+  QScrollBar* v = TDMemo->verticalScrollBar();
+  v->setValue(v->value() + lines);
+}
+
+void TTxtForm::TDMemoChange() {
+  if (loading_) return;
+  const int caret = CaretPosition();
+  emit Edited();
+  PutCaret(caret);
+}
+
+void TTxtForm::resizeEvent(QResizeEvent* event) {
+  ToolForm::resizeEvent(event);
+  if (!TDMemo) return;
+  const int caret = CaretPosition();
+  emit Resized();
+  PutCaret(caret);
+}
+
+}  // namespace varnel::editor::window

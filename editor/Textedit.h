@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <string>
+#include <string_view>
+
+#include "editor/Forms.h"
+
+namespace varnel::editor::window {
+
+// The script editor control `TDMemo`: plain text, no wrap, Tab moves the
+// focus. Shift+Delete (with any other modifiers) does nothing; Shift+Enter
+// breaks the line as Enter does (Qt would insert U+2028, a break that the
+// search and the encoder would not see as one).
+class ScriptEdit final : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit ScriptEdit(QWidget* parent);
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+};
+
+// The "Text Editor" window with the block's script text file. It keeps a
+// UTF-16 mirror of the document, updated from each change, so a keystroke's
+// search and encoding read the text in place instead of copying the document.
+// In the mirror every character is the script byte it stands for (a lone CR,
+// which the document would take as a line break, is shown as U+240D).
+class TTxtForm final : public ToolForm {
+  Q_OBJECT
+
+ public:
+  explicit TTxtForm(QWidget* parent);
+
+  // Replaces the text by a script text in the editor's form (bytes, '\n'
+  // breaks) and clears the modified mark; no change is reported.
+  void SetText(std::string_view bytes);
+  // The text, line breaks as U+2029.
+  std::u16string_view Text() const { return mirror_; }
+
+  bool Modified() const;
+  void SetModified(bool modified);
+
+  int CaretPosition() const;
+  int SelectionStart() const;
+  int SelectionLength() const;
+  int FirstVisibleLine() const;
+  // Puts the caret at `position` with an empty selection; the view does not move.
+  void PutCaret(int position);
+  void ScrollLines(int lines);
+
+ signals:
+  // TDMemoChange and FormResize: the window's text changed or its size did;
+  // the caret is put back after the connected string selection.
+  void Edited();
+  void Resized();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void TDMemoChange();
+  void ContentsChange(int position, int removed, int added);
+  void Resync();
+
+  ScriptEdit* TDMemo = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;  // the hidden scratch editor of the design
+  std::u16string mirror_;
+  bool loading_ = false;
+};
+
+}  // namespace varnel::editor::window

@@ -1,0 +1,612 @@
+#include "editor/Vq2_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <new>
+
+#include "editor/Hexdata.h"
+#include "editor/Insertlist.h"
+#include "editor/Kanastring.h"
+#include "editor/Kanaview.h"
+#include "editor/Listblock.h"
+#include "editor/Textedit.h"
+#include "editor/VideoBox.h"
+#include "varnel/editor/DataFile.h"
+#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/Navigation.h"
+#include "varnel/editor/RomFile.h"
+#include "varnel/render/TextboxRenderer.h"
+#include "varnel/ui/Conversions.h"
+#include "varnel/ui/Fonts.h"
+#include "varnel/ui/MenuTable.h"
+#include "varnel/ui/SlotGuard.h"
+
+using namespace varnel::render;
+using varnel::ui::FromAscii;
+using varnel::ui::MenuItem;
+
+namespace varnel::editor::window {
+
+namespace {
+
+namespace menu = messages::menu;
+
+constexpr QPoint kFormPosition(4, 3);
+constexpr QSize kClientSize(320, 275);  // Video 320 x 256 above the 19-pixel status bar
+constexpr int kStatusBarHeight = 19;
+constexpr int kPanel0Width = 200;
+constexpr int kPtrBoxWidth = 104;
+
+QRect FrameOf(const QWidget* w) {
+  return w->frameGeometry();
+}
+
+WindowRect ToWindowRect(const QRect& r) {
+  return {r.left(), r.top(), r.width(), r.height()};
+}
+
+QKeySequence Ctrl(Qt::Key key) {
+  return QKeySequence(Qt::CTRL | key);
+}
+
+}  // namespace
+
+TmyForm::TmyForm(EditorState& state, ui::Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), state_(state), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("myForm"));
+  setWindowTitle(FromAscii(messages::kMainCaption));
+  setFont(ui::NamedFont(ui::SansSerifFamilies(), 11));
+  // The form's black background, behind the paint box (the menu and the
+  // status bar keep the system's colours).
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  client->setAutoFillBackground(true);
+  QPalette black = client->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  client->setPalette(black);
+  auto* row = new QHBoxLayout(client);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  Video_ = new VideoBox(state_, client);
+  row->addWidget(Video_, 1);
+  ptrBox = new QListWidget(client);
+  ptrBox->setObjectName(QStringLiteral("ptrBox"));
+  ptrBox->setFixedWidth(kPtrBoxWidth);
+  ptrBox->hide();
+  row->addWidget(ptrBox);
+  setCentralWidget(client);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setFixedHeight(kStatusBarHeight);
+  panel0_ = new QLabel(FromAscii(messages::kFirstOffsetStatus), StatusBar1);
+  panel0_->setObjectName(QStringLiteral("StatusBar1Panel0"));
+  panel0_->setFixedWidth(kPanel0Width);
+  panel1_ = new QLabel(FromAscii(messages::kFirstLineStatus), StatusBar1);
+  panel1_->setObjectName(QStringLiteral("StatusBar1Panel1"));
+  // The panel takes the rest of the bar and never widens the window.
+  panel1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  panel1_->setMinimumWidth(0);
+  StatusBar1->addWidget(panel0_);
+  StatusBar1->addWidget(panel1_, 1);
+  setStatusBar(StatusBar1);
+
+  CreateMenu();
+  Open1.filter = FromAscii(messages::kOpenDialogFilter);
+
+  setFocusPolicy(Qt::StrongFocus);  // the form itself takes the keys (key preview)
+  move(kFormPosition);
+  SetClientSize(kClientSize);
+  FormCreate();
+}
+
+TmyForm::~TmyForm() = default;
+
+void TmyForm::SetSatellites(const Satellites& satellites) {
+  s_ = satellites;
+}
+
+template <typename Work>
+void TmyForm::Guarded(Work&& work) {
+  ui::Guarded(this, dialogs_, std::forward<Work>(work));
+}
+
+QAction* TmyForm::Action(const char* name) const {
+  return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+void TmyForm::CreateMenu() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+  bar->setFont(QApplication::font(bar));  // the system's menu font
+  // The menu serves the whole program: its keys work in every window.
+  ui::MenuBuilder b(this, Qt::ApplicationShortcut);
+  auto on = [this](void (TmyForm::*handler)()) {
+    return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+  };
+  auto caption = [](std::string_view text) { return FromAscii(text); };
+  const QString separator = QStringLiteral("-");
+
+  QMenu* file = b.AddMenu(bar, "File1", caption(menu::File1));
+  b.AddAll(file, {
+                     {"OpenBinaryTextData1", caption(menu::OpenBinaryTextData1), Ctrl(Qt::Key_O),
+                      on(&TmyForm::OpenBinaryTextData1Click)},
+                     {"LoadDataFile", caption(menu::LoadDataFile), Ctrl(Qt::Key_F),
+                      on(&TmyForm::LoadDataFileClick)},
+                     {"N2", separator},
+                     {"SaveTextFile1", caption(menu::SaveTextFile1), Ctrl(Qt::Key_S),
+                      on(&TmyForm::SaveTextFile1Click)},
+                     {"SaveRomFile1", caption(menu::SaveRomFile1), Ctrl(Qt::Key_A),
+                      on(&TmyForm::SaveRomFile1Click)},
+                     {"N1", separator},
+                     {"Exit1", caption(menu::Exit1), QKeySequence(Qt::ALT | Qt::Key_X),
+                      on(&TmyForm::Exit1Click)},
+                 });
+
+  // The ROM tools' commands are wired later; until then they stay disabled.
+  QMenu* edit = b.AddMenu(bar, "Edit1", caption(menu::Edit1));
+  b.AddAll(
+      edit,
+      {
+          {"Insert1", caption(menu::Insert1), Ctrl(Qt::Key_I), {}, ui::kDisabled},
+          // Ours, beside the described command; no key of its own, since an
+          // accidental press would rewrite the block in the image.
+          {"InsertTranslation1",
+           caption(menu::InsertTranslation1),
+           {},
+           on(&TmyForm::InsertTranslation1Click)},
+          {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P), {}, ui::kDisabled},
+          // The first of the two Ctrl+T items in menu order owns the key.
+          {"LoadTableFile1", caption(menu::LoadTableFile1), Ctrl(Qt::Key_T), {}, ui::kDisabled},
+          {"N3", separator},
+          {"InsertCOMPRESSIONintoROM1",
+           caption(menu::InsertCOMPRESSIONintoROM1),
+           Ctrl(Qt::Key_C),
+           {},
+           ui::kDisabled},
+      });
+
+  QMenu* view = b.AddMenu(bar, "View1", caption(menu::View1));
+  b.AddAll(view, {
+                     {"DisplayTextEditor1", caption(menu::DisplayTextEditor1), Ctrl(Qt::Key_T),
+                      on(&TmyForm::DisplayTextEditor1Click), ui::kShortcutShownOnly},
+                     {"DTT", caption(menu::DTT), Ctrl(Qt::Key_D), on(&TmyForm::DTTClick),
+                      ui::kCheckable | ui::kHidden},
+                     {"ViewHexData1", caption(menu::ViewHexData1), Ctrl(Qt::Key_X),
+                      on(&TmyForm::ViewHexData1Click)},
+                     {"DisplayKanaTextDump1", caption(menu::DisplayKanaTextDump1), Ctrl(Qt::Key_K),
+                      on(&TmyForm::DisplayKanaTextDump1Click)},
+                     {"DecompresstoFiles1", caption(menu::DecompresstoFiles1), Ctrl(Qt::Key_B),
+                      on(&TmyForm::DecompresstoFiles1Click), ui::kHidden},
+                     {"N4", separator},
+                     {"HideCodes", caption(menu::HideCodes), Ctrl(Qt::Key_H),
+                      on(&TmyForm::HideCodesClick), ui::kCheckable},
+                     {"N5", separator},
+                     {"UseVWFRoutine1", caption(menu::UseVWFRoutine1), Ctrl(Qt::Key_U),
+                      on(&TmyForm::UseVWFRoutine1Click), ui::kCheckable},
+                 });
+
+  QMenu* program = b.AddMenu(bar, "Program1", caption(menu::Program1));
+  b.AddAll(
+      program,
+      {
+          {"DumpMemory1", caption(menu::DumpMemory1), Ctrl(Qt::Key_M), {}, ui::kDisabled},
+          {"DumpKanatoafile1", caption(menu::DumpKanatoafile1), Ctrl(Qt::Key_N), {}, ui::kDisabled},
+          {"ViewKanaDump1", caption(menu::ViewKanaDump1), Ctrl(Qt::Key_V), {}, ui::kDisabled},
+      });
+  QMenu* colour = b.AddSubmenu(program, "TextboxColor1", caption(menu::TextboxColor1));
+  const auto red = on(&TmyForm::Red1Click);
+  b.AddAll(colour, {
+                       {"Blue1", caption(menu::Blue1), {}, red, ui::kChecked, 1},
+                       {"Green1", caption(menu::Green1), {}, red, 0, 1},
+                       {"Red1", caption(menu::Red1), {}, red, 0, 1},
+                       {"N7", separator},
+                       {"Gradient1", caption(menu::Gradient1), {}, red, ui::kChecked, 2},
+                       {"Solid1", caption(menu::Solid1), {}, red, 0, 2},
+                   });
+  b.AddAll(program,
+           {
+               {"N6", separator},
+               {"TEOnTop", caption(menu::TEOnTop), {}, on(&TmyForm::TEOnTopClick), ui::kCheckable},
+           });
+
+  QMenu* windows = b.AddMenu(bar, "Window1", caption(menu::Window1));
+  b.AddAll(windows, {
+                        {"DefaultWindowSize1", caption(menu::DefaultWindowSize1), Ctrl(Qt::Key_W),
+                         on(&TmyForm::DefaultWindowSize1Click)},
+                        {"Zoominx21", caption(menu::Zoominx21), {}, on(&TmyForm::Zoominx21Click)},
+                    });
+}
+
+void TmyForm::FormCreate() {
+  // The paint box's run-time size: the client area without the status bar.
+  // The picture first, then the frame buffer the renderer draws beside it.
+  bool created = false;
+  try {
+    created = Video_->CreatePicture(QSize(kPictureWidth, kPictureHeight));
+  } catch (const std::bad_alloc&) {
+    ShowMessage(messages::kNoMemoryAtStart);
+    FatalClose();
+    return;
+  }
+  if (!created) {
+    ShowMessage(messages::kNoVideoPointer);
+    FatalClose();
+    return;
+  }
+  state_.startDir = ui::ToPath(QDir::currentPath()).string();
+  state_.currentBlock = 0;
+  std::fill(state_.workRam->bytes.begin(), state_.workRam->bytes.end(), uint8_t{0});
+  for (TextCanvas& canvas : state_.preview->canvases) canvas.rows = TextCanvas::kRows;
+  const QSize client = ClientSize();
+  state_.defaultClientWidth = client.width();
+  state_.defaultClientHeight = client.height();
+  for (CharTableEntry& e : state_.doubleByteTable.entries) e.colour = 15;
+  for (CharTableEntry& e : state_.singleByteTable.entries) e.colour = 15;
+  PresentPreview(state_);
+  state_.dataFileLoaded = false;
+  state_.mainWindowReady = true;
+}
+
+QSize TmyForm::ClientSize() const {
+  return QSize(width(), centralWidget()->height() + StatusBar1->height());
+}
+
+void TmyForm::SetClientSize(const QSize& size) {
+  const int menu = menuBar()->heightForWidth(size.width());
+  resize(size.width(), size.height() + (menu > 0 ? menu : menuBar()->sizeHint().height()));
+  if (layout()) layout()->activate();
+}
+
+void TmyForm::ShowMessage(std::string_view text) {
+  dialogs_.Message(this, FromAscii(text));
+}
+
+void TmyForm::SetStatus(int panel, const QString& text) {
+  QLabel* label = panel == 0 ? panel0_ : panel1_;
+  if (label->text() != text) label->setText(text);
+}
+
+void TmyForm::FatalClose() {
+  // The normal close path, questions included.
+  close();
+}
+
+// --- File --------------------------------------------------------------------
+
+void TmyForm::OpenBinaryTextData1Click() {
+  Open1.title = FromAscii(messages::kOpenRomTitle);
+  Open1.filter = FromAscii(messages::kOpenRomFilter);
+  Open1.initialDir = ui::ToQString(state_.startDir);
+  const QString file = dialogs_.OpenFile(this, Open1);
+  if (file.isEmpty()) return;
+  OpenRomFile(ui::ToPath(file), std::nullopt);
+}
+
+void TmyForm::OpenFromCommandLine(const QString& rom, const QString& dataFile) {
+  Guarded([&] {
+    std::optional<std::filesystem::path> data;
+    if (!dataFile.isEmpty()) data = ui::ToPath(dataFile);
+    OpenRomFile(ui::ToPath(rom), data);
+  });
+}
+
+void TmyForm::OpenRomFile(const std::filesystem::path& rom,
+                          const std::optional<std::filesystem::path>& dataFile) {
+  const RomOpenResult opened = OpenRom(state_, rom);
+  if (ui::ShowOutcome(this, dialogs_, opened)) {
+    FatalClose();
+    return;
+  }
+  if (!opened.ok()) return;
+  if (dataFile) {
+    LoadDataFile(*dataFile);
+  } else {
+    LoadDataFileClick();
+  }
+  if (closing_ || !state_.mainWindowReady) return;
+  // A cancelled data file keeps the blocks of the one before: the first of
+  // them is shown in the new image.
+  if (s_.cmForm->BlockCount() == 0) return;
+  s_.cmForm->SelectBlock(0);
+  if (s_.cmForm->isVisible()) s_.cmForm->FocusBlocks();
+  bListClick();
+  state_.dataFileLoaded = true;
+}
+
+void TmyForm::LoadDataFileClick() {
+  Open1.title = FromAscii(messages::kDataFileTitle);
+  Open1.filter = FromAscii(messages::kDataFileFilter);
+  Open1.fileName.clear();
+  const QString file = dialogs_.OpenFile(this, Open1);
+  if (file.isEmpty()) return;
+  LoadDataFile(ui::ToPath(file));
+}
+
+void TmyForm::LoadDataFile(const std::filesystem::path& path) {
+  const DataFileLoad load = LoadTextBlockDataFile(state_, path);
+  if (ui::ShowOutcome(this, dialogs_, load)) {
+    FatalClose();
+    return;
+  }
+  if (load.status != DataFileStatus::Ok) return;
+  s_.cmForm->ShowBlocks(FromAscii(load.blockListHint));
+
+  const WindowRequests& w = load.parse.windows;
+  auto apply = [](QWidget* form, WindowRequest request) {
+    if (request == WindowRequest::Show) form->show();
+    if (request == WindowRequest::Hide) form->hide();
+  };
+  apply(s_.TxtForm, w.TxtForm);
+  apply(s_.HexForm, w.HexForm);
+  apply(s_.KanaForm, w.KanaForm);
+  MirrorMarks();
+  // Each ".TransText SHOW" line showed the selected string as the toggle does.
+  for (uint32_t i = 0; i < load.parse.transTextShows; ++i) ShowTranslatedText();
+
+  setWindowTitle(FromAscii(load.caption));
+  s_.cmForm->SelectBlock(0);
+  bListClick();
+}
+
+void TmyForm::SaveTextFile1Click() {
+  SaveText();
+}
+
+bool TmyForm::SaveText() {
+  const SaveTextResult saved = SaveTextFile(state_, s_.TxtForm->Text());
+  ShowMessage(saved.message);
+  if (saved.saved()) s_.TxtForm->SetModified(false);
+  return saved.saved();
+}
+
+void TmyForm::SaveRomFile1Click() {
+  SaveRom();
+}
+
+bool TmyForm::SaveRom() {
+  const RomSaveResult saved = editor::SaveRom(state_);
+  if (!saved.message.empty()) ShowMessage(saved.message);
+  return saved.status != RomSaveStatus::Failed;
+}
+
+void TmyForm::Exit1Click() {
+  close();
+}
+
+void TmyForm::closeEvent(QCloseEvent* event) {
+  if (closing_ || !s_.TxtForm) {
+    event->accept();
+    return;
+  }
+  // A save that fails keeps the program open: the unsaved work is not released.
+  if (s_.TxtForm->Modified() &&
+      dialogs_.Question(this, FromAscii(messages::kCloseTextQuestion),
+                        FromAscii(messages::kCloseTextCaption)) &&
+      !SaveText()) {
+    event->ignore();
+    return;
+  }
+  if (state_.rom.romModified &&
+      dialogs_.Question(this, FromAscii(messages::kCloseRomQuestion),
+                        FromAscii(messages::kCloseRomCaption)) &&
+      !SaveRom()) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  ReleaseEditorBuffers(state_);
+  s_.HexForm->ReleaseBitmap();
+  Video_->update();
+  event->accept();
+}
+
+// --- Selection ---------------------------------------------------------------
+
+void TmyForm::bListClick() {
+  const int row = s_.cmForm->SelectedBlock();
+  if (row < 0) return;
+  const BlockSelection block =
+      SelectBlock(state_, static_cast<uint32_t>(row), s_.TxtForm->Modified());
+  if (!block.selected) return;
+  s_.cmForm->ShowStrings(block.stringCount, FromAscii(block.stringListHint));
+  if (block.askToSave && dialogs_.Question(this, FromAscii(messages::kBlockTextQuestion),
+                                           FromAscii(messages::kBlockTextCaption))) {
+    SaveText();  // to the file shown so far
+  }
+  const BlockScript script = OpenBlockScript(state_, block.scriptPath);
+  if (script.unreadable) {
+    ShowMessage(script.message);
+    s_.TxtForm->SetText({});
+  } else if (script.text) {
+    s_.TxtForm->SetText(*script.text);
+  }
+  s_.cmForm->SelectString(0);
+  pListClick(SelectionTrigger::Programmatic);
+  if (s_.cmForm->isVisible()) s_.cmForm->FocusBlocks();
+  s_.TxtForm->SetModified(false);
+}
+
+void TmyForm::pListClick(SelectionTrigger trigger) {
+  const int row = s_.cmForm->SelectedString();
+  if (row < 0) return;
+  StringSelectionRequest request;
+  request.string = static_cast<uint32_t>(row);
+  request.trigger = trigger;
+  request.keepScrollRows = QApplication::activeWindow() == s_.TxtForm;
+  request.selectionStart = s_.TxtForm->SelectionStart();
+  request.selectionLength = s_.TxtForm->SelectionLength();
+  request.firstVisibleLine = s_.TxtForm->FirstVisibleLine();
+  const StringSelection selection = SelectString(state_, s_.TxtForm->Text(), request);
+  if (!selection.selected) return;
+  Action("DTT")->setChecked(state_.marks.DTT);
+  const QString caption = FromAscii(selection.kanaCaption);
+  if (s_.KanaForm->windowTitle() != caption) s_.KanaForm->setWindowTitle(caption);
+  if (selection.find.found) {
+    s_.TxtForm->PutCaret(selection.find.caret);
+    s_.TxtForm->ScrollLines(selection.find.scrollBy);
+  }
+  SetStatus(0, FromAscii(selection.offsetStatus));
+  SetStatus(1, FromAscii(selection.lineStatus));
+  if (selection.focusStringList && s_.cmForm->isVisible()) s_.cmForm->FocusStrings();
+}
+
+// --- View --------------------------------------------------------------------
+
+void TmyForm::DisplayTextEditor1Click() {
+  s_.TxtForm->show();
+  s_.TxtForm->raise();
+}
+
+void TmyForm::DTTClick() {
+  state_.marks.DTT = Action("DTT")->isChecked();
+  pListClick(SelectionTrigger::ListClick);
+}
+
+void TmyForm::ShowTranslatedText() {
+  state_.marks.DTT = true;
+  pListClick(SelectionTrigger::ListClick);
+  Action("DTT")->setChecked(state_.marks.DTT);
+}
+
+void TmyForm::ViewHexData1Click() {
+  s_.HexForm->show();
+  s_.HexForm->raise();
+}
+
+void TmyForm::DisplayKanaTextDump1Click() {
+  s_.KanaForm->show();
+  s_.KanaForm->raise();
+}
+
+void TmyForm::DecompresstoFiles1Click() {
+  s_.cmForm->show();
+  s_.cmForm->raise();
+}
+
+void TmyForm::HideCodesClick() {
+  state_.marks.HideCodes = Action("HideCodes")->isChecked();
+  RedrawPreview(state_);
+}
+
+void TmyForm::UseVWFRoutine1Click() {
+  state_.marks.UseVWFRoutine1 = Action("UseVWFRoutine1")->isChecked();
+  RedrawPreview(state_);
+}
+
+void TmyForm::MirrorMarks() {
+  const ViewMarks& m = state_.marks;
+  const std::pair<const char*, bool> marks[] = {
+      {"Blue1", m.Blue1},
+      {"Green1", m.Green1},
+      {"Red1", m.Red1},
+      {"Gradient1", m.Gradient1},
+      {"Solid1", m.Solid1},
+      {"HideCodes", m.HideCodes},
+      {"UseVWFRoutine1", m.UseVWFRoutine1},
+      {"DTT", m.DTT},
+  };
+  for (const auto& [name, checked] : marks) {
+    // An exclusive group needs one member checked: set the marked ones only.
+    if (checked || !Action(name)->actionGroup()) Action(name)->setChecked(checked);
+  }
+}
+
+// --- Program -----------------------------------------------------------------
+
+void TmyForm::Red1Click() {
+  ViewMarks& m = state_.marks;
+  m.Blue1 = Action("Blue1")->isChecked();
+  m.Green1 = Action("Green1")->isChecked();
+  m.Red1 = Action("Red1")->isChecked();
+  m.Gradient1 = Action("Gradient1")->isChecked();
+  m.Solid1 = Action("Solid1")->isChecked();
+  RedrawPreview(state_);
+}
+
+void TmyForm::TEOnTopClick() {
+  const bool onTop = Action("TEOnTop")->isChecked();
+  for (QWidget* form : {static_cast<QWidget*>(s_.TxtForm), static_cast<QWidget*>(s_.KanaForm)}) {
+    const bool shown = form->isVisible();
+    const QPoint place = form->pos();
+    // Changing a window's flags hides it; bring it back where it was.
+    form->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    form->move(place);
+    if (shown) form->show();
+  }
+}
+
+// --- Window ------------------------------------------------------------------
+
+void TmyForm::DefaultWindowSize1Click() {
+  if (isMaximized()) showNormal();
+  SetClientSize(QSize(width(), state_.defaultClientHeight));
+  SetClientSize(QSize(state_.defaultClientWidth, state_.defaultClientHeight));
+  FormResize(true);
+}
+
+void TmyForm::Zoominx21Click() {
+  if (isMaximized()) showNormal();
+  const editor::ClientSize zoomed = ZoomedClientSize(state_);
+  SetClientSize(QSize(width(), zoomed.height));
+  SetClientSize(QSize(zoomed.width, zoomed.height));
+  FormResize(false);
+}
+
+void TmyForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize(true);
+}
+
+void TmyForm::FormResize(bool withSender) {
+  if (!state_.mainWindowReady || !s_.TxtForm) return;
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const SatellitePlaces places =
+      editor::ArrangeSatellites(ToWindowRect(FrameOf(this)), ToWindowRect(FrameOf(s_.TxtForm)),
+                                ToWindowRect(FrameOf(s_.cmForm)), withSender);
+  PlaceWindow(s_.TxtForm, QPoint(places.TxtForm.left, places.TxtForm.top));
+  PlaceWindow(s_.cmForm, QPoint(places.cmForm.left, places.cmForm.top));
+  PlaceWindow(s_.KanaForm, QPoint(places.KanaForm.left, places.KanaForm.top));
+}
+
+// --- Keys --------------------------------------------------------------------
+
+void TmyForm::keyPressEvent(QKeyEvent* event) {
+  if (FormKeyDown(event)) {
+    event->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+bool TmyForm::FormKeyDown(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const ScrollKey key = event->key() == Qt::Key_Up     ? ScrollKey::Up
+                        : event->key() == Qt::Key_Down ? ScrollKey::Down
+                                                       : ScrollKey::Other;
+  const KeyOutcome outcome = PreviewScrollKey(state_, (mods & Qt::ShiftModifier) != 0,
+                                              (mods & Qt::ControlModifier) != 0, key);
+  if (outcome == KeyOutcome::Consumed) return true;
+  RedrawAndShowLines();
+  return false;
+}
+
+void TmyForm::RedrawAndShowLines() {
+  RedrawPreview(state_);
+  SetStatus(1, FromAscii(LineStatusText(state_)));
+}
+
+}  // namespace varnel::editor::window

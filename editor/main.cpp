@@ -1,0 +1,80 @@
+// Varnel2Text [ROM [DATAFILE]]: the script editor. With a ROM it is opened as
+// Open ROM File opens it, then the data file (asked for when none is named).
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+
+#include <iostream>
+
+#include "editor/EditorWindows.h"
+#include "varnel/common/Version.h"
+#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/EditorState.h"
+#include "varnel/ui/Conversions.h"
+#include "varnel/ui/ProgramArguments.h"
+#include "varnel/ui/QtDialogs.h"
+
+namespace {
+
+// The program's icon, drawn here rather than shipped as a binary: a text box.
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xE8, 0xE8, 0xF0), size / 16.0 + 0.5));
+    p.setBrush(QColor(0x1C, 0x2E, 0x9C));
+    p.drawRoundedRect(QRectF(1, size * 0.2, size - 2, size * 0.6), size / 8.0, size / 8.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    const qreal cell = size / 8.0;
+    for (int i = 0; i < 3; ++i) {
+      p.drawRect(QRectF(cell * (1.5 + 1.8 * i), size * 0.42, cell * 1.2, cell * 1.3));
+    }
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const varnel::ui::ProgramInfo info{
+      "Varnel2Text",
+      varnel::common::VersionText(),
+      "The script editor of the Varnel2 toolkit: shows each game string and its translation in "
+      "the game's text box while the translator writes the script.",
+      "ROM",
+      "open this ROM file at start, as File > Open ROM File does",
+      "DATAFILE",
+      "then this text block data file, without asking for it"};
+  // Answered before the QApplication exists, so they need no display.
+  if (const auto status = varnel::ui::AnswerInfoArguments(argc, argv, info, std::cout)) {
+    return *status;
+  }
+  QApplication app(argc, argv);
+  // The QApplication has taken its own options out of argv.
+  const varnel::ui::FileArgument files = varnel::ui::ReadFileArgument(argc, argv, info, std::cerr);
+  if (files.exitStatus) return *files.exitStatus;
+  QApplication::setApplicationName(QStringLiteral("Varnel2Text"));
+  QApplication::setWindowIcon(ProgramIcon());
+
+  varnel::editor::EditorState state;
+  // The application's title: the caption of its message boxes.
+  varnel::ui::QtDialogs dialogs(varnel::ui::FromAscii(varnel::editor::messages::kApplicationTitle));
+  varnel::editor::window::EditorWindows windows(state, dialogs);
+  windows.Show();
+  if (!files.file.empty()) {
+    const QString rom = QFile::decodeName(QByteArray::fromStdString(files.file));
+    const QString data = QFile::decodeName(QByteArray::fromStdString(files.secondFile));
+    QTimer::singleShot(0, &windows.myForm,
+                       [&windows, rom, data] { windows.myForm.OpenFromCommandLine(rom, data); });
+  }
+  return app.exec();
+}

@@ -1,0 +1,174 @@
+#include "varnel/editor/Selection.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "varnel/editor/DataFile.h"
+#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/ScriptTextFile.h"
+#include "varnel/editor/TranslatedText.h"
+#include "varnel/render/TextboxRenderer.h"
+
+using namespace varnel::common;
+using namespace varnel::render;
+
+namespace varnel::editor {
+
+namespace {
+
+bool SelectionPossible(const EditorState& state) {
+  return state.rom.loaded() && state.workRam != nullptr;
+}
+
+bool FileExists(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+template <typename Char>
+StringSelection SelectStringT(EditorState& state, std::basic_string_view<Char> text,
+                              const StringSelectionRequest& request) {
+  StringSelection selection;
+  if (!SelectionPossible(state) || request.string >= state.currentStringCount) return selection;
+  selection.selected = true;
+
+  // While the user types in the text editor the boxes keep their scroll rows.
+  if (!request.keepScrollRows) {
+    for (TextCanvas& canvas : state.preview->canvases) canvas.scrollRow = 0;
+  }
+  const uint32_t j = request.string;
+  state.currentString = j;
+  state.marks.DTT = false;
+  RenderTextbox(state, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
+                state.fontFormat.glyphColumns);
+
+  selection.kanaCaption = std::string(messages::kKanaCaptionPrefix) + std::to_string(j);
+
+  char search[24];
+  std::snprintf(search, sizeof search, ".STRING %u", static_cast<unsigned>(j));
+  FindRequest find;
+  find.selectionStart = request.selectionStart;
+  find.selectionLength = request.selectionLength;
+  find.firstVisibleLine = request.firstVisibleLine;
+  find.searchText = search;
+  find.noScroll = request.trigger == SelectionTrigger::Editing;
+  selection.find = Find1Find(state, text, find);
+  state.currentString = j;
+
+  // A missing section leaves translatedText, and so the lower box, as they were.
+  if (state.foundLine != -1) {
+    EncodeSection(text, static_cast<size_t>(state.foundAt), state.translatedText);
+    state.marks.DTT = true;
+    RenderTextbox(state, RenderTarget::TranslatedTextBox, 16, 8);
+    state.marks.DTT = false;
+    selection.sectionFound = true;
+  }
+
+  selection.offsetStatus = OffsetStatusText(state);
+  selection.lineStatus = LineStatusText(state);
+  selection.focusStringList = request.trigger == SelectionTrigger::ListClick;
+  return selection;
+}
+
+}  // namespace
+
+BlockSelection SelectBlock(EditorState& state, uint32_t index, bool textModified) {
+  BlockSelection selection;
+  if (!SelectionPossible(state) || index >= state.blocks.size()) return selection;
+  const BlockDescriptor& block = state.blocks[index];
+  state.currentPointerTable = block.pointerTable;
+  state.currentStringCount = static_cast<uint16_t>(block.stringCount & 0xFFFF);
+  state.currentBlock = index;
+
+  selection.selected = true;
+  selection.stringCount = state.currentStringCount;
+  selection.stringListHint = ItemCountHint(state.currentStringCount);
+  selection.scriptPath = ScriptFilePath(state.dumpsDir, state.currentPointerTable).string();
+  selection.askToSave = textModified && FileExists(state.scriptPath);
+  return selection;
+}
+
+BlockScript OpenBlockScript(EditorState& state, const std::string& path) {
+  BlockScript script;
+  state.scriptPath = path;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) && !ec) {
+    // A skeleton that cannot be created is skipped without a word, as before.
+    if (!CreateScriptSkeleton(path, state.currentStringCount)) return script;
+    script.created = true;
+  }
+  script.text = LoadScriptText(path);
+  if (!script.text) {
+    script.unreadable = true;
+    script.message =
+        std::string(messages::kScriptUnreadable) + std::filesystem::path(path).filename().string();
+  }
+  return script;
+}
+
+SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) {
+  SaveTextResult result;
+  if (state.scriptPath.empty()) {
+    result.status = SaveTextStatus::NoFile;
+    result.message = messages::kNoScriptFile;
+    return result;
+  }
+  std::string bytes;
+  if (const std::optional<size_t> at = ScriptTextFromUtf16(text, bytes)) {
+    const int32_t line = LineOfPosition(text, static_cast<int32_t>(*at));
+    size_t column = *at;
+    while (column > 0 && text[column - 1] != u'\n' && text[column - 1] != u'\u2029' &&
+           text[column - 1] != u'\u2028') {
+      --column;
+    }
+    char where[96];
+    std::snprintf(where, sizeof where, "U+%04X at line %d, column %zu.",
+                  static_cast<unsigned>(text[*at]), line + 1, *at - column + 1);
+    result.status = SaveTextStatus::CannotHoldChar;
+    result.message = std::string(messages::kCharacterNotSaved) + where;
+    return result;
+  }
+  const WriteResult write = SaveScriptText(state.scriptPath, bytes);
+  const std::string name = std::filesystem::path(state.scriptPath).filename().string();
+  if (!write.ok) {
+    result.status = SaveTextStatus::Failed;
+    result.detail = write.detail;
+    result.message =
+        std::string(messages::kScriptNotWritten) + "\"" + name + "\" (" + write.detail + ").";
+    return result;
+  }
+  result.status = SaveTextStatus::Saved;
+  result.message = ScriptSavedMessage(state.scriptPath);
+  return result;
+}
+
+StringSelection SelectString(EditorState& state, std::u16string_view text,
+                             const StringSelectionRequest& request) {
+  return SelectStringT(state, text, request);
+}
+StringSelection SelectString(EditorState& state, std::string_view text,
+                             const StringSelectionRequest& request) {
+  return SelectStringT(state, text, request);
+}
+
+std::string OffsetStatusText(const EditorState& state) {
+  const uint32_t table =
+      state.currentBlock < state.blocks.size() ? state.blocks[state.currentBlock].pointerTable : 0;
+  const uint32_t pointer = state.currentStringPointer;
+  char text[64];
+  std::snprintf(text, sizeof text, "Offset: %06X | PTR: %04X -> %06X",
+                static_cast<unsigned>((table & 0xFF0000u) | pointer),
+                static_cast<unsigned>(pointer),
+                static_cast<unsigned>(table + 2 * state.currentString));
+  return text;
+}
+
+std::string LineStatusText(const EditorState& state) {
+  const auto& canvases = state.preview->canvases;
+  return std::string(messages::kLineStatusPrefix) + std::to_string(canvases[0].scrollRow / 16) +
+         ", " + std::to_string(canvases[1].scrollRow / 16);
+}
+
+}  // namespace varnel::editor

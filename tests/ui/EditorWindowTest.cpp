@@ -1,0 +1,767 @@
+// Window tests of Varnel2Text: the seven real forms, offscreen, with scripted dialogs.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <memory>
+#include <random>
+
+#include "TestFiles.h"
+#include "editor/EditorWindows.h"
+#include "editor/VideoBox.h"
+#include "varnel/demo/DemoRom.h"
+#include "varnel/demo/RomBuilder.h"
+#include "varnel/editor/ScriptTextFile.h"
+#include "varnel/render/TextboxRenderer.h"
+#include "varnel/ui/MenuTable.h"
+#include "varnel/ui/ScriptedDialogs.h"
+
+using namespace varnel::editor;
+using namespace varnel::editor::window;
+using namespace Qt::StringLiterals;
+using varnel::ui::ScriptedDialogs;
+namespace fs = std::filesystem;
+namespace vt = varnel::testing;
+
+namespace {
+
+QString Q(const fs::path& p) {
+  return QString::fromStdString(p.string());
+}
+
+QString L(const char* text) {
+  return QString::fromLatin1(text);
+}
+
+// The sample workspace with string 5 of block 0 moved to pointer 0x1234 (read
+// at 0x041234 in the text bank) and a block of 70,000 strings.
+void WriteWorkspace(const fs::path& dir) {
+  QVERIFY(varnel::demo::WriteDemoWorkspace(dir).ok);
+  vt::Bytes rom = vt::ReadFileBytes(dir / "demo.smc");
+  const size_t header = rom.size() & 0x200;
+  rom[header + 0x03000A] = 0x34;
+  rom[header + 0x03000B] = 0x12;
+  const std::vector<uint8_t> text = varnel::demo::ByteString(varnel::demo::KanaCodes("ABC"));
+  std::copy(text.begin(), text.end(), rom.begin() + static_cast<std::ptrdiff_t>(header + 0x041234));
+  vt::WriteFileBytes(dir / "demo.smc", rom);
+  std::string data = vt::ReadFileText(dir / "demo-data.txt");
+  data += ".BLOCK $C70000 $C70000 $C70000 70000\r\n";
+  vt::WriteFileText(dir / "demo-data.txt", data);
+}
+
+}  // namespace
+
+class EditorWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<vt::ScratchDir> dir_;
+  std::unique_ptr<EditorState> state_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<EditorWindows> w_;
+  fs::path ws_;
+
+  QAction* Action(const char* name) const { return w_->myForm.findChild<QAction*>(L(name)); }
+  QPlainTextEdit* Memo() const { return w_->TxtForm.findChild<QPlainTextEdit*>(u"TDMemo"_s); }
+  QListView* List(const char* name) const { return w_->cmForm.findChild<QListView*>(L(name)); }
+  QString Panel(int i) const {
+    return w_->myForm.findChild<QLabel*>(i == 0 ? u"StatusBar1Panel0"_s : u"StatusBar1Panel1"_s)
+        ->text();
+  }
+  fs::path Script(uint32_t table) const { return ws_ / "Dumps" / ScriptFileName(table); }
+  const QImage& Picture() const { return *w_->myForm.Video()->presentedImage(); }
+  int Presentations() const { return w_->myForm.Video()->presentations(); }
+
+  // Open ROM File with the sample ROM, then its data file.
+  void OpenDemo() {
+    dialogs_->QueueOpen(Q(ws_ / "demo.smc"));
+    dialogs_->QueueOpen(Q(ws_ / "demo-data.txt"));
+    Action("OpenBinaryTextData1")->trigger();
+    QVERIFY(state_->rom.loaded());
+    QCOMPARE(w_->cmForm.SelectedBlock(), 0);
+  }
+  void ClickBlock(int row) {
+    QListView* list = List("bList");
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  void ClickString(int row) {
+    QListView* list = List("pList");
+    list->scrollTo(list->model()->index(row, 0));
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  void Activate(QWidget* window) {
+    QApplication::setActiveWindow(window);
+    QCOMPARE(QApplication::activeWindow(), window);
+  }
+  // Types at the end of the line that holds `text` in the editor.
+  void TypeAfter(const QString& text, const QString& typed) {
+    Activate(&w_->TxtForm);
+    QTextCursor c = Memo()->document()->find(text);
+    QVERIFY(!c.isNull());
+    c.clearSelection();
+    Memo()->setTextCursor(c);
+    Memo()->setFocus();
+    QTest::keyClicks(Memo(), typed);
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<vt::ScratchDir>("editor-ui");
+    ws_ = dir_->path() / "work space";
+    WriteWorkspace(ws_);
+    state_ = std::make_unique<EditorState>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    w_ = std::make_unique<EditorWindows>(*state_, *dialogs_);
+    state_->startDir = ws_.string();
+    w_->Show();
+    Activate(&w_->myForm);
+  }
+  void cleanup() {
+    QCOMPARE(dialogs_->unanswered(), 0);
+    w_.reset();
+    dialogs_.reset();
+    state_.reset();
+    dir_.reset();
+  }
+
+  void theWindowsAsCreated() {
+    TmyForm& main = w_->myForm;
+    QCOMPARE(main.windowTitle(), u"Script Editor: Varnel Quorath 2"_s);
+    QCOMPARE(main.pos(), QPoint(4, 3));
+    QCOMPARE(main.ClientSize(), QSize(320, 275));
+    QCOMPARE(main.Video()->size(), QSize(320, 256));
+    QCOMPARE(main.statusBar()->height(), 19);
+    QCOMPARE(main.findChild<QLabel*>(u"StatusBar1Panel0"_s)->width(), 200);
+    QCOMPARE(Panel(0), u"Offset: 000000 | PTR: 0000"_s);
+    QCOMPARE(Panel(1), u"Control Codes: Visible | VWF: Inactive"_s);
+    QCOMPARE(state_->defaultClientWidth, 320);
+    QCOMPARE(state_->defaultClientHeight, 275);
+    QVERIFY(state_->mainWindowReady);
+    QCOMPARE(Picture().format(), QImage::Format_RGB16);
+    QCOMPARE(Picture().size(), QSize(320, 256));
+
+    struct Form {
+      QWidget* form;
+      const char* name;
+      const char* caption;
+      bool visible;
+    } const forms[] = {
+        {&w_->TxtForm, "TxtForm", "Text Editor", true},
+        {&w_->HexForm, "HexForm", "Hex Data", true},
+        {&w_->KanaForm, "KanaForm", "Kana Text: String #0", true},
+        {&w_->cmForm, "cmForm", "List Data", true},
+        {&w_->InsertForm, "InsertForm", "InsertForm", false},
+        {&w_->viewKana, "viewKana", "Current Kana Dump", false},
+    };
+    for (const Form& f : forms) {
+      QCOMPARE(f.form->objectName(), L(f.name));
+      QCOMPARE(f.form->windowTitle(), L(f.caption));
+      QCOMPARE(f.form->isVisible(), f.visible);
+      QVERIFY(f.form->windowFlags() & Qt::Tool);
+    }
+    QCOMPARE(w_->HexForm.pos(), QPoint(340, 466));
+    // Outer sizes, frame included.
+    QCOMPARE(w_->HexForm.frameGeometry().size(), QSize(397, 175));
+    QCOMPARE(w_->KanaForm.frameGeometry().size(), QSize(326, 129));
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(&w_->InsertForm), static_cast<QWidget*>(&w_->viewKana)}) {
+      hidden->show();
+    }
+    QCOMPARE(w_->InsertForm.frameGeometry().size(), QSize(290, 133));
+    QCOMPARE(w_->viewKana.frameGeometry().size(), QSize(402, 337));
+    QWidget* chPic = w_->HexForm.findChild<QWidget*>(u"chPic"_s);
+    QCOMPARE(chPic->geometry(), QRect(256, 4, 128, 128));
+    QVERIFY(w_->KanaForm.findChild<QPlainTextEdit*>(u"kanaEdit"_s)->isReadOnly());
+    QVERIFY(w_->viewKana.findChild<QPlainTextEdit*>(u"kanaMemo"_s));
+    QVERIFY(w_->InsertForm.findChild<QWidget*>(u"CGauge1"_s));
+
+    QPlainTextEdit* memo = Memo();
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(memo->tabChangesFocus());
+    QVERIFY(memo->font().families().contains(u"Courier New"_s));
+    for (const char* name : {"bList", "pList"}) {
+      QVERIFY(List(name)->font().families().contains(u"Courier New"_s));
+    }
+  }
+
+  void theMenuInOrder() {
+    struct Item {
+      const char* name;
+      const char* caption;  // "-" for a separator
+      QKeySequence shortcut;
+      const char* flags;  // c checkable, x checked, h hidden, d disabled, s shortcut shown only
+      int group;
+    };
+    const QKeySequence none;
+    auto ctrl = [](Qt::Key k) { return QKeySequence(Qt::CTRL | k); };
+    const std::vector<std::pair<const char*, std::vector<Item>>> menus = {
+        {"File1",
+         {{"OpenBinaryTextData1", "&Open ROM File", ctrl(Qt::Key_O), "", 0},
+          {"LoadDataFile", "Load Text Block Data File", ctrl(Qt::Key_F), "", 0},
+          {"N2", "-", none, "", 0},
+          {"SaveTextFile1", "&Save Text File", ctrl(Qt::Key_S), "", 0},
+          {"SaveRomFile1", "S&ave Rom File", ctrl(Qt::Key_A), "", 0},
+          {"N1", "-", none, "", 0},
+          {"Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X), "", 0}}},
+        {"Edit1",
+         {{"Insert1", "&Insert Text File into ROM", ctrl(Qt::Key_I), "d", 0},
+          {"InsertTranslation1", "Insert Translation...", none, "", 0},
+          {"PATCHRomFile1", "PATCH Rom File", ctrl(Qt::Key_P), "d", 0},
+          {"LoadTableFile1", "Load &Table File", ctrl(Qt::Key_T), "d", 0},
+          {"N3", "-", none, "", 0},
+          {"InsertCOMPRESSIONintoROM1", "Insert &COMPRESSION into ROM", ctrl(Qt::Key_C), "d", 0}}},
+        {"View1",
+         {{"DisplayTextEditor1", "Display &Text Editor", ctrl(Qt::Key_T), "s", 0},
+          {"DTT", "&Display Translated Text", ctrl(Qt::Key_D), "ch", 0},
+          {"ViewHexData1", "Display He&x Data", ctrl(Qt::Key_X), "", 0},
+          {"DisplayKanaTextDump1", "Display Kana Text Dump", ctrl(Qt::Key_K), "", 0},
+          {"DecompresstoFiles1", "Display Block Decompression Offsets", ctrl(Qt::Key_B), "h", 0},
+          {"N4", "-", none, "", 0},
+          {"HideCodes", "&Hide Control Codes", ctrl(Qt::Key_H), "c", 0},
+          {"N5", "-", none, "", 0},
+          {"UseVWFRoutine1", "&Use VWF Routine", ctrl(Qt::Key_U), "c", 0}}},
+        {"Program1",
+         {{"DumpMemory1", "Du&mp DECOMPRESSED BINARY Data", ctrl(Qt::Key_M), "d", 0},
+          {"DumpKanatoafile1", "Dump Ka&na to a file", ctrl(Qt::Key_N), "d", 0},
+          {"ViewKanaDump1", "&View Kana Dump", ctrl(Qt::Key_V), "d", 0},
+          {"TextboxColor1", "Textbox Color...", none, "", 0},
+          {"N6", "-", none, "", 0},
+          {"TEOnTop", "Text Editor Stay on top", none, "c", 0}}},
+        {"TextboxColor1",
+         {{"Blue1", "Blue", none, "cx", 1},
+          {"Green1", "Green", none, "c", 1},
+          {"Red1", "Red", none, "c", 1},
+          {"N7", "-", none, "", 0},
+          {"Gradient1", "Gradient", none, "cx", 2},
+          {"Solid1", "Solid", none, "c", 2}}},
+        {"Window1",
+         {{"DefaultWindowSize1", "Default Window Size", ctrl(Qt::Key_W), "", 0},
+          {"Zoominx21", "Zoom in x 2", none, "", 0}}},
+    };
+    QStringList bar;
+    for (QAction* a : w_->myForm.menuBar()->actions()) bar << a->objectName();
+    QCOMPARE(bar, (QStringList{u"File1"_s, u"Edit1"_s, u"View1"_s, u"Program1"_s, u"Window1"_s}));
+    for (const auto& [menuName, items] : menus) {
+      QMenu* menu = w_->myForm.findChild<QMenu*>(L(menuName));
+      QVERIFY2(menu, menuName);
+      QStringList shown, expected;
+      for (QAction* a : menu->actions()) shown << a->objectName();
+      std::map<int, QActionGroup*> groups;
+      for (const Item& item : items) {
+        const QString flags = L(item.flags);
+        if (!flags.contains(u'h')) expected << L(item.name);
+        QAction* a = w_->myForm.findChild<QAction*>(L(item.name));
+        QVERIFY2(a, item.name);
+        if (L(item.caption) == u"-"_s) {
+          QVERIFY(a->isSeparator());
+          continue;
+        }
+        QCOMPARE(varnel::ui::MenuCaption(a), L(item.caption));
+        QCOMPARE(varnel::ui::ShownShortcut(a), item.shortcut);
+        QCOMPARE(a->shortcut(), flags.contains(u's') ? QKeySequence() : item.shortcut);
+        QCOMPARE(a->isCheckable(), flags.contains(u'c'));
+        QCOMPARE(a->isChecked(), flags.contains(u'x'));
+        QCOMPARE(a->isEnabled(), !flags.contains(u'd'));
+        if (flags.contains(u'h')) QCOMPARE(varnel::ui::HiddenIn(a), L(menuName));
+        if (item.group != 0) {
+          QVERIFY(a->actionGroup() && a->actionGroup()->isExclusive());
+          if (!groups.count(item.group)) groups[item.group] = a->actionGroup();
+          QCOMPARE(a->actionGroup(), groups[item.group]);
+        }
+      }
+      QCOMPARE(shown, expected);
+    }
+    QCOMPARE(Action("Blue1")->actionGroup()->actions().size(), 3);
+  }
+
+  void aRomOpenFollowedByTheDataFile() {
+    OpenDemo();
+    const auto& shown = dialogs_->shown();
+    QCOMPARE(shown.size(), size_t{2});
+    QCOMPARE(shown[0].caption, u"Open ROM File"_s);
+    QCOMPARE(shown[0].open.filter, u"SNES ROM | *.s*c; *.fig;"_s);
+    QCOMPARE(shown[0].open.initialDir, Q(ws_));
+    QCOMPARE(shown[1].caption, u"Open Text Block Data File"_s);
+    QCOMPARE(shown[1].open.filter, u"Font Format File | *.txt"_s);
+    QCOMPARE(shown[1].open.fileName, QString());
+    QVERIFY(dialogs_->Messages().isEmpty());
+    QCOMPARE(w_->myForm.windowTitle(), u"Script Editor: Varnel Quorath 2 - [demo-data.txt ]"_s);
+    QCOMPARE(List("bList")->model()->rowCount(), 4);
+    QCOMPARE(List("bList")->toolTip(), u"4 item(s)"_s);
+    QCOMPARE(List("pList")->model()->rowCount(), 12);
+    QCOMPARE(List("pList")->toolTip(), u"12 item(s)"_s);
+    QCOMPARE(List("pList")->model()->index(0, 0).data().toString(), u"String# 0    "_s);
+    QCOMPARE(List("pList")->visualRect(List("pList")->model()->index(1, 0)).height(), 14);
+    QCOMPARE(List("bList")->visualRect(List("bList")->model()->index(1, 0)).top(), 14);
+    QCOMPARE(state_->dumpsDir, (ws_ / "Dumps").string());
+    QVERIFY(!w_->HexForm.isVisible());               // ".HexWindow hide"
+    QVERIFY(Action("UseVWFRoutine1")->isChecked());  // ".VWF on"
+    QVERIFY(!Action("DTT")->isChecked());            // cleared again by the selection
+    QVERIFY(Memo()->toPlainText().startsWith(u"// Do not erase these: "_s));
+    QVERIFY(!w_->TxtForm.Modified());
+    QCOMPARE(Panel(0), u"Offset: 031000 | PTR: 1000 -> 030000"_s);
+    QVERIFY(Presentations() > 0);
+  }
+
+  void aCancelledDataFileKeepsTheBlocks() {
+    OpenDemo();
+    ClickBlock(1);
+    QCOMPARE(w_->cmForm.SelectedBlock(), 1);
+    dialogs_->QueueOpen(Q(ws_ / "demo.smc"));
+    dialogs_->QueueCancel();
+    Action("OpenBinaryTextData1")->trigger();
+    QCOMPARE(List("bList")->model()->rowCount(), 4);
+    QCOMPARE(w_->cmForm.SelectedBlock(), 0);  // the first of them, in the new image
+    QCOMPARE(state_->currentBlock, 0u);
+    QVERIFY(state_->dataFileLoaded);
+
+    // A cancelled ROM dialog changes nothing, not even the Dumps folder.
+    state_->dumpsDir = "unchanged";
+    dialogs_->QueueCancel();
+    Action("OpenBinaryTextData1")->trigger();
+    QCOMPARE(state_->dumpsDir, std::string("unchanged"));
+  }
+
+  void aWrongRomKeepsTheWindowAndSaysSo() {
+    vt::Bytes wrong = varnel::demo::BuildDemoRom(false);
+    wrong[0xFFC0] = 'v';
+    vt::WriteFileBytes(ws_ / "wrong.smc", wrong);
+    dialogs_->QueueOpen(Q(ws_ / "wrong.smc"));
+    Action("OpenBinaryTextData1")->trigger();
+    QCOMPARE(dialogs_->Messages(),
+             QStringList{u"Error: This is not the ROM used.\nPlease load the correct ROM."_s});
+    QVERIFY(!state_->rom.loaded());
+    QVERIFY(w_->myForm.isVisible());
+  }
+
+  void theCommandLineOpensWithoutDialogs() {
+    w_->myForm.OpenFromCommandLine(Q(ws_ / "demo.smc"), Q(ws_ / "demo-data.txt"));
+    QVERIFY(dialogs_->shown().empty());
+    QCOMPARE(List("bList")->model()->rowCount(), 4);
+    QCOMPARE(w_->cmForm.SelectedString(), 0);
+    // Without a data file its dialog follows, as after Open ROM File.
+    dialogs_->QueueCancel();
+    w_->myForm.OpenFromCommandLine(Q(ws_ / "demo.smc"), QString());
+    QCOMPARE(dialogs_->shown().size(), size_t{1});
+    QCOMPARE(dialogs_->shown()[0].caption, u"Open Text Block Data File"_s);
+  }
+
+  void blockSelectionQuestions_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes writes block A's file") << true;
+    QTest::newRow("No discards the edits") << false;
+  }
+  void blockSelectionQuestions() {
+    QFETCH(bool, yes);
+    // Before any block, the editor's text belongs to no file: no question.
+    Memo()->insertPlainText(u"scratch"_s);
+    QVERIFY(w_->TxtForm.Modified());
+    OpenDemo();
+    QVERIFY(dialogs_->Texts(ScriptedDialogs::Kind::Question).isEmpty());
+
+    const std::string before = vt::ReadFileText(Script(0x030000));
+    TypeAfter(u"Welcome to the town"_s, u"XY"_s);
+    QVERIFY(w_->TxtForm.Modified());
+    dialogs_->QueueAnswer(yes);
+    dialogs_->ClearShown();
+    ClickBlock(1);
+    const auto& shown = dialogs_->shown();
+    QVERIFY(!shown.empty());
+    QCOMPARE(shown[0].kind, ScriptedDialogs::Kind::Question);
+    QCOMPARE(shown[0].text, u"Current data not saved. Do you wish to save it?"_s);
+    QCOMPARE(shown[0].caption, u"File Modified..."_s);
+    const std::string after = vt::ReadFileText(Script(0x030000));
+    QCOMPARE(after.find("Welcome to the townXY of Varnel!") != std::string::npos, yes);
+    if (!yes) QCOMPARE(after, before);
+    if (yes)
+      QCOMPARE(dialogs_->Messages(), QStringList{u"\"00030000.txt\" was saved successfully!"_s});
+    // Block B's new file, shown at once: the skeleton of its four strings.
+    QCOMPARE(state_->scriptPath, Script(0x050000).string());
+    QCOMPARE(Memo()->toPlainText(), QString::fromStdString(ScriptSkeleton(4)));
+    QVERIFY(!w_->TxtForm.Modified());
+  }
+
+  void theSkeletonOfThreeStrings() {
+    OpenDemo();
+    ClickBlock(2);
+    QCOMPARE(vt::ReadFileText(Script(0x060000)),
+             std::string("// Do not erase these: \r\n// .STRING #\r\n// .ENDS\r\n\r\n\r\n"
+                         ".STRING 0\r\n\r\n\r\n.ENDS\r\n\r\n\r\n\r\n"
+                         ".STRING 1\r\n\r\n\r\n.ENDS\r\n\r\n\r\n\r\n"
+                         ".STRING 2\r\n\r\n\r\n.ENDS\r\n\r\n\r\n\r\n"));
+    QCOMPARE(Memo()->toPlainText(), QString::fromStdString(ScriptSkeleton(3)));
+    // Selecting it again loads the file unchanged.
+    vt::WriteFileText(Script(0x060000), "mine\r\n");
+    ClickBlock(0);
+    ClickBlock(2);
+    QCOMPARE(Memo()->toPlainText(), u"mine\n"_s);
+    QCOMPARE(vt::ReadFileText(Script(0x060000)), std::string("mine\r\n"));
+  }
+
+  void seventyThousandStringsList4464() {
+    OpenDemo();
+    ClickBlock(3);
+    QCOMPARE(List("pList")->model()->rowCount(), 4464);
+    QCOMPARE(List("pList")->toolTip(), u"4464 item(s)"_s);
+    QCOMPARE(List("pList")->model()->index(4463, 0).data().toString(), u"String# 4463 "_s);
+  }
+
+  void statusCaptionAndFocus() {
+    OpenDemo();
+    ClickString(5);
+    QCOMPARE(Panel(0), u"Offset: 031234 | PTR: 1234 -> 03000A"_s);
+    ClickString(11);
+    QCOMPARE(w_->KanaForm.windowTitle(), u"Kana Text: String #11"_s);
+    QCOMPARE(w_->cmForm.focusWidget(), List("pList"));
+    ClickBlock(3);
+    ClickString(12);
+    QCOMPARE(w_->KanaForm.windowTitle(), u"Kana Text: String #12"_s);
+  }
+
+  void scrollKeys() {
+    OpenDemo();
+    w_->myForm.setFocus();
+    for (int i = 0; i < 6; ++i) QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(state_->preview->canvases[0].scrollRow, 96);
+    QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 6, 0"_s);
+
+    // Ctrl+Shift: the translated box only.
+    QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(&w_->myForm, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(state_->preview->canvases[0].scrollRow, 96);
+    QCOMPARE(state_->preview->canvases[1].scrollRow, 0);
+    QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 6, 0"_s);
+
+    // Shift+A: consumed, nothing redrawn.
+    int presented = Presentations();
+    QTest::keyClick(&w_->myForm, Qt::Key_A, Qt::ShiftModifier);
+    QCOMPARE(Presentations(), presented);
+
+    // Down at 672: nothing happens, the status stays.
+    state_->preview->canvases[0].scrollRow = 672;
+    QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(state_->preview->canvases[0].scrollRow, 672);
+    QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 6, 0"_s);
+
+    // A key without Shift or Ctrl redraws both boxes and rewrites the status.
+    presented = Presentations();
+    QTest::keyClick(&w_->myForm, Qt::Key_Down);
+    QCOMPARE(Presentations(), presented + 2);
+    QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 42, 0"_s);
+
+    // A click in the string list resets the scroll rows.
+    ClickString(1);
+    QCOMPARE(state_->preview->canvases[0].scrollRow, 0);
+    QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 0, 0"_s);
+  }
+
+  void typingKeepsTheScrollRowsAndDrawsWhatRenderDraws() {
+    OpenDemo();
+    w_->myForm.setFocus();
+    QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&w_->myForm, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(state_->preview->canvases[0].scrollRow, 16);
+    state_->preview->canvases[0].scrollRow = 0;  // the render command's picture
+    const QImage before = Picture().copy();
+
+    TypeAfter(u"Welcome to the town of Varnel!"_s, u"Z"_s);
+    QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 0, 0"_s);
+    QVERIFY(Picture() != before);
+
+    // The same text through the render command.
+    std::string bytes;
+    QVERIFY(!ScriptTextFromUtf16(w_->TxtForm.Text(), bytes));
+    const fs::path script = dir_->path() / "typed.txt";
+    vt::WriteFileText(script, ScriptFileBytes(bytes));
+    const fs::path out = dir_->path() / "out.rgb565";
+    const vt::CmdRun run = vt::RunProgram(
+        VARNEL2_EXE,
+        "render '" + (ws_ / "demo.smc").string() + "' '" + (ws_ / "demo-data.txt").string() +
+            "' 0 0 --script '" + script.string() + "' -o '" + out.string() + "'",
+        dir_->path());
+    QCOMPARE(run.exitCode, 0);
+    const vt::Bytes raw = vt::ReadFileBytes(out);
+    QCOMPARE(raw.size(), size_t{320 * 256 * 2});
+    for (int y = 0; y < 256; ++y) {
+      QVERIFY2(std::memcmp(Picture().constScanLine(y), raw.data() + y * 640, 640) == 0,
+               qPrintable(u"row "_s + QString::number(y)));
+    }
+
+    // Typing with a scrolled box keeps its row; the editor does not move.
+    state_->preview->canvases[1].scrollRow = 32;
+    Memo()->verticalScrollBar()->setValue(3);
+    TypeAfter(u"Hello. How are you"_s, u"!"_s);
+    QCOMPARE(state_->preview->canvases[1].scrollRow, 32);
+  }
+
+  void typingDoesNotScrollTheEditor() {
+    OpenDemo();
+    ClickString(9);
+    QScrollBar* bar = Memo()->verticalScrollBar();
+    const int line = bar->value();
+    QVERIFY(line > 0);  // the section was brought to the top
+    // The caret on a line still in view, typing: the view stays, the caret too.
+    Activate(&w_->TxtForm);
+    QTextCursor c = Memo()->cursorForPosition(QPoint(4, 4));
+    Memo()->setTextCursor(c);
+    const int caret = Memo()->textCursor().position();
+    bar->setValue(line);
+    QTest::keyClick(Memo(), Qt::Key_Q);
+    QCOMPARE(bar->value(), line);
+    QCOMPARE(Memo()->textCursor().position(), caret + 1);
+  }
+
+  void shiftDeleteAndShiftEnter() {
+    OpenDemo();
+    Activate(&w_->TxtForm);
+    Memo()->moveCursor(QTextCursor::Start);
+    Memo()->setFocus();
+    const QString text = Memo()->toPlainText();
+    QTest::keyClick(Memo(), Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(Memo(), Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(Memo()->toPlainText(), text);
+    QTest::keyClick(Memo(), Qt::Key_Delete);
+    QCOMPARE(Memo()->toPlainText(), text.mid(1));
+
+    QTest::keyClick(Memo(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(w_->TxtForm.Text().substr(0, 1), std::u16string_view(u"\u2029"));
+    QCOMPARE(Memo()->document()->blockCount(), text.count(u'\n') + 2);
+  }
+
+  void everyByteSurvivesALoadAndASave() {
+    OpenDemo();
+    std::string bytes = "// .STRING 0\r\n";
+    for (int b = 0; b < 256; ++b) {
+      if (b != '\n') bytes += static_cast<char>(b);
+    }
+    bytes += "\r\nend\r\n";
+    vt::WriteFileText(Script(0x050000), bytes);
+    ClickBlock(1);
+    QCOMPARE(int(w_->TxtForm.Text().size()), int(bytes.size()) - 3);  // CR LF is one break
+    // An edit and its undo leave the text as loaded.
+    TypeAfter(u"end"_s, u"x"_s);
+    QTest::keyClick(Memo(), Qt::Key_Backspace);
+    Action("SaveTextFile1")->trigger();
+    QCOMPARE(dialogs_->Messages().last(), u"\"00050000.txt\" was saved successfully!"_s);
+    QCOMPARE(vt::ReadFileText(Script(0x050000)), bytes);
+  }
+
+  void theMirrorFollowsEveryKindOfEdit() {
+    OpenDemo();
+    QPlainTextEdit* memo = Memo();
+    auto raw = [memo] {
+      std::u16string text;
+      for (QChar c : memo->document()->toRawText()) text.push_back(c.unicode());
+      return text;
+    };
+    QCOMPARE(w_->TxtForm.Text(), std::u16string_view(raw()));
+    std::mt19937 random(7);
+    const QString pieces[] = {u"a"_s,          u"xyz"_s,          u"\n"_s,
+                              u"two\nlines"_s, u"\u00A0\u00FF"_s, QString()};
+    for (int step = 0; step < 300; ++step) {
+      QTextCursor c(memo->document());
+      const int size = memo->document()->characterCount() - 1;
+      const int at = static_cast<int>(random() % static_cast<unsigned>(size + 1));
+      const int length = static_cast<int>(random() % 40);
+      switch (random() % 5) {
+        case 0:
+        case 1:
+          c.setPosition(at);
+          c.setPosition(std::min(at + length, size), QTextCursor::KeepAnchor);
+          c.insertText(pieces[random() % 6]);
+          break;
+        case 2:
+          c.setPosition(at);
+          c.setPosition(std::min(at + length, size), QTextCursor::KeepAnchor);
+          c.removeSelectedText();
+          break;
+        case 3:
+          memo->undo();
+          break;
+        default:
+          memo->redo();
+          break;
+      }
+      QCOMPARE(w_->TxtForm.Text(), std::u16string_view(raw()));
+    }
+    memo->selectAll();
+    memo->cut();
+    QCOMPARE(w_->TxtForm.Text(), std::u16string_view(raw()));
+    memo->paste();
+    memo->undo();
+    QCOMPARE(w_->TxtForm.Text(), std::u16string_view(raw()));
+  }
+
+  void saveTextFile() {
+    // Nothing selected yet: there is no file to save to.
+    Action("SaveTextFile1")->trigger();
+    QVERIFY(dialogs_->Messages().last().contains(u"select a block first"_s));
+
+    OpenDemo();
+    const std::string before = vt::ReadFileText(Script(0x030000));
+    TypeAfter(u"Welcome to the town of Varnel!"_s, QString());
+    Memo()->insertPlainText(u"\u3042"_s);
+    Action("SaveTextFile1")->trigger();
+    QVERIFY(dialogs_->Messages().last().contains(u"U+3042 at line 7, column 31."_s));
+    QVERIFY(w_->TxtForm.Modified());
+    QCOMPARE(vt::ReadFileText(Script(0x030000)), before);
+
+    // Ctrl+S while typing in the Text Editor saves.
+    QTest::keyClick(Memo(), Qt::Key_Backspace);
+    QTest::keyClick(Memo(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dialogs_->Messages().last(), u"\"00030000.txt\" was saved successfully!"_s);
+    QVERIFY(!w_->TxtForm.Modified());
+    QCOMPARE(vt::ReadFileText(Script(0x030000)), before);
+
+    // The editor keeps its own keys: Ctrl+A selects all instead of saving the ROM.
+    const int messages = int(dialogs_->Messages().size());
+    QTest::keyClick(Memo(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(int(dialogs_->Messages().size()), messages);
+    QCOMPARE(Memo()->textCursor().selectedText().size(), Memo()->toPlainText().size());
+  }
+
+  void shortcutsOfHiddenItemsAndCtrlT() {
+    OpenDemo();
+    w_->cmForm.hide();
+    Activate(&w_->myForm);
+    QTest::keyClick(&w_->myForm, Qt::Key_B, Qt::ControlModifier);  // hidden item
+    QVERIFY(w_->cmForm.isVisible());
+    const int presented = Presentations();
+    QTest::keyClick(&w_->myForm, Qt::Key_D, Qt::ControlModifier);  // hidden DTT
+    QVERIFY(Presentations() > presented);
+    QVERIFY(!Action("DTT")->isChecked());
+    // Ctrl+T belongs to "Load &Table File" (disabled until its command comes),
+    // never to "Display &Text Editor".
+    w_->TxtForm.hide();
+    QTest::keyClick(&w_->myForm, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(!w_->TxtForm.isVisible());
+    Action("DisplayTextEditor1")->trigger();
+    QVERIFY(w_->TxtForm.isVisible());
+  }
+
+  void redThenSolid() {
+    OpenDemo();
+    Action("Red1")->trigger();
+    Action("Solid1")->trigger();
+    QVERIFY(Action("Red1")->isChecked() && !Action("Blue1")->isChecked());
+    QVERIFY(Action("Solid1")->isChecked() && !Action("Gradient1")->isChecked());
+    QCOMPARE(reinterpret_cast<const uint16_t*>(Picture().constScanLine(60))[200], 0xF800);
+    QCOMPARE(reinterpret_cast<const uint16_t*>(Picture().constScanLine(200))[100], 0xF800);
+    Action("Blue1")->trigger();
+    QCOMPARE(reinterpret_cast<const uint16_t*>(Picture().constScanLine(60))[200], 0x001F);
+  }
+
+  void zoomAndDefaultSize() {
+    TmyForm& main = w_->myForm;
+    Action("Zoominx21")->trigger();
+    QCOMPARE(main.ClientSize(), QSize(640, 531));
+    QCOMPARE(main.Video()->size(), QSize(640, 512));
+    // After a zoom the kana window sits below "List Data".
+    QCOMPARE(w_->KanaForm.frameGeometry().top(), w_->cmForm.frameGeometry().bottom() + 3);
+    QCOMPARE(w_->KanaForm.frameGeometry().left(), w_->cmForm.frameGeometry().left());
+    QCOMPARE(w_->TxtForm.frameGeometry().left(), main.frameGeometry().right() + 3);
+    QCOMPARE(w_->TxtForm.frameGeometry().top(), main.frameGeometry().top());
+    Action("Zoominx21")->trigger();
+    QCOMPARE(main.ClientSize(), QSize(640, 531));
+
+    main.showMaximized();
+    Action("DefaultWindowSize1")->trigger();
+    QVERIFY(!main.isMaximized());
+    QCOMPARE(main.ClientSize(), QSize(320, 275));
+    QCOMPARE(w_->KanaForm.frameGeometry().top(), main.frameGeometry().bottom() + 3);
+    QCOMPARE(w_->KanaForm.frameGeometry().left(), main.frameGeometry().left());
+  }
+
+  void theNearestNeighbourStretch() {
+    OpenDemo();
+    Action("Zoominx21")->trigger();
+    const QImage shown = w_->myForm.Video()->grab().toImage().convertToFormat(QImage::Format_RGB16);
+    QCOMPARE(shown.size(), QSize(640, 512));
+    const QImage doubled =
+        Picture().scaled(640, 512, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QCOMPARE(shown, doubled);
+  }
+
+  void listDataLayout() {
+    w_->cmForm.resize(201, 150);
+    QCOMPARE(List("bList")->geometry(), QRect(0, 0, 100, 150));
+    QCOMPARE(List("pList")->geometry(), QRect(100, 0, 100, 150));
+  }
+
+  void stayOnTop() {
+    Action("TEOnTop")->trigger();
+    QVERIFY(w_->TxtForm.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(w_->KanaForm.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(w_->TxtForm.isVisible());
+    Action("TEOnTop")->trigger();
+    QVERIFY(!(w_->TxtForm.windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(!(w_->KanaForm.windowFlags() & Qt::WindowStaysOnTopHint));
+  }
+
+  void closeQuestions_data() {
+    QTest::addColumn<bool>("text");
+    QTest::addColumn<bool>("rom");
+    QTest::newRow("No twice: nothing written") << false << false;
+    QTest::newRow("Yes, then No") << true << false;
+    QTest::newRow("Yes twice") << true << true;
+  }
+  void closeQuestions() {
+    QFETCH(bool, text);
+    QFETCH(bool, rom);
+    OpenDemo();
+    TypeAfter(u"Welcome"_s, u"W"_s);
+    state_->rom.romModified = true;
+    const vt::Bytes romBefore = vt::ReadFileBytes(ws_ / "demo.smc");
+    const std::string textBefore = vt::ReadFileText(Script(0x030000));
+    dialogs_->QueueAnswer(text);
+    dialogs_->QueueAnswer(rom);
+    dialogs_->ClearShown();
+    Action("Exit1")->trigger();
+    const QStringList questions = dialogs_->Texts(ScriptedDialogs::Kind::Question);
+    QCOMPARE(questions, (QStringList{u"TEXT data not saved. Do you wish to save it?"_s,
+                                     u"ROM data modified. Do you wish to save changes?"_s}));
+    QStringList captions;
+    for (const auto& d : dialogs_->shown()) {
+      if (d.kind == ScriptedDialogs::Kind::Question) captions << d.caption;
+    }
+    QCOMPARE(captions, (QStringList{u"TEXT File Modified..."_s, u"ROM File Modified..."_s}));
+    QCOMPARE(vt::ReadFileText(Script(0x030000)) != textBefore, text);
+    QCOMPARE(vt::ReadFileBytes(ws_ / "demo.smc") == romBefore, true);  // the image is unchanged
+    QCOMPARE(dialogs_->Messages().contains(u"ROM File saved successfully!"_s), rom);
+    QVERIFY(!w_->myForm.isVisible());
+    QVERIFY(!state_->rom.loaded());
+    QVERIFY(!state_->mainWindowReady);
+    QVERIFY(!w_->HexForm.HasBitmap());
+  }
+
+  void aFailedSaveAtCloseKeepsTheProgramOpen() {
+    OpenDemo();
+    TypeAfter(u"Welcome"_s, u"W"_s);
+    fs::remove_all(ws_ / "Dumps");
+    dialogs_->QueueAnswer(true);
+    Action("Exit1")->trigger();
+    QVERIFY(dialogs_->Messages().last().contains(u"The text was not saved"_s));
+    QVERIFY(w_->myForm.isVisible());
+    QVERIFY(state_->rom.loaded());
+    QVERIFY(w_->TxtForm.Modified());
+    // Answering No closes.
+    dialogs_->QueueAnswer(false);
+    Action("Exit1")->trigger();
+    QVERIFY(!w_->myForm.isVisible());
+  }
+};
+
+QTEST_MAIN(EditorWindowTest)
+#include "EditorWindowTest.moc"
