@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,23 +38,30 @@ TEST_F(CliTest, DecodeWritesTheBlockAndReportsLengthAndEnd) {
   const CmdRun r = Varnel2("decode " + Path("ws/demo.smc") + " 130400 -o " + Path("g0.bin"));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadFileText(dir_ / "g0.bin"), std::string(32, '\0'));
-  EXPECT_EQ(r.err.rfind("length 32 end 13", 0), 0u) << r.err;
+  // The blocks lie back to back: block 0 ends where table entry 1 puts block 1.
+  const std::string rom = ReadFileText(dir_ / "ws" / "demo.smc");
+  const unsigned end1 =
+      0x130000u + static_cast<uint8_t>(rom[0x130002]) + 256u * static_cast<uint8_t>(rom[0x130003]);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "length 32 end %06X\n", end1);
+  EXPECT_EQ(r.err, expected);
 
   const CmdRun toStdout = Varnel2("decode " + Path("ws/demo.smc") + " 0x130400");
   EXPECT_EQ(toStdout.exitCode, 0);
   EXPECT_EQ(toStdout.out, std::string(32, '\0'));
+}
 
-  // Output that cannot be written is a failure, also when it shows only at the flush.
-  if (fs::exists("/dev/full")) {
-    const std::string ws = Path("ws");
-    for (const std::string& args :
-         {"decode " + ws + "/demo.smc 130400", "inspect-data " + ws + "/demo-data.txt",
-          "string " + ws + "/demo.smc " + ws + "/demo-data.txt 0 0",
-          "section " + ws + "/Dumps/00030000.txt 0"}) {
-      const std::string cmd = std::string(VARNEL2_EXE) + " " + args + " >/dev/full 2>/dev/null";
-      const int status = std::system(cmd.c_str());
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args;
-    }
+TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailure) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here to fill standard output";
+  // Also when the failure shows only at the flush.
+  const std::string ws = Path("ws");
+  for (const std::string& args :
+       {"decode " + ws + "/demo.smc 130400", "inspect-data " + ws + "/demo-data.txt",
+        "string " + ws + "/demo.smc " + ws + "/demo-data.txt 0 0",
+        "section " + ws + "/Dumps/00030000.txt 0"}) {
+    const std::string cmd = std::string(VARNEL2_EXE) + " " + args + " >/dev/full 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args;
   }
 }
 
@@ -75,6 +83,9 @@ TEST_F(CliTest, EncodeThenDecodeGivesTheFileBack) {
   r = Varnel2("decode " + Path("rom.smc") + " 180000");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, data);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "length 5000 end %06zX\n", 0x180000 + block.size());
+  EXPECT_EQ(r.err, expected);
 }
 
 TEST_F(CliTest, ExitCodes) {

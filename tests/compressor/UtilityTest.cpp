@@ -178,21 +178,33 @@ TEST(DecompressTableToFiles, OneRecordAndOneLinePerBlock) {
       EXPECT_EQ(e.text, "Sucessfully decompressed to \"VQ2_0000.dat\"");
     }
 
-    const Bytes image = testing::ImageOf(state.rom.file);
-    const std::vector<Bytes> glyphs = testing::DecodeFont(image);
+    // The sample font's own glyph records, in table order.
     Bytes expected;
-    for (const Bytes& g : glyphs) expected.insert(expected.end(), g.begin(), g.end());
+    for (uint32_t g = 0; g < demo::kDemoGlyphCount; ++g) {
+      const Bytes record = demo::DemoGlyphRecord(g);
+      expected.insert(expected.end(), record.begin(), record.end());
+    }
     EXPECT_EQ(ReadFileBytes(folder / "VQ2_0000.dat"), expected);
 
-    // The lines hold ROM offsets, counted without the header.
-    const std::vector<testing::BlockPlace> places = testing::FontBlocks(image);
+    // The lines hold ROM offsets, counted without the header. The sample's blocks
+    // lie back to back from the end of its table, so each ends where the table
+    // puts the next, and the last where its own block ends.
+    const Bytes image = testing::ImageOf(state.rom.file);
+    auto entry = [&](uint32_t k) {
+      return kFontTableOffset + image[kFontTableOffset + 2 * k] +
+             256u * image[kFontTableOffset + 2 * k + 1];
+    };
     std::string list;
-    for (size_t k = 0; k < places.size(); ++k) {
-      list += FormatFontLine((folder / "VQ2_0000.dat").string(), places[k].start, places[k].end, 3,
-                             static_cast<uint32_t>(k));
+    for (uint32_t k = 0; k < demo::kDemoGlyphCount; ++k) {
+      const uint32_t end =
+          k + 1 < demo::kDemoGlyphCount
+              ? entry(k + 1)
+              : entry(k) +
+                    static_cast<uint32_t>(MakeCompressedBlock(demo::DemoGlyphRecord(k), 3).size());
+      list += FormatFontLine((folder / "VQ2_0000.dat").string(), entry(k), end, 3, k);
     }
     EXPECT_EQ(ReadFileText(folder / "compfile.txt"), list);
-    EXPECT_EQ(places[0].start, 0x130400u);
+    EXPECT_EQ(entry(0), 0x130400u);
   }
 }
 
@@ -270,6 +282,59 @@ TEST(DecompressTableToFiles, AFailingRunLeavesTheFilesOfAnEarlierOne) {
   EXPECT_TRUE(fs::exists(fresh.listFile));
 }
 
+TEST(DecompressTableToFiles, WarnsOfBlocksThatAreNotOneGlyphAndOfATablePastTheImage) {
+  ScratchDir dir("decompwarn");
+  const Bytes a(32, 0x11), longer(40, 0x22);
+  demo::RomBuilder builder(0x200000);
+  const auto places = builder.PutBlockTable(
+      kFontTableOffset,
+      {MakeCompressedBlock(a, 3), MakeCompressedBlock(longer, 3), MakeCompressedBlock({}, 3)});
+  WriteFileBytes(dir / "rom.smc", builder.Build(false));
+  // An image that ends inside its table: entry 0 (4) puts the end of the table
+  // past the image, and block 0 there.
+  demo::RomBuilder cut(0x130002);
+  cut.Put16(kFontTableOffset, 0x0004);
+  WriteFileBytes(dir / "cut.smc", cut.Build(false));
+
+  struct Case {
+    const char* rom;
+    std::vector<ListEntry> entries;
+    Bytes data;
+  };
+  char at1[96], at2[96];
+  std::snprintf(at1, sizeof at1,
+                "Warning: Block 1 at %08X holds 40 bytes, not one 32-byte glyph record.",
+                places[1].first);
+  std::snprintf(at2, sizeof at2,
+                "Warning: Block 2 at %08X holds 0 bytes, not one 32-byte glyph record.",
+                places[2].first);
+  const std::string at0 =
+      "Error: Block 0 at 00130004 not decompressed (the block header lies outside the ROM "
+      "image). Its glyph record was left empty.";
+  const std::string done = "Sucessfully decompressed to \"VQ2_0000.dat\"";
+  Bytes data = a;
+  data.insert(data.end(), longer.begin(), longer.begin() + 32);  // one record each
+  data.insert(data.end(), 32, 0);
+  const Case cases[] = {
+      {"rom.smc", {{done, false}, {done, false}, {at1, false}, {done, false}, {at2, false}}, data},
+      {"cut.smc",
+       {{at0, true},
+        {"Error: The block table at 00130000 runs past the end of the ROM image.", true}},
+       Bytes(32, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rom);
+    UtilityState state;
+    // A folder of its own: a run with errors writes no files over earlier ones.
+    state.startDir = dir.path() / (std::string(c.rom) + ".out");
+    ASSERT_TRUE(OpenRomFile(state, dir / c.rom).opened());
+    const DecompressOutcome o = DecompressTableToFiles(state, kFontTableOffset);
+    EXPECT_EQ(o.message, "");
+    EXPECT_EQ(o.entries, c.entries);
+    EXPECT_EQ(ReadFileBytes(o.dataFile), c.data);
+  }
+}
+
 TEST(DecompressTableToFiles, TheFolderCannotBeMade) {
   ScratchDir dir("decompdir");
   UtilityState state;
@@ -288,6 +353,13 @@ TEST(DecompressTableToFiles, TheFolderCannotBeMade) {
   EXPECT_FALSE(l.clearList);
   EXPECT_TRUE(l.entries.empty());
   EXPECT_FALSE(fs::exists(dir / "out" / "00130000" / "VQ2_0000.dat"));
+
+  // The list file is written but the data file cannot be (a folder of its name).
+  fs::create_directories(dir / "data" / "00130000" / "VQ2_0000.dat" / "keep");
+  const DecompressOutcome d = DecompressTableToFiles(state, kFontTableOffset, dir / "data");
+  EXPECT_EQ(d.message, "Fatal Error: Could not open output file. Closing decompressor...");
+  EXPECT_TRUE(d.HasErrors());
+  EXPECT_TRUE(fs::is_directory(dir / "data" / "00130000" / "VQ2_0000.dat" / "keep"));
 
   UtilityState none;
   EXPECT_FALSE(DecompressTableToFiles(none, kFontTableOffset, dir.path()).ran);

@@ -33,8 +33,24 @@ TEST(ReadGameStringAt, KindsAndExtensionOrders) {
     max.push_back(static_cast<uint8_t>(0x80 + i));
     maxCodes.push_back(static_cast<uint16_t>(0x80 + i));
   }
+  // 32 characters of kind 2 whose extension bytes name the characters 16 and 31,
+  // and of kind 1 in the whole-byte block naming character 20.
+  std::vector<uint8_t> high = {0x5F, 0x30, 0x5F};
+  std::vector<uint8_t> highWhole = {0x3F, 0x14};
+  Codes highCodes, highWholeCodes;
+  for (uint16_t i = 0; i < 32; ++i) {
+    high.push_back(static_cast<uint8_t>(0x80 + i));
+    highWhole.push_back(static_cast<uint8_t>(0x80 + i));
+    highCodes.push_back(static_cast<uint16_t>(0x80 + i));
+    highWholeCodes.push_back(static_cast<uint16_t>(0x80 + i));
+  }
+  highCodes[16] = 0x190;
+  highCodes[31] = 0x29F;
+  highWholeCodes[20] = 0x194;
   const StringCase cases[] = {
       {"kind 0", {0x04, 0x10, 0x11, 0x12, 0x13, 0x14}, false, {0x10, 0x11, 0x12, 0x13, 0x14}},
+      {"indexes 16 and 31", high, false, highCodes},
+      {"whole-byte index 20", highWhole, true, highWholeCodes},
       {"kind 0, 32 codes", max, false, maxCodes},
       {"kind 7", {0xE1, 0x34, 0x12, 0x78, 0x56}, false, {0x1234, 0x5678}},
       {"kind 2 in order",

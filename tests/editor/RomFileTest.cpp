@@ -150,9 +150,15 @@ TEST_F(RomFileTest, OpenBuildsTheFontAndKeepsRomModified) {
   s->rom.romModified = true;
   ASSERT_TRUE(OpenRom(*s, Write("demo.smc", demo::BuildDemoRom(false))).ok());
   EXPECT_TRUE(s->rom.romModified);  // only a save clears it
-  WorkRam work;
-  EXPECT_EQ(s->gFONT, *LoadFontBuffer(s->rom, work));
-  EXPECT_FALSE(s->gFONT.empty());
+  // The sample font's own records; its table of 512 entries (1,024 bytes) gives
+  // room for 1,024 records, and those past the table stay empty.
+  std::vector<uint8_t> expected;
+  for (uint32_t g = 0; g < demo::kDemoGlyphCount; ++g) {
+    const std::vector<uint8_t> record = demo::DemoGlyphRecord(g);
+    expected.insert(expected.end(), record.begin(), record.end());
+  }
+  expected.resize(1024 * 32, 0);
+  EXPECT_EQ(s->gFONT, expected);
 }
 
 TEST_F(RomFileTest, SaveWritesTheWholeFileWithItsHeader) {

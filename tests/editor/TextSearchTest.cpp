@@ -76,13 +76,13 @@ TEST_F(TextSearchTest, MatchMustLieWhollyInTheRange) {
 }
 
 TEST_F(TextSearchTest, LineOfAMatchBeyond65535Characters) {
+  // 700 lines of 100 characters, "filler" on line 700, the match on line 701.
   std::string text;
-  while (text.size() < 70000) text += std::string(99, 'x') + "\n";
-  const int32_t lines = LineOfPosition(text, static_cast<int32_t>(text.size()));
+  for (int i = 0; i < 700; ++i) text += std::string(99, 'x') + "\n";
   text += "filler\n.STRING 7\n";
   Find(text, ".STRING 7");
-  EXPECT_EQ(s->foundLine, lines + 1);
-  EXPECT_GT(s->foundAt, 65535);
+  EXPECT_EQ(s->foundLine, 701);
+  EXPECT_EQ(s->foundAt, 70007);
 
   // The window's UTF-16 text with paragraph separators counts the same.
   std::u16string wide(text.begin(), text.end());
@@ -90,7 +90,7 @@ TEST_F(TextSearchTest, LineOfAMatchBeyond65535Characters) {
     if (c == u'\n') c = u'\u2029';
   }
   Find1Find(*s, wide, {0, 0, 0, ".STRING 7", false});
-  EXPECT_EQ(s->foundLine, lines + 1);
+  EXPECT_EQ(s->foundLine, 701);
 }
 
 TEST_F(TextSearchTest, ScrollsTheMatchToTheTopUnlessTold) {

@@ -1,5 +1,6 @@
 // One program that links the editor's and the utility's libraries, as a window
 // test or the command-line tool does: each library must still show its own texts.
+// Also the title check, which the two programs and the command-line tool share.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "TestFiles.h"
+#include "varnel/common/RomImage.h"
 #include "varnel/compressor/Messages.h"
 #include "varnel/compressor/UtilityState.h"
 #include "varnel/editor/EditorMessages.h"
@@ -54,5 +56,39 @@ INSTANTIATE_TEST_SUITE_P(
                            "Error: This is not the ROM used.\nPlease load the correct ROM.",
                            "This is not the correct ROM.\nPlease load the correct ROM file."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The title check of all three programs: any one of the 15 bytes altered refuses
+// the file, the exact title opens it.
+TEST(TitleCheck, EveryByteOfTheTitleCounts) {
+  varnel::testing::ScratchDir dir("title");
+  const fs::path path = dir.path() / "game.smc";
+  const std::string_view title = varnel::common::kExpectedTitle;
+  ASSERT_EQ(title.size(), 15u);
+  // -1: the title as it is.
+  for (int altered = -1; altered < 15; ++altered) {
+    SCOPED_TRACE("altered byte " + std::to_string(altered));
+    std::string image(0x10000, '\0');
+    image.replace(0xFFC0, title.size(), title);
+    if (altered >= 0) image[0xFFC0 + altered] ^= 0x01;  // "V" becomes "W", " " becomes "!"
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << image;
+    const bool opens = altered < 0;
+
+    varnel::editor::EditorState editor;
+    const auto opened = varnel::editor::OpenRom(editor, path);
+    EXPECT_EQ(opened.status, opens ? varnel::editor::RomOpenStatus::Ok
+                                   : varnel::editor::RomOpenStatus::WrongTitle);
+
+    varnel::comp::UtilityState utility;
+    const auto outcome = varnel::comp::OpenRomFile(utility, path);
+    EXPECT_EQ(outcome.status, opens ? varnel::comp::OpenRomStatus::Opened
+                                    : varnel::comp::OpenRomStatus::WrongTitle);
+
+    // Byte 0 of this image is a stored block of no bytes, which decodes.
+    const varnel::testing::CmdRun cli =
+        varnel::testing::RunProgram(VARNEL2_EXE, "decode '" + path.string() + "' 0", dir.path());
+    EXPECT_EQ(cli.exitCode, opens ? 0 : 1) << cli.err;
+    EXPECT_EQ(cli.err.find("internal title") != std::string::npos, !opens) << cli.err;
+  }
+}
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace {
 
 // Whole pictures of the sample ROM, compared pixel for pixel with reviewed PNGs.
 // VARNEL_UPDATE_GOLDEN=1 rewrites them (and 2x copies for review in the build
-// folder) instead of comparing.
+// folder) instead of comparing, and then fails, so that a run that rewrote them
+// never passes for one that checked them.
 struct GoldenCase {
   const char* name;
   uint32_t block;
@@ -125,6 +126,10 @@ TEST(GoldenPicture, MatchesTheReviewedPictures) {
       }
     }
     EXPECT_EQ(differing, 0);
+  }
+  if (update) {
+    FAIL() << "golden pictures in " << dir.string()
+           << " rewritten: review and commit them (golden-review/ has 2x copies)";
   }
 }
 

@@ -168,6 +168,20 @@ TEST_F(Renderer, GameBoxWrapsAfterTheGlyphThatCrossesTheMargin) {
   EXPECT_EQ(GlyphAt(state, 29 * 9, 0), 30);
   EXPECT_EQ(GlyphAt(state, 0, 32), 31);
   EXPECT_EQ(GlyphAt(state, 9, 32), 32);
+
+  // Exactly at the margin: 28 x 9 + 2 x 6 (two empty glyphs) = 264 wraps, so
+  // glyph 29 starts the next line and nothing stands at 264.
+  s = {0x1F};
+  for (int i = 0; i < 28; ++i) s.push_back(static_cast<uint8_t>(i + 1));
+  s.insert(s.end(), {0x00, 0x00, 29, 30});
+  Build({s});
+  std::fill_n(state.gFONT.begin(), 32, uint8_t{0});  // glyph 0 is empty
+  state.marks.UseVWFRoutine1 = true;
+  RenderGame(0, 0);
+  EXPECT_EQ(GlyphAt(state, 27 * 9, 0), 28);
+  EXPECT_EQ(GlyphAt(state, 264, 0), -1);
+  EXPECT_EQ(GlyphAt(state, 0, 32), 29);
+  EXPECT_EQ(GlyphAt(state, 9, 32), 30);
 }
 
 struct CodeCase {

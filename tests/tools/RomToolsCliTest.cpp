@@ -95,15 +95,17 @@ TEST_F(RomToolsCli, KanaShowsTheStringAsStoredOrAsUtf8) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "\xE3\x82\xA2\xE3\x82\xA4[Pause$05]\r\n[$A082]\r\n");
   EXPECT_EQ(Varnel2("kana " + P("ws/none.txt") + " " + P("s.bin")).exitCode, 1);
+}
 
-  // Output that cannot be written is a failure, also when it was only buffered.
-  if (fs::exists("/dev/full")) {
-    const std::string cmd = std::string(VARNEL2_EXE) + " kana " + P("ws/demo-data.txt") + " " +
-                            P("s.bin") + " >/dev/full 2>/dev/null";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-  }
+TEST_F(RomToolsCli, KanaOutputThatCannotBeWrittenIsAFailure) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here to fill standard output";
+  // Also when it was only buffered.
+  Spit(dir_ / "s.bin", std::string("\x83\x41\x83\x43\x05\xF1\x00\xFD\xFF\xFF", 10));
+  const std::string cmd = std::string(VARNEL2_EXE) + " kana " + P("ws/demo-data.txt") + " " +
+                          P("s.bin") + " >/dev/full 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace

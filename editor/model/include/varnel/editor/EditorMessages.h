@@ -104,6 +104,21 @@ inline constexpr std::string_view kCloseRomCaption = "ROM File Modified...";
 inline constexpr std::string_view kMustLoadTable = "Error: Must load a table file first!";
 inline constexpr std::string_view kInsertCaption = "Building Pointer Table...";
 
+// Insert Translation...: the editor's own insertion of the selected block.
+// The caption of the insert window, followed by the block's list entry.
+inline constexpr std::string_view kInsertTranslationCaption = "Insert Translation: ";
+inline constexpr std::string_view kInsertSelectBlock =
+    "Error: No block is selected. Select the block to insert first; nothing was inserted.";
+// Followed by the file's name.
+inline constexpr std::string_view kInsertTableUnreadable =
+    "Error: The table file could not be read, so nothing was inserted: ";
+// Followed by the character's code, line and column.
+inline constexpr std::string_view kInsertCharacterNotHeld =
+    "Nothing was inserted: a script text holds one byte per character, and this character has "
+    "none: ";
+// The insert window's last entry when the plan has errors, followed by their count.
+inline constexpr std::string_view kInsertNothingWritten = "Nothing was inserted: ";
+
 // Script text files: Save Text File ends its message with this, after the
 // quoted file name.
 inline constexpr std::string_view kTextSavedSuffix = "\" was saved successfully!";
@@ -130,6 +145,11 @@ inline constexpr std::string_view kKanaDumpDone = "Text Data dumped to the file!
 inline constexpr std::string_view kKanaViewCaption = "Current Kana Dump";
 inline constexpr std::string_view kKanaMarkedLine = "Block is in english already.";
 inline constexpr std::string_view kKanaNonTextLine = "NON-TEXT DATA";
+// The kana viewer on a machine without a Japanese font.
+inline constexpr std::string_view kNoJapaneseFont =
+    "No installed font has Japanese characters, so the kana listing shows each of them as its "
+    "Shift-JIS code in braces, {8342} for example. Install the package fonts-ipafont-gothic to "
+    "see them.";
 
 // Memory dump: the kana dump's dialog title and failure text; no message on success.
 inline constexpr std::string_view kMemoryDumpDialogTitle = kKanaDumpDialogTitle;
@@ -192,6 +212,7 @@ inline constexpr std::string_view SaveRomFile1 = "S&ave Rom File";
 inline constexpr std::string_view Exit1 = "E&xit";
 inline constexpr std::string_view Edit1 = "&Edit";
 inline constexpr std::string_view Insert1 = "&Insert Text File into ROM";
+inline constexpr std::string_view InsertTranslation1 = "Insert Translation...";
 inline constexpr std::string_view PATCHRomFile1 = "PATCH Rom File";
 inline constexpr std::string_view LoadTableFile1 = "Load &Table File";
 inline constexpr std::string_view InsertCOMPRESSIONintoROM1 = "Insert &COMPRESSION into ROM";
