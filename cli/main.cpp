@@ -107,9 +107,15 @@ int main(int argc, char** argv) {
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0) {
       // The files are whole all the same; say so, lest the user redo the work.
+      // The files are named up to a few (render --all writes hundreds).
       const std::vector<std::string>& written = WrittenFiles();
+      constexpr size_t kNamed = 4;
       std::string files;
-      for (const std::string& file : written) files += (files.empty() ? "" : ", ") + file;
+      for (size_t i = 0; i < written.size() && i < kNamed; ++i) {
+        files += (i ? ", " : "") + written[i];
+      }
+      if (written.size() > kNamed)
+        files += " and " + std::to_string(written.size() - kNamed) + " more";
       Fail("could not write to standard output" + (written.empty() ? std::string()
                                                    : written.size() == 1
                                                        ? "; the file was written: " + files
