@@ -88,6 +88,20 @@ inline constexpr std::string_view kTableCannotOpen = "Could not load the table f
 inline constexpr std::string_view kTableOutOfMemory =
     "Error Allocating Memory for the Table File...";
 
+// The fit check's findings for one string (printf formats; lines count from 1).
+inline constexpr std::string_view kFitNoSection = "no section \".STRING %u\"";
+inline constexpr std::string_view kFitOtherSection =
+    "no section \".STRING %u\": the search stops at \".STRING %u\"";
+inline constexpr std::string_view kFitEmptySection = "empty section";
+inline constexpr std::string_view kFitTooWide = "line %u is %u pixel%s too wide";
+inline constexpr std::string_view kFitTooManyLines = "%u lines, the box shows %u";
+inline constexpr std::string_view kFitEmptyLine =
+    "line %u ends on the wrap point: the line break after it leaves an empty line";
+inline constexpr std::string_view kFitUnknownCode = "unknown code \"%s\" in line %u";
+inline constexpr std::string_view kFitUnknownCodes = "unknown code \"%s\" in line %u (%u in all)";
+inline constexpr std::string_view kFitTruncated =
+    "the section is longer than the editor's 128 KB and was cut";
+
 // --- The editor's windows -------------------------------------------------
 
 // Window captions and the status bar's first texts.
@@ -150,20 +164,6 @@ inline constexpr std::string_view Window1 = "&Window";
 inline constexpr std::string_view DefaultWindowSize1 = "Default Window Size";
 inline constexpr std::string_view Zoominx21 = "Zoom in x 2";
 }  // namespace menu
-
-// The fit check's findings for one string (printf formats; lines count from 1).
-inline constexpr std::string_view kFitNoSection = "no section \".STRING %u\"";
-inline constexpr std::string_view kFitOtherSection =
-    "no section \".STRING %u\": the search stops at \".STRING %u\"";
-inline constexpr std::string_view kFitEmptySection = "empty section";
-inline constexpr std::string_view kFitTooWide = "line %u is %u pixel%s too wide";
-inline constexpr std::string_view kFitTooManyLines = "%u lines, the box shows %u";
-inline constexpr std::string_view kFitEmptyLine =
-    "line %u ends on the wrap point: the line break after it leaves an empty line";
-inline constexpr std::string_view kFitUnknownCode = "unknown code \"%s\" in line %u";
-inline constexpr std::string_view kFitUnknownCodes = "unknown code \"%s\" in line %u (%u in all)";
-inline constexpr std::string_view kFitTruncated =
-    "the section is longer than the editor's 128 KB and was cut";
 
 }  // namespace messages
 }  // namespace varnel::editor
