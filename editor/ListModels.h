@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "varnel/render/StringMarks.h"
+
 namespace varnel::editor::window {
 
 // The block list: "Block %X" entries made by the data file, shown as they are.
@@ -25,18 +27,30 @@ class BlockListModel final : public QAbstractListModel {
 };
 
 // The string list: "String# %-5d" for 0 ... count - 1, made when a row is
-// drawn, so a block of 65,535 strings lists at once.
+// drawn, so a block of 65,535 strings lists at once. Beside each entry a mark
+// tells whether the string is translated and fits the box (a shape that stays
+// visible on the selected row, and red text for a string that fails the check);
+// the entry's text is never changed.
 class StringListModel final : public QAbstractListModel {
   Q_OBJECT
 
  public:
+  // The mark as an int (render::StringMark).
+  static constexpr int kMarkRole = Qt::UserRole + 1;
+
   explicit StringListModel(QObject* parent);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  // New entries, all unchecked.
   void SetCount(int count);
+  // Marks for every entry (missing ones unchecked).
+  void SetMarks(const std::vector<render::StringMark>& marks);
+  void SetMark(int row, render::StringMark mark);
+  render::StringMark Mark(int row) const;
 
  private:
   int count_ = 0;
+  std::vector<render::StringMark> marks_;
 };
 
 // A list box: `Click` on a mouse click on an entry and when the keyboard

@@ -337,6 +337,7 @@ void TmyForm::LoadDataFile(const std::filesystem::path& path) {
     return;
   }
   if (load.status != DataFileStatus::Ok) return;
+  emit DataFileLoaded(ui::ToQString(path));
   s_.cmForm->ShowBlocks(FromAscii(load.blockListHint));
 
   const WindowRequests& w = load.parse.windows;
@@ -402,6 +403,7 @@ void TmyForm::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
+  emit Closing();
   ReleaseEditorBuffers(state_);
   s_.HexForm->ReleaseBitmap();
   Video_->update();
@@ -432,6 +434,7 @@ void TmyForm::bListClick() {
   pListClick(SelectionTrigger::Programmatic);
   if (s_.cmForm->isVisible()) s_.cmForm->FocusBlocks();
   s_.TxtForm->SetModified(false);
+  emit BlockShown();
 }
 
 void TmyForm::pListClick(SelectionTrigger trigger) {
@@ -456,6 +459,7 @@ void TmyForm::pListClick(SelectionTrigger trigger) {
   SetStatus(0, FromAscii(selection.offsetStatus));
   SetStatus(1, FromAscii(selection.lineStatus));
   if (selection.focusStringList && s_.cmForm->isVisible()) s_.cmForm->FocusStrings();
+  emit StringShown(trigger);
 }
 
 // --- View --------------------------------------------------------------------
