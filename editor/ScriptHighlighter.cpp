@@ -1,5 +1,9 @@
 #include "editor/ScriptHighlighter.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
 #include <array>
 #include <string_view>
 
@@ -13,10 +17,26 @@ namespace {
 constexpr int kOutside = 0;
 constexpr int kInSection = 1;
 constexpr char16_t kShownCR = 0x240D;  // how the editor shows a lone CR
+constexpr int kLargeInsertion = 4096;
 
 }  // namespace
 
-ScriptHighlighter::ScriptHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+ScriptHighlighter::ScriptHighlighter(QTextDocument* document)
+    : QSyntaxHighlighter(static_cast<QObject*>(document)) {
+  // When the widest line gets narrower, Qt's plain-text layout walks the layout
+  // of every block to find the next widest. Made one after another here, before
+  // the colours are worked out, a new text's block layouts lie together in
+  // memory; made by the colouring, between its own allocations, they would
+  // double that walk on a megabyte of script. So this runs first.
+  connect(document, &QTextDocument::contentsChange, this, [document](int from, int, int added) {
+    if (added < kLargeInsertion) return;
+    const QTextBlock last = document->findBlock(from + added);
+    for (QTextBlock b = document->findBlock(from); b.isValid(); b = b.next()) {
+      b.layout();
+      if (b == last) break;
+    }
+  });
+  setDocument(document);
   outside_.setForeground(QColor(0x80, 0x80, 0x80));
   section_.setForeground(QColor(0x1C, 0x2E, 0x9C));
   section_.setFontWeight(QFont::Bold);
