@@ -55,14 +55,6 @@ QPixmap DrawMark(StringMark mark) {
   return pixmap;
 }
 
-const QPixmap& MarkPixmap(StringMark mark) {
-  static const std::array<QPixmap, 5> pixmaps = {
-      DrawMark(StringMark::Unchecked), DrawMark(StringMark::Untranslated),
-      DrawMark(StringMark::Fits), DrawMark(StringMark::DoesNotFit),
-      DrawMark(StringMark::UnknownCode)};
-  return pixmaps[static_cast<size_t>(mark)];
-}
-
 }  // namespace
 
 BlockListModel::BlockListModel(const std::vector<std::string>& entries, QObject* parent)
@@ -84,7 +76,9 @@ void BlockListModel::Reset() {
   endResetModel();
 }
 
-StringListModel::StringListModel(QObject* parent) : QAbstractListModel(parent) {}
+StringListModel::StringListModel(QObject* parent) : QAbstractListModel(parent) {
+  for (size_t i = 0; i < pixmaps_.size(); ++i) pixmaps_[i] = DrawMark(static_cast<StringMark>(i));
+}
 
 int StringListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : count_;
@@ -100,7 +94,7 @@ QVariant StringListModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::DecorationRole:
       // Every entry has one, an empty one before the check, so the texts stay in line.
-      return MarkPixmap(Mark(index.row()));
+      return pixmaps_[static_cast<size_t>(Mark(index.row()))];
     case Qt::ForegroundRole:
       if (Mark(index.row()) == StringMark::DoesNotFit ||
           Mark(index.row()) == StringMark::UnknownCode) {

@@ -2,6 +2,9 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QPixmap>
+
+#include <array>
 
 #include <string>
 #include <vector>
@@ -51,6 +54,7 @@ class StringListModel final : public QAbstractListModel {
  private:
   int count_ = 0;
   std::vector<render::StringMark> marks_;
+  std::array<QPixmap, 5> pixmaps_;  // one per mark
 };
 
 // A list box: `Click` on a mouse click on an entry and when the keyboard
