@@ -38,6 +38,7 @@ void AddRenderCommand(CLI::App& app, Action& action);
 void AddFixChecksumCommand(CLI::App& app, Action& action);
 void AddRepackCommand(CLI::App& app, Action& action);
 void AddCheckCommand(CLI::App& app, Action& action);
+void AddInsertCommand(CLI::App& app, Action& action);
 
 // Shared helpers of the commands.
 

@@ -12,6 +12,8 @@
 #include "varnel/editor/GameString.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/Selection.h"
+#include "varnel/editor/TableMap.h"
+#include "varnel/editor/TextInsertion.h"
 #include "varnel/editor/TextSearch.h"
 #include "varnel/editor/TranslatedText.h"
 #include "varnel/render/TextboxRenderer.h"
@@ -77,6 +79,27 @@ bool PngPicture(const PictureRows& picture, int scale, std::vector<uint8_t>& out
 }
 #endif
 
+// The upper box draws the string its pointer names, so with --table the command's
+// own copy of the image gets the encoded string there; it moves to the start of
+// the bank when it would run past the image or over its own pointer.
+bool PutTableString(RomImage& rom, const BlockDescriptor& block, uint32_t index,
+                    const GameString& old, const std::vector<uint8_t>& bytes) {
+  const uint64_t entry = uint64_t{block.pointerTable} + 2 * uint64_t{index};
+  const uint32_t bank = block.textBank & 0xFF0000u;
+  const auto fits = [&](uint64_t at) {
+    return (at & ~uint64_t{0xFFFF}) == bank && at + bytes.size() <= rom.imageSize() &&
+           (at + bytes.size() <= entry || at >= entry + 2);
+  };
+  uint64_t at = old.offset;
+  if (!fits(at)) at = bank;
+  if (!fits(at)) at = entry + 2;
+  if (!fits(at)) return false;
+  std::copy(bytes.begin(), bytes.end(), rom.image().begin() + static_cast<ptrdiff_t>(at));
+  rom.image()[entry] = static_cast<uint8_t>(at & 0xFF);
+  rom.image()[entry + 1] = static_cast<uint8_t>((at >> 8) & 0xFF);
+  return true;
+}
+
 }  // namespace
 
 void AddRenderCommand(CLI::App& app, Action& action) {
@@ -86,6 +109,7 @@ void AddRenderCommand(CLI::App& app, Action& action) {
     uint32_t block = 0;
     uint32_t string = 0;
     std::string script;
+    std::string table;
     bool vwf = false;
     bool noVwf = false;
     std::string hue;
@@ -108,9 +132,15 @@ void AddRenderCommand(CLI::App& app, Action& action) {
   cmd->add_option("BLOCK", opts->block, "index of the block in the data file's list, from 0")
       ->required();
   cmd->add_option("STRING", opts->string, "index of the string in the block, from 0")->required();
-  cmd->add_option("--script", opts->script,
-                  "script text file; its \".STRING n\" section fills the lower box")
-      ->option_text("FILE");
+  auto* scriptOption =
+      cmd->add_option("--script", opts->script,
+                      "script text file; its \".STRING n\" section fills the lower box")
+          ->option_text("FILE");
+  cmd->add_option("--table", opts->table,
+                  "table file: the upper box shows the section encoded through it, as it will "
+                  "be inserted")
+      ->option_text("TABLEFILE")
+      ->needs(scriptOption);
   auto* vwf = cmd->add_flag("--vwf", opts->vwf, "variable-width layout");
   cmd->add_flag("--no-vwf", opts->noVwf, "fixed 8-pixel layout")->excludes(vwf);
   cmd->add_option("--hue", opts->hue, "box colour")->check(CLI::IsMember({"blue", "green", "red"}));
@@ -155,6 +185,26 @@ void AddRenderCommand(CLI::App& app, Action& action) {
         script = LoadScriptText(opts->script);
         if (!script) {
           Fail(opts->script + ": could not read the script text file");
+          return kExitFailed;
+        }
+      }
+
+      if (!opts->table.empty()) {
+        const BlockDescriptor& block = state->blocks[opts->block];
+        const std::optional<TableMap> table = LoadTableMap(opts->table);
+        if (!table) {
+          Fail(opts->table + ": could not read the table file");
+          return kExitFailed;
+        }
+        const SectionCodes section = EncodeStringSection(*table, *script, opts->string);
+        for (const InsertMessage& m : section.errors) Fail(opts->script + ": " + m.Describe());
+        if (!section.errors.empty()) return kExitFailed;
+        // Without text the string keeps its bytes, as insertion leaves it.
+        if (section.source == StringSource::Translated &&
+            !PutTableString(
+                state->rom, block, opts->string, s,
+                EncodeGameString(section.codes, block.pointerTable == kWholeByteExtensionTable))) {
+          Fail("no room in the image to draw the encoded string");
           return kExitFailed;
         }
       }

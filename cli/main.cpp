@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   AddFixChecksumCommand(app, action);
   AddRepackCommand(app, action);
   AddCheckCommand(app, action);
+  AddInsertCommand(app, action);
 
   // The first word that is not an option names the command (the program's own
   // options take no values).

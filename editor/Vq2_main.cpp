@@ -162,6 +162,12 @@ void TmyForm::CreateMenu() {
       edit,
       {
           {"Insert1", caption(menu::Insert1), Ctrl(Qt::Key_I), {}, ui::kDisabled},
+          // Ours, beside the described command; no key of its own, since an
+          // accidental press would rewrite the block in the image.
+          {"InsertTranslation1",
+           caption(menu::InsertTranslation1),
+           {},
+           on(&TmyForm::InsertTranslation1Click)},
           {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P), {}, ui::kDisabled},
           // The first of the two Ctrl+T items in menu order owns the key.
           {"LoadTableFile1", caption(menu::LoadTableFile1), Ctrl(Qt::Key_T), {}, ui::kDisabled},

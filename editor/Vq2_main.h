@@ -84,6 +84,8 @@ class TmyForm final : public QMainWindow {
   // Window
   void DefaultWindowSize1Click();
   void Zoominx21Click();
+  // Edit: Insert Translation... (InsertTranslation.cpp)
+  void InsertTranslation1Click();
 
   // Selections, as the satellites ask for them.
   void bListClick();

@@ -107,6 +107,8 @@ std::vector<Bytes> InnStrings() {
 
 constexpr uint32_t kVillageTable = 0x030000;
 constexpr uint32_t kVillageText = 0x041000;
+// Free to the end of the bank: the English of block 0 is longer than the Japanese.
+constexpr uint32_t kVillageSpare = 0x048000;
 constexpr uint32_t kShopTable = 0x060000;
 constexpr uint32_t kShopText = 0x060100;
 constexpr uint32_t kInnTable = 0x050000;
@@ -140,7 +142,7 @@ std::string GlyphCodeLines() {
 
 const std::vector<DemoBlock>& DemoBlocks() {
   static const std::vector<DemoBlock> blocks = {
-      {kVillageTable, 0x040000, kVillageTable, 12},
+      {kVillageTable, 0x040000, kVillageSpare, 12},
       {kInnTable, kInnTable, kInnTable, 4},
       {kShopTable, kShopTable, kShopTable, 3},
   };
@@ -202,7 +204,7 @@ std::string DemoDataFile() {
       ".FORMAT 18 16 8 1 8 0 1 2 3\n"
       "\n"
       "// pointer table, text bank, spare, string count\n"
-      ".BLOCK $C30000 $C40000 $C30000 12\n"
+      ".BLOCK $C30000 $C40000 $C48000 12\n"
       ".BLOCK $C50000 $C50000 $C50000 4\n"
       ".BLOCK $C60000 $C60000 $C60000 3\n"
       "\n"
@@ -233,14 +235,21 @@ std::string DemoTableFile() {
   std::string text = "20= \n";
   text += GlyphCodeLines();
   text += "F0=[Key]\nF4=[Player]\nFD=[Line]\n";
+  // For insertion: the script's bracket codes as it writes them.
+  text +=
+      "# The preview's codes as the script writes them: [PLAYER] is the\n"
+      "# player's name, [NEWLINE] a space (the game wraps by itself).\n"
+      "F4=[PLAYER]\n"
+      "20=[NEWLINE]\n";
   return Crlf(text);
 }
 
 std::string DemoScriptFile() {
-  // String 6 is left untranslated and string 10 runs past the box's wrap point,
+  // String 6 is left untranslated and string 10 runs past the box's last line
+  // (seven lines; it still fits one game string, so the script inserts whole),
   // so that a check of the workspace has something to find.
   static const char* const kLines[12] = {
-      "Welcome to the village of Varnel!",
+      "Welcome to the town of Varnel!",
       "Hello. How are you doing?",
       "Alto: See you again, [PLAYER]!",
       "HP 105  Gold",
@@ -250,7 +259,7 @@ std::string DemoScriptFile() {
       "On to the Demon Lord's castle!",
       "Next is the forest[NEWLINE]to the north.",
       "The Sword of Varnel",
-      "Will you stay at the inn tonight? It is ten gold.",
+      "Rest[NEWLINE]at[NEWLINE]the[NEWLINE]inn[NEWLINE]for[NEWLINE]ten[NEWLINE]gold?",
       "Yes",
   };
   std::string text = "// Do not erase these: \n// .STRING #\n// .ENDS\n\n\n";

@@ -148,10 +148,10 @@ TEST_F(EditorCliTest, SectionPrintsTheEncodedBytes) {
 TEST_F(EditorCliTest, CheckReportsTheDemoWorkspace) {
   const std::string args = "check " + Ws("demo.smc") + " " + Ws("demo-data.txt");
   CmdRun run = Varnel2(args);
-  EXPECT_EQ(run.exitCode, 1) << run.err;  // string 10 runs past the wrap point
+  EXPECT_EQ(run.exitCode, 1) << run.err;  // string 10 runs past the last line
   EXPECT_EQ(run.out,
             "block 0 string 6: empty section\n"
-            "block 0 string 10: line 1 is 15 pixels too wide\n"
+            "block 0 string 10: 7 lines, the box shows 6\n"
             "block 1: no script file \"" +
                 Ws("Dumps/00050000.txt") +
                 "\"\n"
@@ -175,14 +175,13 @@ TEST_F(EditorCliTest, CheckReportsTheDemoWorkspace) {
   EXPECT_EQ(block["scriptFound"], true);
   ASSERT_EQ(block["strings"].size(), 12u);
   EXPECT_EQ(block["strings"][6]["section"], "empty");
-  const nlohmann::json& wide = block["strings"][10];
-  EXPECT_EQ(wide["fits"], false);
-  EXPECT_EQ(wide["boxLines"], 2);
-  ASSERT_EQ(wide["findings"].size(), 1u);
-  EXPECT_EQ(wide["findings"][0]["kind"], "too-wide");
-  EXPECT_EQ(wide["findings"][0]["line"], 1);
-  EXPECT_EQ(wide["findings"][0]["pixels"], 15);
-  EXPECT_EQ(wide["findings"][0]["failing"], true);
+  const nlohmann::json& tall = block["strings"][10];
+  EXPECT_EQ(tall["fits"], false);
+  EXPECT_EQ(tall["boxLines"], 7);
+  ASSERT_EQ(tall["findings"].size(), 1u);
+  EXPECT_EQ(tall["findings"][0]["kind"], "too-many-lines");
+  EXPECT_EQ(tall["findings"][0]["boxLines"], 7);
+  EXPECT_EQ(tall["findings"][0]["failing"], true);
   EXPECT_EQ(block["strings"][2]["fits"], true);  // "[PLAYER]" is a code
   EXPECT_EQ(j["blocks"][1]["scriptFound"], false);
   EXPECT_EQ(j["blocks"][1]["strings"].size(), 0u);

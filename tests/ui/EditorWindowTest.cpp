@@ -216,6 +216,7 @@ class EditorWindowTest : public QObject {
           {"Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X), "", 0}}},
         {"Edit1",
          {{"Insert1", "&Insert Text File into ROM", ctrl(Qt::Key_I), "d", 0},
+          {"InsertTranslation1", "Insert Translation...", none, "", 0},
           {"PATCHRomFile1", "PATCH Rom File", ctrl(Qt::Key_P), "d", 0},
           {"LoadTableFile1", "Load &Table File", ctrl(Qt::Key_T), "d", 0},
           {"N3", "-", none, "", 0},
@@ -377,7 +378,7 @@ class EditorWindowTest : public QObject {
     QVERIFY(dialogs_->Texts(ScriptedDialogs::Kind::Question).isEmpty());
 
     const std::string before = vt::ReadFileText(Script(0x030000));
-    TypeAfter(u"Welcome to the village"_s, u"XY"_s);
+    TypeAfter(u"Welcome to the town"_s, u"XY"_s);
     QVERIFY(w_->TxtForm.Modified());
     dialogs_->QueueAnswer(yes);
     dialogs_->ClearShown();
@@ -388,7 +389,7 @@ class EditorWindowTest : public QObject {
     QCOMPARE(shown[0].text, u"Current data not saved. Do you wish to save it?"_s);
     QCOMPARE(shown[0].caption, u"File Modified..."_s);
     const std::string after = vt::ReadFileText(Script(0x030000));
-    QCOMPARE(after.find("Welcome to the villageXY of Varnel!") != std::string::npos, yes);
+    QCOMPARE(after.find("Welcome to the townXY of Varnel!") != std::string::npos, yes);
     if (!yes) QCOMPARE(after, before);
     if (yes)
       QCOMPARE(dialogs_->Messages(), QStringList{u"\"00030000.txt\" was saved successfully!"_s});
@@ -482,7 +483,7 @@ class EditorWindowTest : public QObject {
     state_->preview->canvases[0].scrollRow = 0;  // the render command's picture
     const QImage before = Picture().copy();
 
-    TypeAfter(u"Welcome to the village of Varnel!"_s, u"Z"_s);
+    TypeAfter(u"Welcome to the town of Varnel!"_s, u"Z"_s);
     QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 0, 0"_s);
     QVERIFY(Picture() != before);
 
@@ -617,10 +618,10 @@ class EditorWindowTest : public QObject {
 
     OpenDemo();
     const std::string before = vt::ReadFileText(Script(0x030000));
-    TypeAfter(u"Welcome to the village of Varnel!"_s, QString());
+    TypeAfter(u"Welcome to the town of Varnel!"_s, QString());
     Memo()->insertPlainText(u"\u3042"_s);
     Action("SaveTextFile1")->trigger();
-    QVERIFY(dialogs_->Messages().last().contains(u"U+3042 at line 7, column 34."_s));
+    QVERIFY(dialogs_->Messages().last().contains(u"U+3042 at line 7, column 31."_s));
     QVERIFY(w_->TxtForm.Modified());
     QCOMPARE(vt::ReadFileText(Script(0x030000)), before);
 

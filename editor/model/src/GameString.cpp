@@ -61,4 +61,37 @@ GameString ReadGameString(ImageView image, const BlockDescriptor& block, uint32_
   return s;
 }
 
+std::vector<uint8_t> EncodeGameString(std::span<const uint16_t> codes, bool wholeByteExtensions) {
+  const size_t n = codes.size();
+  if (n == 0 || n > kMaxGameStringCodes) return {};
+  std::vector<uint8_t> extensions;
+  bool fitsExtensions = true;
+  for (size_t i = 0; i < n; ++i) {
+    const uint16_t code = codes[i];
+    if (code < 0x100) continue;
+    if (wholeByteExtensions ? code > 0x1FF : code > 0x7FF) {
+      fitsExtensions = false;
+      break;
+    }
+    extensions.push_back(wholeByteExtensions ? static_cast<uint8_t>(i)
+                                             : static_cast<uint8_t>(((code >> 8) << 5) | i));
+  }
+  const auto countBits = static_cast<uint8_t>(n - 1);
+  std::vector<uint8_t> bytes;
+  if (fitsExtensions && extensions.size() <= kMaxExtensionBytes) {
+    bytes.reserve(1 + extensions.size() + n);
+    bytes.push_back(static_cast<uint8_t>((extensions.size() << 5) | countBits));
+    bytes.insert(bytes.end(), extensions.begin(), extensions.end());
+    for (uint16_t code : codes) bytes.push_back(static_cast<uint8_t>(code & 0xFF));
+  } else {
+    bytes.reserve(1 + 2 * n);
+    bytes.push_back(static_cast<uint8_t>(0xE0 | countBits));
+    for (uint16_t code : codes) {
+      bytes.push_back(static_cast<uint8_t>(code & 0xFF));
+      bytes.push_back(static_cast<uint8_t>(code >> 8));
+    }
+  }
+  return bytes;
+}
+
 }  // namespace varnel::editor

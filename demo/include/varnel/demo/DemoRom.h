@@ -36,7 +36,7 @@ std::vector<uint8_t> BuildDemoRom(bool copierHeader);
 
 // The files of the sample workspace.
 std::string DemoDataFile();   // text block data file, CR LF
-std::string DemoTableFile();  // table file, CR LF
+std::string DemoTableFile();  // table file that encodes the script's text, CR LF
 // Dumps/00030000.txt: a translation of block 0 with one untranslated string (6)
 // and one that is too wide for the box (10).
 std::string DemoScriptFile();

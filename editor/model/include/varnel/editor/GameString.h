@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "varnel/common/ImageView.h"
 #include "varnel/editor/EditorState.h"
@@ -32,5 +34,16 @@ GameString ReadGameStringAt(common::ImageView image, uint32_t offset, bool whole
 // Locates string `index` of the block (pointer at pointerTable + 2 x index, the
 // string in the bank of textBank) and reads it.
 GameString ReadGameString(common::ImageView image, const BlockDescriptor& block, uint32_t index);
+
+// The most codes a game string holds, and the most a string of kinds 1-6 widens.
+inline constexpr size_t kMaxGameStringCodes = 32;
+inline constexpr size_t kMaxExtensionBytes = 6;
+
+// The bytes of a game string with these codes (1 to 32) in the kind they allow:
+// kind 0 when every code is below 0x100; kinds 1-6 when at most six codes are
+// wider and each fits its extension byte (up to 0x7FF; in the whole-byte block
+// 0x100-0x1FF), the extension bytes in ascending index order; kind 7 (16-bit
+// codes) otherwise. Empty for no codes or more than 32.
+std::vector<uint8_t> EncodeGameString(std::span<const uint16_t> codes, bool wholeByteExtensions);
 
 }  // namespace varnel::editor

@@ -1,0 +1,130 @@
+// Insert Translation...: the selected block's script, as the text editor holds
+// it, encoded through the table file and written into the image in memory.
+
+#include <QListWidget>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "editor/Insertlist.h"
+#include "editor/Textedit.h"
+#include "editor/Vq2_main.h"
+#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/ScriptTextFile.h"
+#include "varnel/editor/Selection.h"
+#include "varnel/editor/TableMap.h"
+#include "varnel/editor/TextInsertion.h"
+#include "varnel/editor/TextSearch.h"
+#include "varnel/render/TextboxRenderer.h"
+#include "varnel/ui/Conversions.h"
+
+using namespace varnel::render;
+using varnel::ui::FromAscii;
+using varnel::ui::FromBytes;
+
+namespace varnel::editor::window {
+
+namespace {
+
+// Steps the insert window's gauge as the plan reads each string.
+class GaugeSteps final : public InsertObserver {
+ public:
+  explicit GaugeSteps(QProgressBar* gauge) : gauge_(gauge) {}
+  void StringRead(const StringReport& report) override {
+    gauge_->setValue(static_cast<int>(report.index));
+  }
+
+ private:
+  QProgressBar* gauge_;
+};
+
+// "U+4E00 at line 3, column 7." for the character at `at` of the editor's text.
+std::string CharacterPlace(std::u16string_view text, size_t at) {
+  const int32_t line = LineOfPosition(text, static_cast<int32_t>(at));
+  size_t lineStart = at;
+  while (lineStart > 0 && text[lineStart - 1] != u'\n' && text[lineStart - 1] != u'\u2029' &&
+         text[lineStart - 1] != u'\u2028') {
+    --lineStart;
+  }
+  char place[96];
+  std::snprintf(place, sizeof place, "U+%04X at line %d, column %zu.",
+                static_cast<unsigned>(text[at]), line + 1, at - lineStart + 1);
+  return place;
+}
+
+}  // namespace
+
+void TmyForm::InsertTranslation1Click() {
+  // The preconditions of the described insert command, in its order.
+  if (!state_.rom.loaded() || !state_.workRam) return;
+  if (state_.tablePath.empty()) {
+    ShowMessage(messages::kMustLoadTable);
+    return;
+  }
+  // scriptPath is set by the first block selection; the text editor holds that block's script.
+  if (state_.scriptPath.empty() || state_.currentBlock >= state_.blocks.size()) {
+    ShowMessage(messages::kInsertSelectBlock);
+    return;
+  }
+  // A table file that could not be read counts as loaded for the test above,
+  // but the codes must come from its contents.
+  const std::optional<TableMap> table = LoadTableMap(state_.tablePath);
+  if (!table) {
+    ShowMessage(std::string(messages::kInsertTableUnreadable) +
+                std::filesystem::path(state_.tablePath).filename().string());
+    return;
+  }
+  const std::u16string_view text = s_.TxtForm->Text();
+  std::string script;
+  if (const std::optional<size_t> at = ScriptTextFromUtf16(text, script)) {
+    ShowMessage(std::string(messages::kInsertCharacterNotHeld) + CharacterPlace(text, *at));
+    return;
+  }
+
+  // The window's controls by their design names (the window owns their layout).
+  TInsertForm* form = s_.InsertForm;
+  auto* list = form->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+  auto* gauge = form->findChild<QProgressBar*>(QStringLiteral("CGauge1"));
+  const uint32_t block = state_.currentBlock;
+  const int strings = static_cast<int>(state_.blocks[block].stringCount & 0xFFFF);
+  list->clear();
+  form->setWindowTitle(
+      FromAscii(messages::kInsertTranslationCaption) +
+      FromAscii(state_.blockEntries.size() > block ? state_.blockEntries[block] : std::string()));
+  gauge->setRange(0, std::max(strings - 1, 0));
+  gauge->setValue(0);
+  form->show();
+  form->raise();
+
+  GaugeSteps steps(gauge);
+  const InsertPlan plan = InsertTranslation(state_, block, *table, script, &steps);
+
+  // One entry per string (with its place once planned), the errors, then the outcome.
+  for (const StringReport& report : plan.strings) {
+    list->addItem(FromBytes(StringReportText(report)));
+  }
+  QListWidgetItem* firstError = nullptr;
+  for (const InsertMessage& error : plan.errors) {
+    list->addItem(FromBytes(error.Describe()));
+    if (!firstError) firstError = list->item(list->count() - 1);
+  }
+  if (plan.ok()) {
+    list->addItem(FromAscii(InsertSummary(plan)));
+  } else {
+    const size_t n = plan.errors.size();
+    list->addItem(FromAscii(std::string(messages::kInsertNothingWritten) + std::to_string(n) +
+                            (n == 1 ? " error." : " errors.")));
+  }
+  list->scrollToItem(firstError ? firstError : list->item(list->count() - 1));
+  if (!plan.ok()) return;
+
+  // The game box draws the string from its new place; the status bar shows the new pointer.
+  RedrawPreview(state_);
+  SetStatus(0, FromAscii(OffsetStatusText(state_)));
+}
+
+}  // namespace varnel::editor::window

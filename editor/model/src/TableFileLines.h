@@ -1,0 +1,85 @@
+#pragma once
+
+// The lines of a table file, read once for the editor's three tables and once
+// for the inserter's map of texts to codes, so both see the same entries.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "varnel/common/TextRules.h"
+#include "varnel/editor/TableFile.h"
+
+namespace varnel::editor::detail {
+
+struct TableFileEntry {
+  uint32_t code = 0;
+  bool wide = false;      // a four-digit entry ("hhhh=text")
+  std::string_view text;  // everything after the '=', possibly empty
+  uint32_t line = 0;      // line of the file, from 1 (pieces of a long line share it)
+};
+
+// The code field as an unsigned hexadecimal number: leading white space, an
+// optional '+', an optional 0x, digits up to the first non-digit; no digits
+// read as 0. A minus sign would wrap the number round to a huge code, so a
+// field with one has no code at all and its line is skipped.
+inline std::optional<uint32_t> ParseTableCode(std::string_view field, uint32_t limit) {
+  auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  size_t i = 0;
+  while (i < field.size() && space(field[i])) ++i;
+  if (i < field.size() && field[i] == '-') return std::nullopt;
+  if (i < field.size() && field[i] == '+') ++i;
+  if (i + 2 < field.size() && field[i] == '0' && (field[i + 1] == 'x' || field[i + 1] == 'X') &&
+      common::HexDigitValue(field[i + 2]) >= 0) {
+    i += 2;
+  }
+  uint32_t value = 0;
+  for (; i < field.size(); ++i) {
+    const int d = common::HexDigitValue(field[i]);
+    if (d < 0) break;
+    value = value * 16 + static_cast<uint32_t>(d);
+    if (value > limit) return std::nullopt;
+  }
+  return value;
+}
+
+// Calls visit(entry) for every entry line of the file's text, in file order:
+// "hh=text" (the '=' third) and "hhhh=text" (the '=' fifth). Line ends are LF
+// or CR LF; a line is read in pieces of kTableLinePiece bytes, each a line of its
+// own; a 0 byte ends a piece (the texts are kept zero-terminated).
+template <typename Visit>
+void ForEachTableFileEntry(std::string_view text, Visit&& visit) {
+  size_t pos = 0;
+  uint32_t lineNumber = 0;
+  while (pos < text.size()) {
+    ++lineNumber;
+    size_t end = text.find('\n', pos);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    if (end < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    common::ForEachLinePiece(line, kTableLinePiece, [&](std::string_view piece) {
+      piece = piece.substr(0, std::min(piece.find('\0'), piece.size()));
+      TableFileEntry entry;
+      entry.line = lineNumber;
+      std::optional<uint32_t> code;
+      if (piece.size() >= 3 && piece[2] == '=') {
+        code = ParseTableCode(piece.substr(0, 2), 0xFF);
+        entry.text = piece.substr(3);
+      } else if (piece.size() >= 5 && piece[4] == '=') {
+        code = ParseTableCode(piece.substr(0, 4), 0xFFFF);
+        entry.wide = true;
+        entry.text = piece.substr(5);
+      }
+      if (code) {
+        entry.code = *code;
+        visit(entry);
+      }
+    });
+    pos = next;
+  }
+}
+
+}  // namespace varnel::editor::detail

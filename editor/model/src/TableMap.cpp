@@ -1,0 +1,241 @@
+#include "varnel/editor/TableMap.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Printf.h"
+#include "TableFileLines.h"
+#include "TextLines.h"
+#include "varnel/common/FileIo.h"
+#include "varnel/editor/EditorMessages.h"
+
+using namespace varnel::common;
+
+namespace varnel::editor {
+
+namespace {
+
+using detail::Printf;
+
+// A stretch of the line as the message shows it: printable ASCII quoted, other
+// bytes (a Shift-JIS or UTF-8 character, a control byte) in hexadecimal.
+std::string Shown(std::string_view bytes) {
+  constexpr size_t kShownMax = 24;
+  const bool printable = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+    return static_cast<uint8_t>(c) >= 0x20 && static_cast<uint8_t>(c) < 0x7F;
+  });
+  std::string out;
+  if (printable) {
+    out = "\"" + std::string(bytes.substr(0, kShownMax)) +
+          (bytes.size() > kShownMax ? "...\"" : "\"");
+    return out;
+  }
+  out = bytes.size() == 1 ? "byte" : "bytes";
+  for (size_t i = 0; i < bytes.size() && i < kShownMax / 3; ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned>(static_cast<uint8_t>(bytes[i])));
+    out += hex;
+  }
+  if (bytes.size() > kShownMax / 3) out += " ...";
+  return out;
+}
+
+// A piece of the line quoted in a message, cut short when long.
+std::string Clipped(std::string_view text) {
+  constexpr size_t kMax = 24;
+  return text.size() > kMax ? std::string(text.substr(0, kMax)) + "..." : std::string(text);
+}
+
+// A raw glyph number "[#h]" with one to four hexadecimal digits at the start of `s`.
+// Returns its length (0 when malformed) and the code.
+size_t RawCodeAt(std::string_view s, uint16_t& code) {
+  size_t i = 2;
+  uint32_t value = 0;
+  while (i < s.size() && i < 6 && common::HexDigitValue(s[i]) >= 0) {
+    value = value * 16 + static_cast<uint32_t>(common::HexDigitValue(s[i]));
+    ++i;
+  }
+  if (i == 2 || i >= s.size() || s[i] != ']') return 0;
+  code = static_cast<uint16_t>(value);
+  return i + 1;
+}
+
+enum class PreviewCode { None, Player, Newline, Bytes };
+
+// The preview encoder's own codes at the start of `s`, as that encoder reads
+// them: the two names in any letter case, and "[$" up to its ']' (or the end of
+// the line).
+PreviewCode PreviewCodeAt(std::string_view s, size_t& length) {
+  if (varnel::detail::BeginsNoCase(s, "[PLAYER]")) {
+    length = 8;
+    return PreviewCode::Player;
+  }
+  if (varnel::detail::BeginsNoCase(s, "[NEWLINE]")) {
+    length = 9;
+    return PreviewCode::Newline;
+  }
+  if (s.size() >= 2 && s[0] == '[' && s[1] == '$') {
+    const size_t close = s.find(']', 2);
+    length = close == std::string_view::npos ? s.size() : close + 1;
+    return PreviewCode::Bytes;
+  }
+  length = 0;
+  return PreviewCode::None;
+}
+
+std::string RawText(uint16_t code) {
+  char text[12];
+  std::snprintf(text, sizeof text, "[#%X]", unsigned{code});
+  return text;
+}
+
+}  // namespace
+
+void TableMap::Add(TableMapEntry entry) {
+  const auto index = static_cast<uint32_t>(entries_.size());
+  entries_.push_back(std::move(entry));
+  const TableMapEntry& e = entries_.back();
+  if (e.text.empty()) return;
+  byCode_.emplace(e.code, index);
+  auto& bucket = byFirstByte_[static_cast<uint8_t>(e.text[0])];
+  // After every text at least as long: longest first, file order among equals.
+  const auto at = std::find_if(bucket.begin(), bucket.end(), [&](uint32_t other) {
+    return entries_[other].text.size() < e.text.size();
+  });
+  bucket.insert(at, index);
+}
+
+const TableMapEntry* TableMap::LongestMatch(std::string_view text) const {
+  if (text.empty()) return nullptr;
+  for (uint32_t index : byFirstByte_[static_cast<uint8_t>(text[0])]) {
+    const TableMapEntry& e = entries_[index];
+    if (text.substr(0, e.text.size()) == e.text) return &e;
+  }
+  return nullptr;
+}
+
+const TableMapEntry* TableMap::TextOf(uint16_t code) const {
+  const auto found = byCode_.find(code);
+  return found == byCode_.end() ? nullptr : &entries_[found->second];
+}
+
+TableMap ReadTableMap(std::string_view text) {
+  TableMap map;
+  detail::ForEachTableFileEntry(text, [&](const detail::TableFileEntry& e) {
+    map.Add({static_cast<uint16_t>(e.code), e.wide, std::string(e.text), e.line});
+  });
+  return map;
+}
+
+std::optional<TableMap> LoadTableMap(const std::filesystem::path& path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) return std::nullopt;
+  return ReadTableMap(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+TableEncoding EncodeThroughTable(const TableMap& table, std::string_view line) {
+  TableEncoding out;
+  size_t unknownFrom = std::string_view::npos;  // start of a stretch the table cannot encode
+  auto flushUnknown = [&](size_t end) {
+    if (unknownFrom == std::string_view::npos) return;
+    out.problems.push_back({static_cast<uint32_t>(unknownFrom),
+                            Printf(messages::kInsertNoCode,
+                                   Shown(line.substr(unknownFrom, end - unknownFrom)).c_str())});
+    unknownFrom = std::string_view::npos;
+  };
+  size_t i = 0;
+  while (i < line.size()) {
+    const std::string_view rest = line.substr(i);
+    if (rest.size() >= 2 && rest[0] == '[' && rest[1] == '#') {
+      flushUnknown(i);
+      uint16_t code = 0;
+      size_t length = RawCodeAt(rest, code);
+      if (length > 0) {
+        out.codes.push_back(code);
+      } else {
+        const size_t close = rest.find(']');
+        length = close == std::string_view::npos ? rest.size() : close + 1;
+        out.problems.push_back(
+            {static_cast<uint32_t>(i),
+             Printf(messages::kInsertBadRawCode, Clipped(rest.substr(0, length)).c_str())});
+      }
+      i += length;
+      continue;
+    }
+    const TableMapEntry* match = table.LongestMatch(rest);
+    const size_t matched = match ? match->text.size() : 0;
+    size_t previewLength = 0;
+    const PreviewCode preview = PreviewCodeAt(rest, previewLength);
+    if (preview != PreviewCode::None && matched < previewLength) {
+      flushUnknown(i);
+      const char* format = preview == PreviewCode::Player    ? messages::kInsertPreviewPlayer
+                           : preview == PreviewCode::Newline ? messages::kInsertPreviewNewline
+                                                             : messages::kInsertPreviewBytes;
+      out.problems.push_back({static_cast<uint32_t>(i),
+                              Printf(format, Clipped(rest.substr(0, previewLength)).c_str())});
+      i += previewLength;
+      continue;
+    }
+    if (match) {
+      flushUnknown(i);
+      out.codes.push_back(match->code);
+      i += matched;
+      continue;
+    }
+    if (unknownFrom == std::string_view::npos) unknownFrom = i;
+    ++i;
+  }
+  flushUnknown(line.size());
+  return out;
+}
+
+std::string DecodeThroughTable(const TableMap& table, std::span<const uint16_t> codes) {
+  if (codes.empty()) return {};
+  std::vector<std::string> texts;
+  std::vector<bool> raw;
+  for (uint16_t code : codes) {
+    const TableMapEntry* e = table.TextOf(code);
+    raw.push_back(e == nullptr);
+    texts.push_back(e ? e->text : RawText(code));
+  }
+  // A text can join with its neighbours into a longer table text; each round
+  // turns the first code read wrongly into a raw number, which always reads
+  // back, so at most one round per code.
+  for (size_t round = 0; round <= codes.size(); ++round) {
+    std::string text;
+    std::vector<size_t> starts;
+    for (const std::string& t : texts) {
+      starts.push_back(text.size());
+      text += t;
+    }
+    const TableEncoding back = EncodeThroughTable(table, text);
+    size_t wrong = codes.size();
+    if (!back.ok()) {
+      const size_t column = back.problems.front().column;
+      wrong = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), column) -
+                                  starts.begin()) -
+              1;
+    } else {
+      size_t j = 0;
+      while (j < codes.size() && j < back.codes.size() && back.codes[j] == codes[j]) ++j;
+      if (j == codes.size() && back.codes.size() == codes.size()) return text;
+      wrong = std::min(j, codes.size() - 1);
+    }
+    // The code found wrong may already be raw when the text before it reached
+    // into it; then the nearest earlier code that is not raw is the cause.
+    size_t k = wrong;
+    while (k > 0 && raw[k]) --k;
+    if (raw[k]) {
+      k = wrong;
+      while (k < codes.size() && raw[k]) ++k;
+      if (k == codes.size()) break;
+    }
+    raw[k] = true;
+    texts[k] = RawText(codes[k]);
+  }
+  std::string text;
+  for (uint16_t code : codes) text += RawText(code);
+  return text;
+}
+
+}  // namespace varnel::editor

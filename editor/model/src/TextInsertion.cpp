@@ -1,0 +1,415 @@
+#include "varnel/editor/TextInsertion.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "Printf.h"
+#include "TextLines.h"
+#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/GameString.h"
+#include "varnel/editor/TextSearch.h"
+
+using namespace varnel::common;
+
+namespace varnel::editor {
+
+namespace {
+
+using detail::Printf;
+
+constexpr uint32_t kBankSize = 0x10000;
+
+bool IsBlankLine(std::string_view line) {
+  return std::all_of(line.begin(), line.end(),
+                     [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+}
+
+// "041000-0410B2", both ends included.
+std::string RangeText(uint32_t start, uint32_t end) {
+  if (end <= start) return Printf("at %06X (empty)", start);
+  return Printf("%06X-%06X", start, end - 1);
+}
+
+struct TextLine {
+  std::string_view text;
+  uint32_t line = 0;    // from 1
+  uint32_t column = 0;  // of the piece's first byte, from 1
+};
+
+}  // namespace
+
+std::string InsertMessage::Describe() const {
+  std::string out;
+  if (string >= 0) out = "string " + std::to_string(string);
+  if (line > 0) out += (out.empty() ? "line " : ", line ") + std::to_string(line);
+  if (column > 0) out += ", column " + std::to_string(column);
+  return out.empty() ? text : out + ": " + text;
+}
+
+std::string StringReportText(const StringReport& r) {
+  std::string_view source;
+  switch (r.source) {
+    case StringSource::NoSection:
+      source = messages::kInsertNoSection;
+      break;
+    case StringSource::Untranslated:
+      source = messages::kInsertNoText;
+      break;
+    case StringSource::Unchanged:
+      source = messages::kInsertUnchanged;
+      break;
+    case StringSource::Translated:
+      source = messages::kInsertTranslated;
+      break;
+    case StringSource::Refused:
+      return Printf(messages::kInsertStringRefused, r.index);
+  }
+  std::string out = Printf(messages::kInsertStringEntry, r.index, std::string(source).c_str(),
+                           r.codeCount, unsigned{r.kind}, r.length);
+  if (r.placed) out += Printf(messages::kInsertStringPlaced, r.offset);
+  return out;
+}
+
+SectionCodes EncodeStringSection(const TableMap& table, std::string_view script,
+                                 uint32_t stringIndex) {
+  SectionCodes out;
+  // Found as string selection finds it, so that what the preview shows is what goes in.
+  const std::string search = ".STRING " + std::to_string(stringIndex);
+  const int32_t at = FindNoCase(script, 0, static_cast<int32_t>(script.size()), search);
+  if (at < 0) return out;
+
+  const size_t sectionStart = varnel::detail::LineStart(script, static_cast<size_t>(at));
+  uint32_t lineNumber =
+      1 + static_cast<uint32_t>(std::count(
+              script.begin(), script.begin() + static_cast<ptrdiff_t>(sectionStart), '\n'));
+  out.line = lineNumber;
+  size_t lineBegin = sectionStart;
+  size_t counted = sectionStart;
+
+  // The section's lines as the preview's encoder takes them (long lines in
+  // pieces of 255), each with where it stands in the file.
+  std::vector<TextLine> textLines;
+  varnel::detail::LineCursor<char> cursor(script, sectionStart, kMaxLineLength);
+  std::string_view piece;
+  bool first = true;
+  while (cursor.Next(piece)) {
+    const auto offset = static_cast<size_t>(piece.data() - script.data());
+    for (; counted < offset; ++counted) {
+      if (script[counted] == '\n') {
+        ++lineNumber;
+        lineBegin = counted + 1;
+      }
+    }
+    if (first) {
+      first = false;  // the ".STRING" line itself
+      continue;
+    }
+    if (varnel::detail::BeginsNoCase(piece, ".ENDS") ||
+        varnel::detail::TrimmedEquals(piece, ".ENDS"))
+      break;
+    if (IsBlankLine(piece)) continue;
+    textLines.push_back({piece, lineNumber, static_cast<uint32_t>(offset - lineBegin + 1)});
+  }
+
+  const auto error = [&](uint32_t line, uint32_t column, std::string text) {
+    out.errors.push_back({stringIndex, line, column, std::move(text)});
+  };
+  if (textLines.empty()) {
+    out.source = StringSource::Untranslated;
+    return out;
+  }
+  out.source = StringSource::Refused;
+  if (textLines.size() > 1) {
+    error(textLines[1].line, 0,
+          Printf(messages::kInsertTooManyLines, static_cast<unsigned>(textLines.size())));
+    return out;
+  }
+  const TextLine& text = textLines.front();
+  TableEncoding encoding = EncodeThroughTable(table, text.text);
+  for (const TextProblem& p : encoding.problems) {
+    error(text.line, text.column + p.column, p.message);
+  }
+  if (!encoding.ok()) return out;
+  if (encoding.codes.size() > kMaxGameStringCodes) {
+    error(text.line, 0,
+          Printf(messages::kInsertTooManyCodes, static_cast<unsigned>(encoding.codes.size())));
+    return out;
+  }
+  out.source = StringSource::Translated;
+  out.codes = std::move(encoding.codes);
+  return out;
+}
+
+InsertPlan PlanInsertion(ImageView image, const BlockDescriptor& block, const TableMap& table,
+                         std::string_view script, InsertObserver* observer) {
+  InsertPlan plan;
+  plan.pointerTable = block.pointerTable;
+  const auto blockError = [&](std::string text) {
+    plan.errors.push_back({-1, 0, 0, std::move(text)});
+  };
+
+  // The string list shows the low 16 bits of the count.
+  const uint32_t count = block.stringCount & 0xFFFF;
+  const uint64_t tableEnd = uint64_t{block.pointerTable} + 2 * uint64_t{count};
+  if (count == 0) {
+    blockError(messages::kInsertNoStrings);
+    return plan;
+  }
+  if (!image.contains(block.pointerTable, 2 * uint64_t{count})) {
+    blockError(Printf(messages::kInsertPointerTableOutside, block.pointerTable,
+                      static_cast<unsigned>(tableEnd - 1)));
+    return plan;
+  }
+  const uint32_t bank = block.textBank & 0xFF0000u;
+  if (bank >= image.size()) {
+    blockError(Printf(messages::kInsertBankOutside, bank >> 16));
+    return plan;
+  }
+  const auto bankEnd = static_cast<uint32_t>(std::min<uint64_t>(bank + kBankSize, image.size()));
+  const bool wholeByte = block.pointerTable == kWholeByteExtensionTable;
+
+  // Each string's bytes as they are to be stored.
+  std::vector<std::vector<uint8_t>> bytes(count);
+  std::vector<GameString> old(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    old[i] = ReadGameString(image, block, i);
+    SectionCodes section = EncodeStringSection(table, script, i);
+    StringReport report;
+    report.index = i;
+    report.source = section.source;
+    report.errors = std::move(section.errors);
+    const GameString& s = old[i];
+    const auto oldBytes = [&] {
+      const auto b = image.slice(s.offset, s.length);
+      return std::vector<uint8_t>(b.begin(), b.end());
+    };
+    switch (section.source) {
+      case StringSource::NoSection:
+      case StringSource::Untranslated:
+        if (s.valid) {
+          bytes[i] = oldBytes();
+        } else {
+          report.errors.push_back({i, section.line, 0,
+                                   Printf(messages::kInsertStringOutside, unsigned{s.pointer},
+                                          static_cast<unsigned>(s.offset))});
+          report.source = StringSource::Refused;
+        }
+        break;
+      case StringSource::Translated:
+        if (s.valid && s.count == section.codes.size() &&
+            std::equal(section.codes.begin(), section.codes.end(), s.codes.begin())) {
+          // Unchanged codes keep their bytes, so a string stored in an unusual
+          // but valid form stays exactly as it was.
+          report.source = StringSource::Unchanged;
+          bytes[i] = oldBytes();
+        } else {
+          bytes[i] = EncodeGameString(section.codes, wholeByte);
+        }
+        break;
+      case StringSource::Refused:
+      case StringSource::Unchanged:
+        break;
+    }
+    if (!bytes[i].empty()) {
+      report.codeCount = report.source == StringSource::Translated ? section.codes.size() : s.count;
+      report.kind = static_cast<uint8_t>(bytes[i][0] >> 5);
+      report.length = static_cast<uint32_t>(bytes[i].size());
+    }
+    if (report.source == StringSource::Translated) ++plan.inserted;
+    if (report.source != StringSource::Translated && report.source != StringSource::Refused) {
+      ++plan.kept;
+    }
+    plan.errors.insert(plan.errors.end(), report.errors.begin(), report.errors.end());
+    if (observer) observer->StringRead(report);
+    plan.strings.push_back(std::move(report));
+  }
+
+  // The span: from the lowest string to the end of the highest, inside the bank.
+  uint32_t lo = std::numeric_limits<uint32_t>::max();
+  uint32_t hi = 0;
+  auto spanOver = [&](uint32_t below) {
+    lo = std::numeric_limits<uint32_t>::max();
+    hi = 0;
+    for (const GameString& s : old) {
+      if (!s.valid || s.offset >= below) continue;
+      lo = std::min(lo, s.offset);
+      hi = std::max(
+          hi, static_cast<uint32_t>(std::min<uint64_t>(s.offset + uint64_t{s.length}, bankEnd)));
+    }
+    if (hi == 0) lo = hi = bank;
+  };
+  spanOver(std::numeric_limits<uint32_t>::max());
+  const bool anyString =
+      std::any_of(old.begin(), old.end(), [](const GameString& s) { return s.valid; });
+
+  // The spare area the data file declares: from its address to the end of the
+  // bank, or up to the strings when it lies before them. Strings already in it
+  // (from an earlier insertion) count as the area's, not the span's, so the
+  // span never grows over what lies between the two.
+  const uint32_t spare = block.spareAddress;
+  const auto inPointerTable = [&](uint64_t offset) {
+    return offset >= block.pointerTable && offset < tableEnd;
+  };
+  if (spare == 0) {
+    plan.areaNote = messages::kInsertNoSpare;
+  } else if ((spare & 0xFF0000u) != bank) {
+    plan.areaNote = Printf(messages::kInsertSpareOtherBank, spare, bank >> 16);
+  } else if (spare >= bankEnd) {
+    plan.areaNote = Printf(messages::kInsertSpareOutside, spare);
+  } else if (inPointerTable(spare)) {
+    plan.areaNote = Printf(messages::kInsertSpareInPointerTable, spare);
+  } else {
+    plan.areaUsable = true;
+    if (!anyString || spare >= hi) {
+      plan.area = {spare, bankEnd};
+    } else if (spare <= lo) {
+      plan.area = {spare, lo};
+    } else {
+      spanOver(spare);
+      plan.area = {std::max(spare, hi), bankEnd};
+    }
+  }
+  plan.span = {lo, hi};
+
+  if (!plan.errors.empty()) return plan;
+
+  // The span, then the area, each less the pointer table where that lies in it.
+  struct Room {
+    uint32_t start, end, used;
+    bool inSpan;
+  };
+  std::vector<Room> rooms;
+  const auto addRooms = [&](InsertRegion& region, bool inSpan) {
+    const auto add = [&](uint64_t start, uint64_t end) {
+      if (end > start) {
+        rooms.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), 0, inSpan});
+      }
+    };
+    if (tableEnd > region.start && block.pointerTable < region.end) {
+      region.blocked = static_cast<uint32_t>(std::min<uint64_t>(tableEnd, region.end) -
+                                             std::max<uint64_t>(block.pointerTable, region.start));
+      add(region.start, block.pointerTable);
+      add(tableEnd, region.end);
+    } else {
+      add(region.start, region.end);
+    }
+  };
+  addRooms(plan.span, true);
+  if (plan.areaUsable) addRooms(plan.area, false);
+
+  // Back to back in index order, each into the first room with space; identical
+  // strings share their bytes.
+  std::map<std::vector<uint8_t>, size_t> shared;
+  std::vector<size_t> pieceOf(count);
+  std::vector<size_t> roomOf;
+  uint64_t needed = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto found = shared.find(bytes[i]);
+    if (found != shared.end()) {
+      pieceOf[i] = found->second;
+      continue;
+    }
+    const auto length = static_cast<uint32_t>(bytes[i].size());
+    needed += length;
+    const auto room = std::find_if(rooms.begin(), rooms.end(), [&](const Room& r) {
+      return r.end - r.start - r.used >= length;
+    });
+    if (room == rooms.end()) {
+      // Go on counting so the message can tell how much is missing.
+      for (uint32_t j = i + 1; j < count; ++j) {
+        if (shared.emplace(bytes[j], 0).second) needed += bytes[j].size();
+      }
+      uint64_t capacity = 0;
+      for (const Room& r : rooms) capacity += r.end - r.start;
+      const std::string areaText =
+          plan.areaUsable
+              ? Printf(messages::kInsertSpareArea,
+                       RangeText(plan.area.start, plan.area.end).c_str(), plan.area.room())
+              : plan.areaNote;
+      if (needed > capacity) {
+        blockError(Printf(messages::kInsertDoesNotFit, static_cast<unsigned>(needed),
+                          RangeText(lo, hi).c_str(), plan.span.room(), areaText.c_str(),
+                          static_cast<unsigned>(needed - capacity)));
+      } else {
+        blockError(Printf(messages::kInsertNoRoomLeft, i, length, RangeText(lo, hi).c_str(),
+                          areaText.c_str()));
+      }
+      plan.pieces.clear();
+      return plan;
+    }
+    shared.emplace(bytes[i], plan.pieces.size());
+    pieceOf[i] = plan.pieces.size();
+    roomOf.push_back(static_cast<size_t>(room - rooms.begin()));
+    plan.pieces.push_back({room->start + room->used, bytes[i]});
+    room->used += length;
+  }
+
+  // The last string of the span ends where the span ends, so that the next
+  // insertion finds the same span even when this one needed less.
+  for (size_t r = rooms.size(); r-- > 0;) {
+    if (!rooms[r].inSpan) continue;
+    if (rooms[r].end != hi) break;
+    for (size_t p = plan.pieces.size(); p-- > 0;) {
+      if (roomOf[p] != r) continue;
+      plan.pieces[p].offset = rooms[r].end - static_cast<uint32_t>(plan.pieces[p].bytes.size());
+      break;
+    }
+    break;
+  }
+
+  for (const Room& r : rooms) (r.inSpan ? plan.span.used : plan.area.used) += r.used;
+  plan.pointerBytes.resize(2 * size_t{count});
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t offset = plan.pieces[pieceOf[i]].offset;
+    plan.strings[i].placed = true;
+    plan.strings[i].offset = offset;
+    plan.pointerBytes[2 * i] = static_cast<uint8_t>(offset & 0xFF);
+    plan.pointerBytes[2 * i + 1] = static_cast<uint8_t>((offset >> 8) & 0xFF);
+  }
+  return plan;
+}
+
+bool ApplyInsertion(std::span<uint8_t> image, const InsertPlan& plan) {
+  if (!plan.ok()) return false;
+  const ImageView view(image);
+  if (!view.contains(plan.pointerTable, plan.pointerBytes.size())) return false;
+  for (const InsertPiece& p : plan.pieces) {
+    if (!view.contains(p.offset, p.bytes.size())) return false;
+  }
+  for (const InsertPiece& p : plan.pieces) {
+    std::copy(p.bytes.begin(), p.bytes.end(), image.begin() + p.offset);
+  }
+  std::copy(plan.pointerBytes.begin(), plan.pointerBytes.end(), image.begin() + plan.pointerTable);
+  return true;
+}
+
+std::string InsertSummary(const InsertPlan& plan) {
+  const auto region = [](const char* name, const InsertRegion& r) {
+    return Printf(messages::kInsertRegionUse, name, RangeText(r.start, r.end).c_str(), r.used,
+                  r.room(), r.left());
+  };
+  std::string out = Printf(messages::kInsertSummary, plan.inserted,
+                           static_cast<unsigned>(plan.strings.size()), plan.kept);
+  out += "; " + region("span", plan.span);
+  if (plan.areaUsable && plan.area.used > 0) out += "; " + region("spare area", plan.area);
+  return out;
+}
+
+InsertPlan InsertTranslation(EditorState& state, uint32_t blockIndex, const TableMap& table,
+                             std::string_view script, InsertObserver* observer) {
+  InsertPlan plan;
+  if (!state.rom.loaded()) {
+    plan.errors.push_back({-1, 0, 0, messages::kInsertNoRom});
+    return plan;
+  }
+  if (blockIndex >= state.blocks.size()) {
+    plan.errors.push_back({-1, 0, 0, Printf(messages::kInsertNoBlock, blockIndex)});
+    return plan;
+  }
+  plan = PlanInsertion(state.rom.view(), state.blocks[blockIndex], table, script, observer);
+  if (ApplyInsertion(state.rom.image(), plan)) state.rom.romModified = true;
+  return plan;
+}
+
+}  // namespace varnel::editor

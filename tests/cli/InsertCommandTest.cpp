@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TestFiles.h"
+#include "varnel/common/HeaderChecksum.h"
+#include "varnel/common/RomImage.h"
+#include "varnel/demo/DemoRom.h"
+#include "varnel/editor/GameString.h"
+#include "varnel/editor/ScriptTextFile.h"
+#include "varnel/editor/TableMap.h"
+
+using namespace varnel::common;
+using namespace varnel::editor;
+using namespace varnel::testing;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class InsertCommand : public ::testing::Test {
+ protected:
+  // The sample script inserts as shipped; "toolong.txt" holds one string too
+  // long for a game string (49 codes).
+  void SetUp() override {
+    ASSERT_TRUE(varnel::demo::WriteDemoWorkspace(dir_).ok);
+    std::string script = ReadFileText(P("Dumps/00030000.txt"));
+    const std::string shipped =
+        "Rest[NEWLINE]at[NEWLINE]the[NEWLINE]inn[NEWLINE]for[NEWLINE]ten[NEWLINE]gold?";
+    script.replace(script.find(shipped), shipped.size(),
+                   "Will you stay at the inn tonight? It is ten gold.");
+    WriteFileText(P("toolong.txt"), script);
+  }
+
+  CmdRun Run(const std::string& args) { return RunProgram(VARNEL2_EXE, args, dir_); }
+  std::string P(const std::string& name) const { return (dir_ / name).string(); }
+  // ROM, data file, table and script of the sample workspace for block 0.
+  std::string Args(const std::string& rom, const std::string& script = "Dumps/00030000.txt") {
+    return "insert " + P(rom) + " " + P("demo-data.txt") + " " + P("demo.tbl") + " 0 " + P(script);
+  }
+
+  ScratchDir scratch_{"insert"};
+  fs::path dir_ = scratch_.path();
+};
+
+std::vector<uint16_t> CodesAt(const Bytes& file, uint32_t index) {
+  const uint32_t header = CopierHeaderSize(file.size());
+  const std::span<const uint8_t> image(file.data() + header, file.size() - header);
+  const GameString s = ReadGameString(ImageView(image), {0x030000, 0x040000, 0, 12}, index);
+  return std::vector<uint16_t>(s.codes.begin(), s.codes.begin() + s.count);
+}
+
+TEST_F(InsertCommand, WritesTheTranslationAllOrNothing) {
+  const Bytes rom = ReadFileBytes(P("demo.smc"));
+  CmdRun run = Run(Args("demo.smc", "toolong.txt") + " -o " + P("out.smc"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "varnel2: " + P("toolong.txt") +
+                         ": string 10, line 76: 49 codes; a game string holds at most 32\n"
+                         "varnel2: 1 error; nothing was written\n");
+  EXPECT_FALSE(fs::exists(P("out.smc")));
+
+  run = Run(Args("demo.smc") + " -o " + P("out.smc"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Inserted 10 of 12 strings (2 kept their bytes); span 041000-0410D7: 214 of 216 bytes "
+            "used, 2 left; spare area 048000-04FFFF: 63 of 32768 bytes used, 32705 left; wrote " +
+                P("out.smc") + "\n");
+  EXPECT_TRUE(ReadFileBytes(P("demo.smc")) == rom);
+  const Bytes out = ReadFileBytes(P("out.smc"));
+  ASSERT_EQ(out.size(), rom.size());
+  const TableMap table = ReadTableMap(varnel::demo::DemoTableFile());
+  EXPECT_EQ(CodesAt(out, 0), EncodeThroughTable(table, "Welcome to the town of Varnel!").codes);
+
+  // With a copier header the same image is written behind it.
+  WriteFileBytes(P("header.smc"), varnel::demo::BuildDemoRom(true));
+  run = Run(Args("header.smc") + " --in-place");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Bytes withHeader = ReadFileBytes(P("header.smc"));
+  ASSERT_EQ(withHeader.size(), out.size() + 512);
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), withHeader.begin() + 512));
+
+  // A dry run lists every string and writes nothing.
+  run = Run(Args("demo.smc") + " --dry-run");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("string 0: translated, 30 codes, kind 0, 31 bytes at 041000\n", 0), 0u)
+      << run.out;
+  EXPECT_NE(run.out.find("string 6: no text, kept, 10 codes, kind 2, 13 bytes at 041092\n"
+                         "string 7: translated"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("\nDry run, nothing written: Inserted 10 of 12 strings"),
+            std::string::npos);
+  EXPECT_TRUE(ReadFileBytes(P("demo.smc")) == rom);
+
+  // One line per error; then nothing is written, in place or not.
+  std::string script = ScriptTextFromFileBytes(ReadFileText(P("Dumps/00030000.txt")));
+  script.replace(script.find("Hello."), 6, "H\xE9llo.");
+  script.replace(script.find("You found"), 9, "You\nfound");
+  WriteFileText(P("bad.txt"), ScriptFileBytes(script));
+  for (const std::string& target : {" -o " + P("bad.smc"), std::string(" --in-place")}) {
+    run = Run(Args("demo.smc", "bad.txt") + target);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "varnel2: " + P("bad.txt") +
+                           ": string 1, line 14, column 2: byte E9 has no code in the table\n"
+                           "varnel2: " +
+                           P("bad.txt") +
+                           ": string 5, line 43: the section has 2 text lines; a game string is "
+                           "one line (the game wraps by itself)\n"
+                           "varnel2: 2 errors; nothing was written\n");
+    EXPECT_TRUE(run.out.empty());
+  }
+  EXPECT_FALSE(fs::exists(P("bad.smc")));
+  EXPECT_TRUE(ReadFileBytes(P("demo.smc")) == rom);
+
+  // With --fix-checksum the new image's header checksum matches it.
+  run = Run(Args("demo.smc") + " --fix-checksum -o " + P("fixed.smc"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Bytes fixed = ReadFileBytes(P("fixed.smc"));
+  EXPECT_TRUE(StoredHeaderChecksum(fixed)->Matches(*ComputeHeaderChecksum(fixed)));
+  EXPECT_FALSE(StoredHeaderChecksum(out)->Matches(*ComputeHeaderChecksum(out)));
+
+  // Usage: where to write, and never over an input.
+  for (const std::string& output : {P("demo.smc"), P("Dumps/00030000.txt"), P("demo.tbl")}) {
+    EXPECT_EQ(Run(Args("demo.smc") + " -o " + output).exitCode, 2) << output;
+  }
+  EXPECT_TRUE(ReadFileBytes(P("demo.smc")) == rom);
+  EXPECT_EQ(Run(Args("demo.smc")).exitCode, 2);
+  EXPECT_EQ(Run(Args("demo.smc") + " -o " + P("x.smc") + " --in-place").exitCode, 2);
+  run = Run(Args("demo.smc").replace(Args("demo.smc").find(" 0 "), 3, " 3 ") + " --dry-run");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("there is no block 3"), std::string::npos);
+}
+
+TEST_F(InsertCommand, RenderWithTheTableDrawsWhatInsertionGives) {
+  ASSERT_EQ(Run(Args("demo.smc") + " -o " + P("out.smc")).exitCode, 0);
+  const std::string data = P("demo-data.txt");
+  const std::string script = " --script " + P("Dumps/00030000.txt");
+  // String 8 moved to the spare area, string 6 has no text and keeps its bytes.
+  for (const char* string : {"2", "6", "8"}) {
+    SCOPED_TRACE(string);
+    CmdRun run = Run("render " + P("demo.smc") + " " + data + " 0 " + string + script +
+                     " --table " + P("demo.tbl") + " -o " + P("table.rgb565"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = Run("render " + P("out.smc") + " " + data + " 0 " + string + script + " -o " +
+              P("inserted.rgb565"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = Run("render " + P("demo.smc") + " " + data + " 0 " + string + script + " -o " +
+              P("rom.rgb565"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string table = ReadFileText(P("table.rgb565"));
+    EXPECT_EQ(table.size(), 320u * 256u * 2u);
+    EXPECT_TRUE(table == ReadFileText(P("inserted.rgb565")));
+    EXPECT_EQ(table == ReadFileText(P("rom.rgb565")), std::string(string) == "6");
+  }
+
+  WriteFileText(P("bad.txt"), ".STRING 2\r\n[$41]\r\n.ENDS\r\n");
+  const CmdRun run = Run("render " + P("demo.smc") + " " + data + " 0 2 --script " + P("bad.txt") +
+                         " --table " + P("demo.tbl") + " -o " + P("bad.rgb565"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "varnel2: " + P("bad.txt") +
+                         ": string 2, line 2, column 1: \"[$41]\" writes bytes of the preview "
+                         "only; write glyph numbers as [#1B1]\n");
+  EXPECT_FALSE(fs::exists(P("bad.rgb565")));
+  EXPECT_EQ(Run("render " + P("demo.smc") + " " + data + " 0 2 --table " + P("demo.tbl") + " -o " +
+                P("t.rgb565"))
+                .exitCode,
+            2);
+}
+
+}  // namespace
