@@ -61,6 +61,28 @@ QStringList Names(const QMenu* menu) {
   return names;
 }
 
+// Block 0's script for these tests: string 6 left empty, string 10 too wide
+// for the box, the others fitting.
+void WriteBlock0Script(const fs::path& path) {
+  const char* const texts[] = {"Welcome to the village of Varnel!",
+                               "Hello. How are you doing?",
+                               "Alto: See you again, [PLAYER]!",
+                               "HP 105  Gold",
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345",
+                               "You found the key!",
+                               "",
+                               "On to the Demon Lord's castle!",
+                               "Next is the forest[NEWLINE]to the north.",
+                               "The Sword of Varnel",
+                               "Will you stay at the inn tonight? It is ten gold.",
+                               "Farewell."};
+  std::string script = "// Do not erase these: \r\n// .STRING #\r\n// .ENDS\r\n\r\n\r\n";
+  for (int n = 0; n < 12; ++n) {
+    script += ".STRING " + std::to_string(n) + "\r\n" + texts[n] + "\r\n\r\n.ENDS\r\n\r\n\r\n\r\n";
+  }
+  vt::WriteFileText(path, script);
+}
+
 }  // namespace
 
 class WorkflowWindowTest : public QObject {
@@ -162,6 +184,7 @@ class WorkflowWindowTest : public QObject {
     dir_ = std::make_unique<vt::ScratchDir>("workflow-ui");
     ws_ = dir_->path() / "work space";
     QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
+    WriteBlock0Script(Script(0x030000));
     settings_ = std::make_unique<QSettings>(Q(dir_->path() / "settings.ini"), QSettings::IniFormat);
     Start();
   }
