@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -6,6 +8,8 @@
 #include <vector>
 
 #include "Command.h"
+#include "ContactSheet.h"
+#include "PngWriter.h"
 #include "StringSelection.h"
 #include "varnel/common/BlockCodec.h"
 #include "varnel/editor/DataFile.h"
@@ -18,19 +22,34 @@
 #include "varnel/editor/TranslatedText.h"
 #include "varnel/render/TextboxRenderer.h"
 
-#ifdef VARNEL_HAVE_QT_GUI
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-
 using namespace varnel::common;
 using namespace varnel::editor;
 using namespace varnel::render;
-#endif
 
 namespace varnel::cli {
 
 namespace {
+
+struct RenderOptions {
+  std::string rom;
+  std::string data;
+  uint32_t block = 0;
+  std::optional<uint32_t> string;
+  bool all = false;
+  std::string script;
+  std::string table;
+  bool vwf = false;
+  bool noVwf = false;
+  std::string hue;
+  bool solid = false;
+  bool gradient = false;
+  uint16_t scrollGame = 0;
+  uint16_t scrollText = 0;
+  std::string output;
+  std::string sheet;
+  int columns = 8;
+  int scale = 1;
+};
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
   if (s.size() < suffix.size()) return false;
@@ -56,28 +75,31 @@ std::vector<uint8_t> RawPicture(const PictureRows& picture) {
   return bytes;
 }
 
-#ifdef VARNEL_HAVE_QT_GUI
-// Each RGB565 channel widened to 8 bits by repeating its top bits, so that white
-// stays 255 and the step back to RGB565 is exact.
-bool PngPicture(const PictureRows& picture, int scale, std::vector<uint8_t>& out) {
-  QImage image(picture.width() * scale, picture.height() * scale, QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    const Pixel* row = picture.row(y / scale);
-    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const Pixel p = row[x / scale];
-      const int r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
-      line[x] = qRgb((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
-    }
+// The data file's settings, then the flags.
+void ApplyViewFlags(const RenderOptions& opts, ViewMarks& marks) {
+  if (opts.vwf) marks.UseVWFRoutine1 = true;
+  if (opts.noVwf) marks.UseVWFRoutine1 = false;
+  if (!opts.hue.empty()) {
+    marks.Blue1 = opts.hue == "blue";
+    marks.Green1 = opts.hue == "green";
+    marks.Red1 = opts.hue == "red";
   }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return false;
-  out.assign(bytes.begin(), bytes.end());
-  return true;
+  if (opts.solid || opts.gradient) {
+    marks.Solid1 = opts.solid;
+    marks.Gradient1 = opts.gradient;
+  }
 }
-#endif
+
+std::optional<std::string> LoadScript(const RenderOptions& opts, bool& failed) {
+  failed = false;
+  if (opts.script.empty()) return std::nullopt;
+  std::optional<std::string> script = LoadScriptText(opts.script);
+  if (!script) {
+    Fail(opts.script + ": could not read the script text file");
+    failed = true;
+  }
+  return script;
+}
 
 // The upper box draws the string its pointer names, so with --table the command's
 // own copy of the image gets the encoded string there; it moves to the start of
@@ -100,38 +122,247 @@ bool PutTableString(RomImage& rom, const BlockDescriptor& block, uint32_t index,
   return true;
 }
 
+// --table: the string's section encoded through the table file into the image,
+// as insertion will write it. False (with the reasons) when it cannot be.
+bool ShowThroughTable(EditorState& state, const RenderOptions& opts, const TableMap& table,
+                      const std::string& script, uint32_t stringIndex, const GameString& s) {
+  const BlockDescriptor& block = state.blocks[opts.block];
+  const SectionCodes section = EncodeStringSection(table, script, stringIndex);
+  for (const InsertMessage& m : section.errors) Fail(opts.script + ": " + m.Describe());
+  if (!section.errors.empty()) return false;
+  // Without text the string keeps its bytes, as insertion leaves it.
+  if (section.source == StringSource::Translated &&
+      !PutTableString(
+          state.rom, block, stringIndex, s,
+          EncodeGameString(section.codes, block.pointerTable == kWholeByteExtensionTable))) {
+    Fail("no room in the image to draw the encoded string " + std::to_string(stringIndex));
+    return false;
+  }
+  return true;
+}
+
+// The editor's string selection, with the boxes' scroll rows from the flags;
+// without a section the lower box stays as the picture began.
+StringSelection DrawSelectedString(EditorState& state, uint32_t stringIndex,
+                                   const std::string* script, uint16_t scrollGame,
+                                   uint16_t scrollText) {
+  state.preview->canvases[0].scrollRow = static_cast<uint16_t>(scrollGame * 16);
+  state.preview->canvases[1].scrollRow = static_cast<uint16_t>(scrollText * 16);
+  StringSelectionRequest request;
+  request.string = stringIndex;
+  request.keepScrollRows = true;
+  return SelectString(state, script ? std::string_view(*script) : std::string_view(), request);
+}
+
+// What one string's render leaves behind that the next string's picture would
+// show: the picture itself (a box that is not drawn keeps the last string's)
+// and the cell format as the data file gave it (a game box render sets the line
+// width to the box's). Every render clears its canvas, tile map and frame rows
+// itself. A fresh set of buffers per string would do the same at the cost of
+// 2 MB of newly mapped memory each time.
+void ResetForNextString(EditorState& state, const FontFormat& loadedFormat) {
+  PictureRows& picture = *state.preview->videoBitmap;
+  for (int y = 0; y < picture.height(); ++y) {
+    std::fill_n(picture.row(y), picture.width(), Pixel{0});
+  }
+  state.fontFormat = loadedFormat;
+}
+
+int RenderOne(const RenderOptions& opts) {
+  const uint32_t stringIndex = *opts.string;
+  const bool png = EndsWith(opts.output, ".png");
+  if (!png && !EndsWith(opts.output, ".rgb565")) {
+    Fail("the output must end in .png or .rgb565: " + opts.output);
+    return kExitUsage;
+  }
+  if (!png && opts.scale != 1) {
+    Fail("--scale applies to PNG output only");
+    return kExitUsage;
+  }
+  if (OutputNamesAnInput(opts.output, {opts.rom, opts.data, opts.script})) return kExitUsage;
+  auto state = std::make_unique<EditorState>();
+  GameString s;
+  if (!SelectGameString(*state, opts.rom, opts.data, opts.block, stringIndex, true, s)) {
+    return kExitFailed;
+  }
+  bool scriptFailed = false;
+  const std::optional<std::string> script = LoadScript(opts, scriptFailed);
+  if (scriptFailed) return kExitFailed;
+  if (!opts.table.empty()) {
+    const std::optional<TableMap> table = LoadTableMap(opts.table);
+    if (!table) {
+      Fail(opts.table + ": could not read the table file");
+      return kExitFailed;
+    }
+    if (!ShowThroughTable(*state, opts, *table, *script, stringIndex, s)) return kExitFailed;
+  }
+  ApplyViewFlags(opts, state->marks);
+
+  const StringSelection selection = DrawSelectedString(
+      *state, stringIndex, script ? &*script : nullptr, opts.scrollGame, opts.scrollText);
+  if (script && !selection.sectionFound) {
+    std::cerr << "varnel2: " << opts.script << ": no section \".STRING " << stringIndex
+              << "\"; the lower box is left empty\n";
+  }
+
+  std::vector<uint8_t> bytes;
+  const PictureRows& picture = *state->preview->videoBitmap;
+  if (png) {
+    std::string error;
+    if (!EncodePicturePng(picture, opts.scale, bytes, error)) {
+      Fail(error);
+      return kExitFailed;
+    }
+  } else {
+    bytes = RawPicture(picture);
+  }
+  if (!WriteOutput(opts.output, bytes)) return kExitFailed;
+  std::cout << selection.offsetStatus << "\n";
+  return kExitOk;
+}
+
+// Every string of the block in one process: the ROM, font, data file and script
+// are read once; each picture is drawn as a single render draws it.
+int RenderAll(const RenderOptions& opts) {
+  if (!opts.sheet.empty() && !EndsWith(opts.sheet, ".png")) {
+    Fail("the contact sheet must end in .png: " + opts.sheet);
+    return kExitUsage;
+  }
+  // Most likely meant as the one picture of all: a folder of that name would surprise.
+  if (EndsWith(opts.output, ".png") || EndsWith(opts.output, ".rgb565")) {
+    Fail(
+        "with --all, -o names the folder for NNNNN.png; one picture of all strings is --sheet "
+        "OUT.png");
+    return kExitUsage;
+  }
+  auto state = std::make_unique<EditorState>();
+  if (!LoadSelection(*state, opts.rom, opts.data, opts.block, true)) return kExitFailed;
+  bool scriptFailed = false;
+  const std::optional<std::string> script = LoadScript(opts, scriptFailed);
+  if (scriptFailed) return kExitFailed;
+  std::optional<TableMap> table;
+  if (!opts.table.empty()) {
+    table = LoadTableMap(opts.table);
+    if (!table) {
+      Fail(opts.table + ": could not read the table file");
+      return kExitFailed;
+    }
+  }
+  ApplyViewFlags(opts, state->marks);
+
+  // The string list's entries.
+  const uint32_t count = state->currentStringCount;
+  if (count == 0) {
+    Fail("block " + std::to_string(opts.block) + " has no strings");
+    return kExitFailed;
+  }
+  const std::filesystem::path dir = opts.output;
+  auto pictureOf = [&dir](uint32_t i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%05u.png", static_cast<unsigned>(i));
+    return (dir / name).string();
+  };
+  const std::vector<std::string> inputs = {opts.rom, opts.data, opts.script};
+  if (OutputNamesAnInput(opts.sheet, inputs)) return kExitUsage;
+  for (uint32_t i = 0; !opts.output.empty() && i < count; ++i) {
+    if (OutputNamesAnInput(pictureOf(i), inputs)) return kExitUsage;
+  }
+  if (!opts.output.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) {
+      Fail(opts.output + ": could not create the folder");
+      return kExitFailed;
+    }
+  }
+  std::optional<ContactSheet> sheet;
+  if (!opts.sheet.empty()) {
+    sheet.emplace(count, opts.columns, opts.scale, kPictureWidth, kPictureHeight);
+  }
+
+  // A single render starts from a fresh editor; every picture here must look the
+  // same, or one string's translation would show under the next that has none.
+  const FontFormat loadedFormat = state->fontFormat;
+  // --table changes the command's copy of the image for each string in turn;
+  // every string starts from the image as read.
+  std::vector<uint8_t> original;
+  if (table) original.assign(state->rom.image().begin(), state->rom.image().end());
+  bool anyInvalid = false;
+  std::vector<uint32_t> withoutSection;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  for (uint32_t i = 0; i < count; ++i) {
+    GameString s;
+    // A string outside the image is drawn as the editor shows it (the frame, no
+    // glyphs) and makes the run fail at its end.
+    if (!ReadSelectedString(*state, opts.rom, opts.data, opts.block, i, s)) anyInvalid = true;
+    if (table) {
+      if (i > 0) std::copy(original.begin(), original.end(), state->rom.image().begin());
+      // A string that cannot be shown so is drawn as it stands and fails the run.
+      if (!ShowThroughTable(*state, opts, *table, *script, i, s)) anyInvalid = true;
+    }
+    ResetForNextString(*state, loadedFormat);
+    const StringSelection selection = DrawSelectedString(*state, i, script ? &*script : nullptr,
+                                                         opts.scrollGame, opts.scrollText);
+    if (script && !selection.sectionFound) withoutSection.push_back(i);
+    const PictureRows& picture = *state->preview->videoBitmap;
+    if (!opts.output.empty()) {
+      if (!EncodePicturePng(picture, opts.scale, bytes, error)) {
+        Fail(error);
+        return kExitFailed;
+      }
+      if (!WriteOutput(pictureOf(i), bytes)) return kExitFailed;
+    }
+    if (sheet && !sheet->Add(i, picture)) {
+      Fail(opts.sheet + ": " + sheet->error());
+      return kExitFailed;
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "%05u ", static_cast<unsigned>(i));
+    std::cout << number << selection.offsetStatus << "\n";
+  }
+  if (sheet) {
+    if (!sheet->Finish()) {
+      Fail(opts.sheet + ": " + sheet->error());
+      return kExitFailed;
+    }
+    if (!WriteOutput(opts.sheet, sheet->bytes())) return kExitFailed;
+  }
+
+  if (!withoutSection.empty()) {
+    // One line for the lot: a script in progress may lack hundreds of sections.
+    std::string list;
+    for (size_t k = 0; k < withoutSection.size() && k < 10; ++k) {
+      list += (k ? ", " : "") + std::to_string(withoutSection[k]);
+    }
+    if (withoutSection.size() > 10) list += ", ...";
+    std::cerr << "varnel2: " << opts.script << ": " << withoutSection.size()
+              << " string(s) without a section (" << list << "); their lower box is left empty\n";
+  }
+  return anyInvalid ? kExitFailed : kExitOk;
+}
+
 }  // namespace
 
 void AddRenderCommand(CLI::App& app, Action& action) {
-  struct Options {
-    std::string rom;
-    std::string data;
-    uint32_t block = 0;
-    uint32_t string = 0;
-    std::string script;
-    std::string table;
-    bool vwf = false;
-    bool noVwf = false;
-    std::string hue;
-    bool solid = false;
-    bool gradient = false;
-    uint16_t scrollGame = 0;
-    uint16_t scrollText = 0;
-    std::string output;
-    int scale = 1;
-  };
-  auto opts = std::make_shared<Options>();
+  auto opts = std::make_shared<RenderOptions>();
   CLI::App* cmd = app.add_subcommand(
       "render",
       "Draw the textbox preview of one string as selecting it in the editor does, into a 320 x "
-      "256 picture (.png, or .rgb565: raw little-endian pixels, rows top to bottom)");
+      "256 picture (.png, or .rgb565: raw little-endian pixels, rows top to bottom); with --all, "
+      "every string of the block in one run");
   cmd->add_option("ROM", opts->rom, "ROM file (.smc/.fig, with or without copier header)")
       ->required();
   cmd->add_option("DATAFILE", opts->data, "text block data file (its preview settings apply)")
       ->required();
   cmd->add_option("BLOCK", opts->block, "index of the block in the data file's list, from 0")
       ->required();
-  cmd->add_option("STRING", opts->string, "index of the string in the block, from 0")->required();
+  auto* string =
+      cmd->add_option("STRING", opts->string, "index of the string in the block, from 0");
+  auto* all = cmd->add_flag("--all", opts->all,
+                            "every string of the block: -o names a folder that receives "
+                            "%05d.png for string %d, and/or --sheet one contact sheet");
+  all->excludes(string);
   auto* scriptOption =
       cmd->add_option("--script", opts->script,
                       "script text file; its \".STRING n\" section fills the lower box")
@@ -150,106 +381,37 @@ void AddRenderCommand(CLI::App& app, Action& action) {
       ->check(CLI::Range(0, 42));
   cmd->add_option("--scroll-text", opts->scrollText, "first text line shown in the lower box")
       ->check(CLI::Range(0, 42));
-  cmd->add_option("-o,--output", opts->output, "picture file: NAME.png or NAME.rgb565")
-      ->required()
+  cmd->add_option("-o,--output", opts->output,
+                  "picture file: NAME.png or NAME.rgb565; with --all a folder (made when missing)")
       ->option_text("OUT");
-  cmd->add_option("--scale", opts->scale, "1, or 2 to double the PNG")
+  auto* sheet = cmd->add_option("--sheet", opts->sheet,
+                                "with --all: one PNG of all the pictures in rows, each under its "
+                                "string number")
+                    ->option_text("OUT.png");
+  sheet->needs(all);
+  cmd->add_option("--columns", opts->columns, "pictures per row of the contact sheet (default 8)")
+      ->check(CLI::Range(1, 64))
+      ->needs(sheet);
+  cmd->add_option("--scale", opts->scale, "1, or 2 to double every PNG")
       ->check(CLI::IsMember({1, 2}));
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
-      const bool png = EndsWith(opts->output, ".png");
-      if (!png && !EndsWith(opts->output, ".rgb565")) {
-        Fail("the output must end in .png or .rgb565: " + opts->output);
+      if (opts->all) {
+        if (opts->output.empty() && opts->sheet.empty()) {
+          Fail("--all needs -o DIR, --sheet OUT.png or both");
+          return kExitUsage;
+        }
+        return RenderAll(*opts);
+      }
+      if (!opts->string) {
+        Fail("render needs a STRING, or --all for every string of the block");
         return kExitUsage;
       }
-      if (!png && opts->scale != 1) {
-        Fail("--scale applies to PNG output only");
+      if (opts->output.empty()) {
+        Fail("render needs -o OUT.png or -o OUT.rgb565");
         return kExitUsage;
       }
-#ifndef VARNEL_HAVE_QT_GUI
-      if (png) {
-        Fail("this build writes no PNG; use an .rgb565 output");
-        return kExitFailed;
-      }
-#endif
-      if (OutputNamesAnInput(opts->output, {opts->rom, opts->data, opts->script}))
-        return kExitUsage;
-      auto state = std::make_unique<EditorState>();
-      GameString s;
-      if (!SelectGameString(*state, opts->rom, opts->data, opts->block, opts->string, true, s)) {
-        return kExitFailed;
-      }
-
-      std::optional<std::string> script;
-      if (!opts->script.empty()) {
-        script = LoadScriptText(opts->script);
-        if (!script) {
-          Fail(opts->script + ": could not read the script text file");
-          return kExitFailed;
-        }
-      }
-
-      if (!opts->table.empty()) {
-        const BlockDescriptor& block = state->blocks[opts->block];
-        const std::optional<TableMap> table = LoadTableMap(opts->table);
-        if (!table) {
-          Fail(opts->table + ": could not read the table file");
-          return kExitFailed;
-        }
-        const SectionCodes section = EncodeStringSection(*table, *script, opts->string);
-        for (const InsertMessage& m : section.errors) Fail(opts->script + ": " + m.Describe());
-        if (!section.errors.empty()) return kExitFailed;
-        // Without text the string keeps its bytes, as insertion leaves it.
-        if (section.source == StringSource::Translated &&
-            !PutTableString(
-                state->rom, block, opts->string, s,
-                EncodeGameString(section.codes, block.pointerTable == kWholeByteExtensionTable))) {
-          Fail("no room in the image to draw the encoded string");
-          return kExitFailed;
-        }
-      }
-
-      // The data file's settings, then the flags.
-      ViewMarks& marks = state->marks;
-      if (opts->vwf) marks.UseVWFRoutine1 = true;
-      if (opts->noVwf) marks.UseVWFRoutine1 = false;
-      if (!opts->hue.empty()) {
-        marks.Blue1 = opts->hue == "blue";
-        marks.Green1 = opts->hue == "green";
-        marks.Red1 = opts->hue == "red";
-      }
-      if (opts->solid || opts->gradient) {
-        marks.Solid1 = opts->solid;
-        marks.Gradient1 = opts->gradient;
-      }
-
-      // The editor's string selection, with the boxes' scroll rows from the
-      // flags; without a section the lower box stays as the picture began.
-      state->preview->canvases[0].scrollRow = static_cast<uint16_t>(opts->scrollGame * 16);
-      state->preview->canvases[1].scrollRow = static_cast<uint16_t>(opts->scrollText * 16);
-      StringSelectionRequest request;
-      request.string = opts->string;
-      request.keepScrollRows = true;
-      const StringSelection selection =
-          SelectString(*state, script ? std::string_view(*script) : std::string_view(), request);
-      if (script && !selection.sectionFound) {
-        std::cerr << "varnel2: " << opts->script << ": no section \".STRING " << opts->string
-                  << "\"; the lower box is left empty\n";
-      }
-
-      std::vector<uint8_t> bytes;
-      const PictureRows& picture = *state->preview->videoBitmap;
-#ifdef VARNEL_HAVE_QT_GUI
-      if (png && !PngPicture(picture, opts->scale, bytes)) {
-        Fail("could not encode the PNG");
-        return kExitFailed;
-      }
-#endif
-      if (!png) bytes = RawPicture(picture);
-      if (!WriteOutput(opts->output, bytes)) return kExitFailed;
-
-      std::cout << selection.offsetStatus << "\n";
-      return kExitOk;
+      return RenderOne(*opts);
     };
   });
 }

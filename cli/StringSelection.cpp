@@ -18,6 +18,12 @@ namespace varnel::cli {
 bool SelectGameString(EditorState& state, const std::string& romPath, const std::string& dataPath,
                       uint32_t blockIndex, uint32_t stringIndex, bool loadFont,
                       GameString& string) {
+  return LoadSelection(state, romPath, dataPath, blockIndex, loadFont) &&
+         ReadSelectedString(state, romPath, dataPath, blockIndex, stringIndex, string);
+}
+
+bool LoadSelection(EditorState& state, const std::string& romPath, const std::string& dataPath,
+                   uint32_t blockIndex, bool loadFont) {
   if (!LoadRom(romPath, state.rom)) return false;
   if (loadFont) {
     std::optional<std::vector<uint8_t>> font = LoadFontBuffer(state.rom, *state.workRam);
@@ -34,10 +40,16 @@ bool SelectGameString(EditorState& state, const std::string& romPath, const std:
     return false;
   }
   // The editor's block selection, without its script file.
-  const BlockSelection selection = SelectBlock(state, blockIndex, false);
+  SelectBlock(state, blockIndex, false);
+  return true;
+}
+
+bool ReadSelectedString(const EditorState& state, const std::string& romPath,
+                        const std::string& dataPath, uint32_t blockIndex, uint32_t stringIndex,
+                        GameString& string) {
   const BlockDescriptor& block = state.blocks[blockIndex];
   // The string list shows the low 16 bits of the count.
-  const uint32_t count = selection.stringCount;
+  const uint32_t count = state.currentStringCount;
   if (stringIndex >= count) {
     Fail(dataPath + ": block " + std::to_string(blockIndex) + " has " + std::to_string(count) +
          " string(s); there is no string " + std::to_string(stringIndex));

@@ -16,4 +16,13 @@ bool SelectGameString(editor::EditorState& state, const std::string& romPath,
                       const std::string& dataPath, uint32_t blockIndex, uint32_t stringIndex,
                       bool loadFont, editor::GameString& string);
 
+// Its two halves, for a caller that reads many strings of one block: the ROM,
+// font and data file with the block's check, then one string's checks.
+bool LoadSelection(editor::EditorState& state, const std::string& romPath,
+                   const std::string& dataPath, uint32_t blockIndex, bool loadFont);
+// The paths name the files in the messages.
+bool ReadSelectedString(const editor::EditorState& state, const std::string& romPath,
+                        const std::string& dataPath, uint32_t blockIndex, uint32_t stringIndex,
+                        editor::GameString& string);
+
 }  // namespace varnel::cli

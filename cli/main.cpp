@@ -16,7 +16,9 @@ int CommandMissing(const CLI::App& app, const std::string& given) {
   std::cerr << "varnel2: "
             << (given.empty() ? "a command is required" : "unknown command '" + given + "'")
             << "\ncommands:";
-  for (const CLI::App* sub : app.get_subcommands({})) std::cerr << " " << sub->get_name();
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    if (!sub->get_group().empty()) std::cerr << " " << sub->get_name();  // not the hidden ones
+  }
   std::cerr << "\nRun varnel2 --help for what each does.\n";
   return varnel::cli::kExitUsage;
 }
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
   AddRepackCommand(app, action);
   AddCheckCommand(app, action);
   AddInsertCommand(app, action);
+  AddManPageCommand(app, action);
 
   // The first word that is not an option names the command (the program's own
   // options take no values).

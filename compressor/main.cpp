@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
   // No application title is set: message boxes carry the program's name.
   QApplication::setApplicationName(QStringLiteral("Varnel2Comp"));
   QApplication::setWindowIcon(ProgramIcon());
+  // The installed desktop entry: desktops show its icon and name for the window.
+  QGuiApplication::setDesktopFileName(QStringLiteral("varnel2-comp"));
 
   varnel::comp::UtilityState state;
   varnel::ui::QtDialogs dialogs;

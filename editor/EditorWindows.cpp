@@ -7,7 +7,7 @@ namespace varnel::editor::window {
 EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs, QSettings* settings)
     : myForm(state, dialogs),
       TxtForm(&myForm),
-      HexForm(&myForm),
+      HexForm(state, &myForm),
       KanaForm(&myForm),
       cmForm(state.blockEntries, &myForm),
       InsertForm(&myForm),

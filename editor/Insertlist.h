@@ -1,22 +1,54 @@
 #pragma once
 
+#include <QProgressBar>
+
 #include "editor/Forms.h"
 
 class QFrame;
 class QListWidget;
-class QProgressBar;
 
 namespace varnel::editor::window {
 
-// The insert progress window, created hidden; its command comes later.
+// The progress gauge of the insert window. It keeps its minimum and maximum as
+// they were set, one after the other, even when the maximum lies below the
+// minimum (a block without strings sets the maximum to -1): a QProgressBar
+// would move one of them. It shows the part done in percent, 0 for an empty
+// or inverted range.
+class TCGauge final : public QProgressBar {
+  Q_OBJECT
+
+ public:
+  explicit TCGauge(QWidget* parent);
+
+  int MinValue() const { return minValue_; }
+  int MaxValue() const { return maxValue_; }
+  int Progress() const { return progress_; }
+  void SetMinValue(int value);
+  void SetMaxValue(int value);
+  void SetProgress(int value);
+  int PercentDone() const;
+
+ private:
+  void ShowPercent();
+
+  int minValue_ = 0;
+  int maxValue_ = 100;
+  int progress_ = 0;
+};
+
+// The insert progress window, created hidden. "Insert Text File into ROM"
+// empties its list, sets the gauge's range and its caption, and leaves it open.
 class TInsertForm final : public ToolForm {
   Q_OBJECT
 
  public:
   explicit TInsertForm(QWidget* parent);
 
+  TCGauge* Gauge() const { return CGauge1; }
+  QListWidget* List() const { return ListBox1; }
+
  private:
-  QProgressBar* CGauge1 = nullptr;
+  TCGauge* CGauge1 = nullptr;
   QFrame* Panel1 = nullptr;
   QListWidget* ListBox1 = nullptr;
 };

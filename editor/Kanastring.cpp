@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "editor/KanaText.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
@@ -18,7 +19,7 @@ TKanaForm::TKanaForm(QWidget* parent) : ToolForm(parent, QSize(326, 129)) {
   kanaEdit->setObjectName(QStringLiteral("kanaEdit"));
   kanaEdit->setReadOnly(true);
   kanaEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
-  kanaEdit->setFont(ui::NamedFont(ui::GothicFamilies(), 12));
+  kanaEdit->setFont(KanaFont(12));
   kanaEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   kanaEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto* layout = new QVBoxLayout(this);

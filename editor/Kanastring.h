@@ -6,8 +6,10 @@ class QPlainTextEdit;
 
 namespace varnel::editor::window {
 
-// The "Kana Text" window: its caption names the selected string; its memo
-// `kanaEdit` (read-only, Shift-JIS text) is filled by the kana commands.
+// The "Kana Text" window: its caption names the selected string. Its memo
+// `kanaEdit` is read-only, in the kana font. The kana commands convert every
+// string of the block without it and so leave it as they found it: empty,
+// since nothing else writes it.
 class TKanaForm final : public ToolForm {
   Q_OBJECT
 

@@ -5,7 +5,6 @@
 
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/ui/Conversions.h"
-#include "varnel/ui/Fonts.h"
 
 namespace varnel::editor::window {
 
@@ -15,13 +14,24 @@ TviewKana::TviewKana(QWidget* parent) : ToolForm(parent, QSize(402, 337)) {
   kanaMemo = new QPlainTextEdit(this);
   kanaMemo->setObjectName(QStringLiteral("kanaMemo"));
   kanaMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  kanaMemo->setFont(ui::NamedFont(ui::GothicFamilies(), 12));
+  kanaMemo->setFont(KanaFont(12));
   kanaMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   kanaMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(kanaMemo);
   CentreOnScreen(this, QSize(402, 337));
+  drawable_ = DrawableIn(kanaMemo->font());
+}
+
+bool TviewKana::ShowListing(const std::vector<std::string>& items) {
+  show();
+  raise();
+  kanaMemo->hide();
+  const KanaListing listing = KanaListingText(items, drawable_);
+  kanaMemo->setPlainText(listing.text);
+  kanaMemo->show();
+  return listing.codesShown;
 }
 
 }  // namespace varnel::editor::window

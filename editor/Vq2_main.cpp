@@ -156,28 +156,27 @@ void TmyForm::CreateMenu() {
                       on(&TmyForm::Exit1Click)},
                  });
 
-  // The ROM tools' commands are wired later; until then they stay disabled.
+  // Insert COMPRESSION into ROM is disabled in the program's design; its
+  // handler still works when called.
   QMenu* edit = b.AddMenu(bar, "Edit1", caption(menu::Edit1));
-  b.AddAll(
-      edit,
-      {
-          {"Insert1", caption(menu::Insert1), Ctrl(Qt::Key_I), {}, ui::kDisabled},
-          // Ours, beside the described command; no key of its own, since an
-          // accidental press would rewrite the block in the image.
-          {"InsertTranslation1",
-           caption(menu::InsertTranslation1),
-           {},
-           on(&TmyForm::InsertTranslation1Click)},
-          {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P), {}, ui::kDisabled},
-          // The first of the two Ctrl+T items in menu order owns the key.
-          {"LoadTableFile1", caption(menu::LoadTableFile1), Ctrl(Qt::Key_T), {}, ui::kDisabled},
-          {"N3", separator},
-          {"InsertCOMPRESSIONintoROM1",
-           caption(menu::InsertCOMPRESSIONintoROM1),
-           Ctrl(Qt::Key_C),
-           {},
-           ui::kDisabled},
-      });
+  b.AddAll(edit,
+           {
+               {"Insert1", caption(menu::Insert1), Ctrl(Qt::Key_I), on(&TmyForm::Insert1Click)},
+               // Ours, beside the described command; no key of its own, since an
+               // accidental press would rewrite the block in the image.
+               {"InsertTranslation1",
+                caption(menu::InsertTranslation1),
+                {},
+                on(&TmyForm::InsertTranslation1Click)},
+               {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P),
+                on(&TmyForm::PATCHRomFile1Click)},
+               // The first of the two Ctrl+T items in menu order owns the key.
+               {"LoadTableFile1", caption(menu::LoadTableFile1), Ctrl(Qt::Key_T),
+                on(&TmyForm::LoadTableFile1Click)},
+               {"N3", separator},
+               {"InsertCOMPRESSIONintoROM1", caption(menu::InsertCOMPRESSIONintoROM1),
+                Ctrl(Qt::Key_C), on(&TmyForm::InsertCOMPRESSIONintoROM1Click), ui::kDisabled},
+           });
 
   QMenu* view = b.AddMenu(bar, "View1", caption(menu::View1));
   b.AddAll(view, {
@@ -200,13 +199,16 @@ void TmyForm::CreateMenu() {
                  });
 
   QMenu* program = b.AddMenu(bar, "Program1", caption(menu::Program1));
-  b.AddAll(
-      program,
-      {
-          {"DumpMemory1", caption(menu::DumpMemory1), Ctrl(Qt::Key_M), {}, ui::kDisabled},
-          {"DumpKanatoafile1", caption(menu::DumpKanatoafile1), Ctrl(Qt::Key_N), {}, ui::kDisabled},
-          {"ViewKanaDump1", caption(menu::ViewKanaDump1), Ctrl(Qt::Key_V), {}, ui::kDisabled},
-      });
+  // The three dump items are disabled in the program's design; their
+  // handlers still work when called.
+  b.AddAll(program, {
+                        {"DumpMemory1", caption(menu::DumpMemory1), Ctrl(Qt::Key_M),
+                         on(&TmyForm::DumpMemory1Click), ui::kDisabled},
+                        {"DumpKanatoafile1", caption(menu::DumpKanatoafile1), Ctrl(Qt::Key_N),
+                         on(&TmyForm::DumpKanatoafile1Click), ui::kDisabled},
+                        {"ViewKanaDump1", caption(menu::ViewKanaDump1), Ctrl(Qt::Key_V),
+                         on(&TmyForm::ViewKanaDump1Click), ui::kDisabled},
+                    });
   QMenu* colour = b.AddSubmenu(program, "TextboxColor1", caption(menu::TextboxColor1));
   const auto red = on(&TmyForm::Red1Click);
   b.AddAll(colour, {
@@ -464,6 +466,8 @@ void TmyForm::pListClick(SelectionTrigger trigger) {
   }
   SetStatus(0, FromAscii(selection.offsetStatus));
   SetStatus(1, FromAscii(selection.lineStatus));
+  // The hex window follows the string, not the typing.
+  if (trigger != SelectionTrigger::Editing) s_.HexForm->ShowSelection();
   if (selection.focusStringList && s_.cmForm->isVisible()) s_.cmForm->FocusStrings();
   emit StringShown(trigger);
 }

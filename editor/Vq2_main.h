@@ -53,6 +53,8 @@ class TmyForm final : public QMainWindow {
 
   // The open dialog `Open1`: each command sets what it needs, the rest stays.
   ui::OpenFileSettings Open1;
+  // The save dialog `FSave`, kept the same way.
+  ui::SaveFileSettings FSave;
 
   // The client area (the preview and the status bar; the menu bar is not part of it).
   QSize ClientSize() const;
@@ -70,6 +72,11 @@ class TmyForm final : public QMainWindow {
   void SaveTextFile1Click();
   void SaveRomFile1Click();
   void Exit1Click();
+  // Edit (the ROM tools)
+  void Insert1Click();
+  void PATCHRomFile1Click();
+  void LoadTableFile1Click();
+  void InsertCOMPRESSIONintoROM1Click();
   // View
   void DisplayTextEditor1Click();
   void DTTClick();
@@ -79,6 +86,9 @@ class TmyForm final : public QMainWindow {
   void HideCodesClick();
   void UseVWFRoutine1Click();
   // Program
+  void DumpMemory1Click();
+  void DumpKanatoafile1Click();
+  void ViewKanaDump1Click();
   void Red1Click();
   void TEOnTopClick();
   // Window
@@ -134,6 +144,7 @@ class TmyForm final : public QMainWindow {
   QLabel* panel1_ = nullptr;
   QListWidget* ptrBox = nullptr;
   bool closing_ = false;
+  bool kanaCodesExplained_ = false;  // the missing Japanese font was reported
 };
 
 }  // namespace varnel::editor::window

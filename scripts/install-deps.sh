@@ -8,7 +8,8 @@ PACKAGES="cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
-  xvfb xauth fonts-liberation fonts-ipafont-gothic unifont"
+  xvfb xauth fonts-liberation fonts-ipafont-gothic unifont
+  libpng-dev dpkg-dev file lintian hyperfine"
 
 missing=""
 for p in $PACKAGES; do

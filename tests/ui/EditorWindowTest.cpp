@@ -172,7 +172,7 @@ class EditorWindowTest : public QObject {
     }
     QCOMPARE(w_->HexForm.pos(), QPoint(340, 466));
     // Outer sizes, frame included.
-    QCOMPARE(w_->HexForm.frameGeometry().size(), QSize(397, 175));
+    QCOMPARE(w_->HexForm.frameGeometry().height(), 175);
     QCOMPARE(w_->KanaForm.frameGeometry().size(), QSize(326, 129));
     for (QWidget* hidden :
          {static_cast<QWidget*>(&w_->InsertForm), static_cast<QWidget*>(&w_->viewKana)}) {
@@ -180,8 +180,14 @@ class EditorWindowTest : public QObject {
     }
     QCOMPARE(w_->InsertForm.frameGeometry().size(), QSize(290, 133));
     QCOMPARE(w_->viewKana.frameGeometry().size(), QSize(402, 337));
+    // "Hex Data" is wider than designed: a row of 16 bytes (55 characters)
+    // fits left of chPic, which keeps its size and moves right of the rows.
     QWidget* chPic = w_->HexForm.findChild<QWidget*>(u"chPic"_s);
-    QCOMPARE(chPic->geometry(), QRect(256, 4, 128, 128));
+    QCOMPARE(chPic->size(), QSize(128, 128));
+    QCOMPARE(chPic->y(), 4);
+    QVERIFY(chPic->x() >=
+            4 + QFontMetrics(w_->HexForm.font()).horizontalAdvance(QString(55, u'0')));
+    QVERIFY(chPic->geometry().right() < w_->HexForm.width());
     QVERIFY(w_->KanaForm.findChild<QPlainTextEdit*>(u"kanaEdit"_s)->isReadOnly());
     QVERIFY(w_->viewKana.findChild<QPlainTextEdit*>(u"kanaMemo"_s));
     QVERIFY(w_->InsertForm.findChild<QWidget*>(u"CGauge1"_s));
@@ -215,10 +221,10 @@ class EditorWindowTest : public QObject {
           {"N1", "-", none, "", 0},
           {"Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X), "", 0}}},
         {"Edit1",
-         {{"Insert1", "&Insert Text File into ROM", ctrl(Qt::Key_I), "d", 0},
+         {{"Insert1", "&Insert Text File into ROM", ctrl(Qt::Key_I), "", 0},
           {"InsertTranslation1", "Insert Translation...", none, "", 0},
-          {"PATCHRomFile1", "PATCH Rom File", ctrl(Qt::Key_P), "d", 0},
-          {"LoadTableFile1", "Load &Table File", ctrl(Qt::Key_T), "d", 0},
+          {"PATCHRomFile1", "PATCH Rom File", ctrl(Qt::Key_P), "", 0},
+          {"LoadTableFile1", "Load &Table File", ctrl(Qt::Key_T), "", 0},
           {"N3", "-", none, "", 0},
           {"InsertCOMPRESSIONintoROM1", "Insert &COMPRESSION into ROM", ctrl(Qt::Key_C), "d", 0}}},
         {"View1",
@@ -649,10 +655,13 @@ class EditorWindowTest : public QObject {
     QTest::keyClick(&w_->myForm, Qt::Key_D, Qt::ControlModifier);  // hidden DTT
     QVERIFY(Presentations() > presented);
     QVERIFY(!Action("DTT")->isChecked());
-    // Ctrl+T belongs to "Load &Table File" (disabled until its command comes),
-    // never to "Display &Text Editor".
+    // Ctrl+T belongs to "Load &Table File", never to "Display &Text Editor".
     w_->TxtForm.hide();
+    dialogs_->QueueCancel();
+    dialogs_->ClearShown();
     QTest::keyClick(&w_->myForm, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(dialogs_->shown().size(), size_t{1});
+    QCOMPARE(dialogs_->shown()[0].caption, u"Open TABLE File"_s);
     QVERIFY(!w_->TxtForm.isVisible());
     Action("DisplayTextEditor1")->trigger();
     QVERIFY(w_->TxtForm.isVisible());

@@ -11,7 +11,10 @@ namespace varnel::comp {
 
 namespace {
 
-constexpr int kMaxHashBits = 16;
+// 32,768 chains for the largest block: measured as quick a search as twice as
+// many (random data) or quicker (text, the smaller tables stay in cache), in half
+// the memory, which a one-shot `varnel2 encode` pays for in page faults.
+constexpr int kMaxHashBits = 15;
 constexpr int kMinHashBits = 6;
 
 inline uint32_t Hash3(const uint8_t* p, int bits) {
