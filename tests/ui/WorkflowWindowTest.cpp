@@ -346,11 +346,19 @@ class WorkflowWindowTest : public QObject {
     OpenDemo();
     const fs::path rom = ws_ / "demo.smc";
     const vt::Bytes onDisk = vt::ReadFileBytes(rom);
-    // The image in memory as a patch and an edit would leave it: changed and grown.
-    state_->rom.file[0x1000] ^= 0x55;
-    std::fill(state_->rom.file.begin() + 0x40000, state_->rom.file.begin() + 0x40400, 0xEA);
-    state_->rom.file.resize(state_->rom.file.size() + 0x8000, 0x77);
+    // The image in memory changed and grown by PATCH Rom File, not saved.
+    vt::Bytes target = onDisk;
+    target[0x1000] ^= 0x55;
+    std::fill(target.begin() + 0x40000, target.begin() + 0x40400, 0xEA);
+    target.resize(target.size() + 0x8000, 0x77);
+    const IpsMakeResult first = MakeIpsPatch(onDisk, target);
+    QVERIFY(first.ok);
+    vt::WriteFileBytes(dir_->path() / "first.ips", first.patch);
+    dialogs_->QueueOpen(Q(dir_->path() / "first.ips"));
+    Action("PATCHRomFile1")->trigger();
+    QVERIFY(state_->rom.romModified);
     const vt::Bytes image = state_->rom.file;
+    QVERIFY(image == target);
 
     const fs::path patch = ws_ / "demo translation.ips";
     dialogs_->QueueOpen(Q(rom));  // the original: the ROM file on disk, as offered
