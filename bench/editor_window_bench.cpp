@@ -183,6 +183,23 @@ BENCHMARK(BM_SelectBlock65535)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
+// Selecting the block of the 1 MB script (5,000 strings): its list, the script
+// loaded into the text editor, its first string.
+void BM_SelectBlock1MBScript(benchmark::State& bench) {
+  static Workspace ws;
+  Editor editor(ws);
+  std::vector<double> ms;
+  for (auto _ : bench) {
+    editor.SelectBlock(0);
+    const auto start = Clock::now();
+    editor.SelectBlock(3);
+    ms.push_back(Ms(Clock::now() - start));
+  }
+  if (editor.w.TxtForm.Text().size() < 950000) bench.SkipWithError("not the 1 MB script");
+  Report(bench, ms, 50.0, 0);
+}
+BENCHMARK(BM_SelectBlock1MBScript)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 // The ROM open (read, title check, the font of 2,048 glyph blocks expanded).
 void BM_OpenRom2048Glyphs(benchmark::State& bench) {
   static vt::ScratchDir dir("open-bench");

@@ -4,7 +4,7 @@
 
 namespace varnel::editor::window {
 
-EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs)
+EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs, QSettings* settings)
     : myForm(state, dialogs),
       TxtForm(&myForm),
       HexForm(state, &myForm),
@@ -27,6 +27,7 @@ EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs)
                    guarded([this] { myForm.pListClick(SelectionTrigger::Editing); }));
   QObject::connect(&TxtForm, &TTxtForm::Resized, &myForm,
                    guarded([this] { myForm.pListClick(SelectionTrigger::Programmatic); }));
+  workflow = std::make_unique<Workflow>(state, dialogs, *this, settings);
 }
 
 void EditorWindows::Show() {

@@ -7,6 +7,11 @@
 #include "editor/Listblock.h"
 #include "editor/Textedit.h"
 #include "editor/Vq2_main.h"
+#include "editor/Workflow.h"
+
+#include <memory>
+
+class QSettings;
 
 namespace varnel::editor::window {
 
@@ -16,7 +21,9 @@ namespace varnel::editor::window {
 // tests both build this.
 class EditorWindows {
  public:
-  EditorWindows(EditorState& state, ui::Dialogs& dialogs);
+  // `settings`: where the session is remembered; none, nothing is (tests give
+  // their own, so the user's settings are never touched).
+  EditorWindows(EditorState& state, ui::Dialogs& dialogs, QSettings* settings = nullptr);
 
   // Shows the windows that are visible at start and arranges the satellites.
   void Show();
@@ -28,6 +35,8 @@ class EditorWindows {
   TcmForm cmForm;
   TInsertForm InsertForm;  // hidden at start
   TviewKana viewKana;      // hidden at start
+  // Beside the seven: marks, checks, patch making, export and the session.
+  std::unique_ptr<Workflow> workflow;
 };
 
 }  // namespace varnel::editor::window

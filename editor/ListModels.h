@@ -2,9 +2,14 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QPixmap>
+
+#include <array>
 
 #include <string>
 #include <vector>
+
+#include "varnel/render/StringMarks.h"
 
 namespace varnel::editor::window {
 
@@ -25,18 +30,31 @@ class BlockListModel final : public QAbstractListModel {
 };
 
 // The string list: "String# %-5d" for 0 ... count - 1, made when a row is
-// drawn, so a block of 65,535 strings lists at once.
+// drawn, so a block of 65,535 strings lists at once. Beside each entry a mark
+// tells whether the string is translated and fits the box (a shape that stays
+// visible on the selected row, and red text for a string that fails the check);
+// the entry's text is never changed.
 class StringListModel final : public QAbstractListModel {
   Q_OBJECT
 
  public:
+  // The mark as an int (render::StringMark).
+  static constexpr int kMarkRole = Qt::UserRole + 1;
+
   explicit StringListModel(QObject* parent);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  // New entries, all unchecked.
   void SetCount(int count);
+  // Marks for every entry (missing ones unchecked).
+  void SetMarks(const std::vector<render::StringMark>& marks);
+  void SetMark(int row, render::StringMark mark);
+  render::StringMark Mark(int row) const;
 
  private:
   int count_ = 0;
+  std::vector<render::StringMark> marks_;
+  std::array<QPixmap, 5> pixmaps_;  // one per mark
 };
 
 // A list box: `Click` on a mouse click on an entry and when the keyboard

@@ -345,6 +345,7 @@ void TmyForm::LoadDataFile(const std::filesystem::path& path) {
     return;
   }
   if (load.status != DataFileStatus::Ok) return;
+  emit DataFileLoaded(ui::ToQString(path));
   s_.cmForm->ShowBlocks(FromAscii(load.blockListHint));
 
   const WindowRequests& w = load.parse.windows;
@@ -410,6 +411,7 @@ void TmyForm::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
+  emit Closing();
   ReleaseEditorBuffers(state_);
   s_.HexForm->ReleaseBitmap();
   Video_->update();
@@ -440,6 +442,7 @@ void TmyForm::bListClick() {
   pListClick(SelectionTrigger::Programmatic);
   if (s_.cmForm->isVisible()) s_.cmForm->FocusBlocks();
   s_.TxtForm->SetModified(false);
+  emit BlockShown();
 }
 
 void TmyForm::pListClick(SelectionTrigger trigger) {
@@ -466,6 +469,7 @@ void TmyForm::pListClick(SelectionTrigger trigger) {
   // The hex window follows the string, not the typing.
   if (trigger != SelectionTrigger::Editing) s_.HexForm->ShowSelection();
   if (selection.focusStringList && s_.cmForm->isVisible()) s_.cmForm->FocusStrings();
+  emit StringShown(trigger);
 }
 
 // --- View --------------------------------------------------------------------

@@ -101,6 +101,14 @@ class TmyForm final : public QMainWindow {
   void bListClick();
   void pListClick(SelectionTrigger trigger);
 
+ signals:
+  // For the additions beside the described program (editor/Workflow.h); each
+  // comes at the end of what it reports.
+  void BlockShown();
+  void StringShown(SelectionTrigger trigger);
+  void DataFileLoaded(const QString& path);
+  void Closing();  // the close goes ahead; the buffers are still there
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

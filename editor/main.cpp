@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QSettings>
 #include <QTimer>
 
 #include <iostream>
@@ -68,7 +69,10 @@ int main(int argc, char** argv) {
   varnel::editor::EditorState state;
   // The application's title: the caption of its message boxes.
   varnel::ui::QtDialogs dialogs(varnel::ui::FromAscii(varnel::editor::messages::kApplicationTitle));
-  varnel::editor::window::EditorWindows windows(state, dialogs);
+  // The session and the recent files (never the preview's marks, which the
+  // data file sets).
+  QSettings settings(QStringLiteral("Varnel2"), QStringLiteral("Varnel2Text"));
+  varnel::editor::window::EditorWindows windows(state, dialogs, &settings);
   windows.Show();
   if (!files.file.empty()) {
     const QString rom = QFile::decodeName(QByteArray::fromStdString(files.file));

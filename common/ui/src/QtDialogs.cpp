@@ -33,10 +33,16 @@ QString QtDialogs::SaveFile(QWidget* parent, SaveFileSettings& settings) {
   dialog.setFileMode(QFileDialog::AnyFile);
   if (!settings.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(settings.defaultSuffix);
   Prepare(dialog, settings.filter, settings.fileName);
+  const QStringList filters = dialog.nameFilters();
+  if (settings.selectedFilter > 0 && settings.selectedFilter < filters.size()) {
+    dialog.selectNameFilter(filters[settings.selectedFilter]);
+  }
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return {};
   settings.fileName = files.first();
+  const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+  if (chosen >= 0) settings.selectedFilter = static_cast<int>(chosen);
   return files.first();
 }
 

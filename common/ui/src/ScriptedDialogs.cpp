@@ -30,8 +30,13 @@ QString ScriptedDialogs::SaveFile(QWidget*, SaveFileSettings& settings) {
     return {};
   }
   const QString path = saveAnswers_.front();
+  const int filter = saveFilters_.front();
   saveAnswers_.pop_front();
-  if (!path.isEmpty()) settings.fileName = path;
+  saveFilters_.pop_front();
+  if (!path.isEmpty()) {
+    settings.fileName = path;
+    if (filter >= 0) settings.selectedFilter = filter;
+  }
   return path;
 }
 

@@ -24,6 +24,9 @@ struct SaveFileSettings {
   QString initialDir;
   QString fileName;       // preselected; after a confirmed dialog, the chosen file
   QString defaultSuffix;  // added when the user types a name without one ("txt")
+  // The filter (a pair of `filter`, from 0) shown first; after a confirmed
+  // dialog, the one the user chose.
+  int selectedFilter = 0;
 };
 
 // Every modal interaction of the programs goes through this seam: the programs

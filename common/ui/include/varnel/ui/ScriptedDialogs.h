@@ -30,7 +30,11 @@ class ScriptedDialogs final : public Dialogs {
     openAnswers_.push_back(file.isEmpty() ? QStringList() : QStringList{file});
   }
   void QueueCancel() { openAnswers_.push_back({}); }
-  void QueueSave(const QString& path) { saveAnswers_.push_back(path); }
+  // `filter`: the filter the user picks in the dialog (-1: the one shown first).
+  void QueueSave(const QString& path, int filter = -1) {
+    saveAnswers_.push_back(path);
+    saveFilters_.push_back(filter);
+  }
   void QueueAnswer(bool yes) { questionAnswers_.push_back(yes); }
 
   const std::vector<Shown>& shown() const { return shown_; }
@@ -52,6 +56,7 @@ class ScriptedDialogs final : public Dialogs {
  private:
   std::deque<QStringList> openAnswers_;
   std::deque<QString> saveAnswers_;
+  std::deque<int> saveFilters_;
   std::deque<bool> questionAnswers_;
   std::vector<Shown> shown_;
   int unanswered_ = 0;

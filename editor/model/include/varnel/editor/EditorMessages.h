@@ -240,5 +240,83 @@ inline constexpr std::string_view DefaultWindowSize1 = "Default Window Size";
 inline constexpr std::string_view Zoominx21 = "Zoom in x 2";
 }  // namespace menu
 
+// --- The translator's workflow: our additions beside the described commands ---
+namespace workflow {
+
+// Menu items (placed so that no described item changes its place or neighbours).
+inline constexpr std::string_view ExportPreview1 = "Export Preview...";
+inline constexpr std::string_view CopyPreview1 = "Copy Preview";
+inline constexpr std::string_view ReopenLastSession1 = "Reopen Last Session";
+inline constexpr std::string_view RecentFiles1 = "Recent Files";
+inline constexpr std::string_view NoRecentFiles = "(none)";
+inline constexpr std::string_view ClearRecentFiles1 = "Clear Recent Files";
+inline constexpr std::string_view CreateIPSPatch1 = "Create IPS Patch...";
+inline constexpr std::string_view Tools1 = "&Tools";
+inline constexpr std::string_view CheckScript1 = "Check Script...";
+
+// Create IPS Patch (printf formats where they take values).
+inline constexpr std::string_view kPatchOriginalTitle = "Create IPS Patch: the original ROM file";
+inline constexpr std::string_view kPatchOriginalFilter = "SNES ROM | *.s*c; *.fig;|All Files | *";
+inline constexpr std::string_view kPatchSaveTitle = "Create IPS Patch: save the patch as";
+inline constexpr std::string_view kPatchSaveFilter = "IPS files (*.ips)|*.ips";
+inline constexpr std::string_view kPatchNoRom =
+    "Open a ROM file first: the patch is made from the image in memory.";
+inline constexpr std::string_view kPatchOverInput =
+    "The patch would be written over the original or the ROM file itself; nothing was "
+    "written: ";
+inline constexpr std::string_view kPatchOriginalUnreadable =
+    "No patch was made: the original ROM file could not be used: ";
+inline constexpr std::string_view kPatchNotMade = "No patch was made: ";
+inline constexpr std::string_view kPatchNotWritten =
+    "The patch was not written; a file of that name is unchanged: ";
+inline constexpr std::string_view kPatchWritten =
+    "The IPS patch %s was written: %zu bytes, %zu record%s, from the original %s to the "
+    "image in memory.";
+inline constexpr std::string_view kPatchAddsHeader =
+    "\nThe original has no copier header and the image in memory has one: the patch adds it.";
+inline constexpr std::string_view kPatchRemovesHeader =
+    "\nThe original has a copier header and the image in memory has none: the patch takes "
+    "it away.";
+
+// Export Preview.
+inline constexpr std::string_view kExportTitle = "Export Preview";
+inline constexpr std::string_view kExportFilter =
+    "PNG picture at 1x, 320 x 256 | *.png|PNG picture at 2x, 640 x 512 | *.png";
+inline constexpr std::string_view kExportFileName = "preview.png";
+inline constexpr std::string_view kExported = "The preview was saved as %s (%d x %d).";
+inline constexpr std::string_view kExportFailed = "The preview was not saved: %s (%s).";
+
+// Check Script.
+inline constexpr std::string_view kCheckCaption = "Script Check";
+inline constexpr std::string_view kCheckAgain = "Check &Again";
+inline constexpr std::string_view kCheckNoBlock =
+    "Open a ROM file and a data file first: the check reads the selected block's script.";
+inline constexpr std::string_view kCheckSummary =
+    "%s: %u of %u strings translated; %u do not fit or name an unknown code.";
+inline constexpr std::string_view kCheckFinding = "String# %-5u %s";
+inline constexpr std::string_view kCheckNothingFound =
+    "Every string of the block is translated and fits.";
+
+// Reopen Last Session and the recent files.
+inline constexpr std::string_view kNoLastSession = "There is no last session to reopen.";
+inline constexpr std::string_view kSessionRomGone =
+    "The ROM file of the last session no longer exists:\n%s\nNothing was reopened.";
+inline constexpr std::string_view kSessionRomChanged =
+    "The ROM file has changed since the last session:\n%s";
+inline constexpr std::string_view kSessionDataGone =
+    "The data file of the last session no longer exists:\n%s\nChoose a data file.";
+inline constexpr std::string_view kSessionDataChanged =
+    "The data file has changed since the last session:\n%s";
+inline constexpr std::string_view kSessionBlockGone =
+    "Block %u of the last session is not in the data file any more; the first block is shown.";
+inline constexpr std::string_view kSessionStringGone =
+    "String %u of the last session is not in the block any more; its first string is shown.";
+inline constexpr std::string_view kRecentGone =
+    "This file no longer exists and was taken off the recent files:\n%s";
+inline constexpr std::string_view kRecentDataGone =
+    "The data file last used with this ROM no longer exists:\n%s\nChoose a data file.";
+
+}  // namespace workflow
+
 }  // namespace messages
 }  // namespace varnel::editor

@@ -1,0 +1,582 @@
+// Window tests of the translator's workflow beside the described editor: the
+// string marks, the findings window, Create IPS Patch, Export Preview, the
+// text editor's colours and the session. Offscreen, scripted dialogs, and
+// settings in a scratch file only.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtTest>
+
+#include <memory>
+
+#include "TestFiles.h"
+#include "editor/CheckWindow.h"
+#include "editor/EditorWindows.h"
+#include "editor/ListModels.h"
+#include "editor/VideoBox.h"
+#include "varnel/demo/DemoRom.h"
+#include "varnel/editor/IpsPatch.h"
+#include "varnel/editor/ScriptTextFile.h"
+#include "varnel/render/StringMarks.h"
+#include "varnel/render/TextFit.h"
+#include "varnel/ui/ScriptedDialogs.h"
+
+using namespace varnel::editor;
+using namespace varnel::editor::window;
+using namespace Qt::StringLiterals;
+using varnel::render::StringMark;
+using varnel::ui::ScriptedDialogs;
+namespace fs = std::filesystem;
+namespace vt = varnel::testing;
+
+Q_DECLARE_METATYPE(StringMark)
+
+namespace {
+
+QString Q(const fs::path& p) {
+  return QString::fromStdString(p.string());
+}
+
+QString L(const char* text) {
+  return QString::fromLatin1(text);
+}
+
+// The names of a menu's items, ours and the described ones.
+QStringList Names(const QMenu* menu) {
+  QStringList names;
+  for (const QAction* a : menu->actions()) names << a->objectName();
+  return names;
+}
+
+// Block 0's script for these tests: string 6 left empty, string 10 too wide
+// for the box, the others fitting.
+void WriteBlock0Script(const fs::path& path) {
+  const char* const texts[] = {"Welcome to the village of Varnel!",
+                               "Hello. How are you doing?",
+                               "Alto: See you again, [PLAYER]!",
+                               "HP 105  Gold",
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345",
+                               "You found the key!",
+                               "",
+                               "On to the Demon Lord's castle!",
+                               "Next is the forest[NEWLINE]to the north.",
+                               "The Sword of Varnel",
+                               "Will you stay at the inn tonight? It is ten gold.",
+                               "Farewell."};
+  std::string script = "// Do not erase these: \r\n// .STRING #\r\n// .ENDS\r\n\r\n\r\n";
+  for (int n = 0; n < 12; ++n) {
+    script += ".STRING " + std::to_string(n) + "\r\n" + texts[n] + "\r\n\r\n.ENDS\r\n\r\n\r\n\r\n";
+  }
+  vt::WriteFileText(path, script);
+}
+
+}  // namespace
+
+class WorkflowWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<vt::ScratchDir> dir_;
+  std::unique_ptr<QSettings> settings_;
+  std::unique_ptr<EditorState> state_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<EditorWindows> w_;
+  fs::path ws_;
+
+  // The windows of one run of the program (a second run after Restart()).
+  void Start() {
+    state_ = std::make_unique<EditorState>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    w_ = std::make_unique<EditorWindows>(*state_, *dialogs_, settings_.get());
+    state_->startDir = ws_.string();
+    w_->Show();
+    Activate(&w_->myForm);
+  }
+  void Restart() {
+    QCOMPARE(dialogs_->unanswered(), 0);
+    if (w_->myForm.isVisible()) Action("Exit1")->trigger();
+    QVERIFY(!w_->myForm.isVisible());
+    w_.reset();
+    Start();
+  }
+
+  QAction* Action(const char* name) const { return w_->myForm.findChild<QAction*>(L(name)); }
+  QMenu* Menu(const char* name) const { return w_->myForm.findChild<QMenu*>(L(name)); }
+  QPlainTextEdit* Memo() const { return w_->TxtForm.findChild<QPlainTextEdit*>(u"TDMemo"_s); }
+  QListView* List(const char* name) const { return w_->cmForm.findChild<QListView*>(L(name)); }
+  QString Panel(int i) const {
+    return w_->myForm.findChild<QLabel*>(i == 0 ? u"StatusBar1Panel0"_s : u"StatusBar1Panel1"_s)
+        ->text();
+  }
+  StringMark Mark(int row) const {
+    const QModelIndex index = List("pList")->model()->index(row, 0);
+    return static_cast<StringMark>(index.data(StringListModel::kMarkRole).toInt());
+  }
+  std::vector<StringMark> Marks() const {
+    std::vector<StringMark> marks;
+    for (int i = 0; i < List("pList")->model()->rowCount(); ++i) marks.push_back(Mark(i));
+    return marks;
+  }
+  // What the fit check says of string n in the editor's text now.
+  StringMark Expected(uint32_t n) const {
+    return varnel::render::MarkOf(
+        varnel::render::CheckStringFit(w_->TxtForm.Text(), n, state_->marks.UseVWFRoutine1));
+  }
+  const QImage& Picture() const { return *w_->myForm.Video()->presentedImage(); }
+  fs::path Script(uint32_t table) const { return ws_ / "Dumps" / ScriptFileName(table); }
+
+  void OpenDemo() {
+    dialogs_->QueueOpen(Q(ws_ / "demo.smc"));
+    dialogs_->QueueOpen(Q(ws_ / "demo-data.txt"));
+    Action("OpenBinaryTextData1")->trigger();
+    QVERIFY(state_->rom.loaded());
+  }
+  void Activate(QWidget* window) {
+    QApplication::setActiveWindow(window);
+    QCOMPARE(QApplication::activeWindow(), window);
+  }
+  void ClickString(int row) {
+    QListView* list = List("pList");
+    list->scrollTo(list->model()->index(row, 0));
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  void ClickBlock(int row) {
+    QListView* list = List("bList");
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  // The caret at the end of the line that holds `text`, the editor focused.
+  void CaretAfter(const QString& text) {
+    Activate(&w_->TxtForm);
+    QTextCursor c = Memo()->document()->find(text);
+    QVERIFY2(!c.isNull(), qPrintable(text));
+    c.movePosition(QTextCursor::EndOfBlock);
+    Memo()->setTextCursor(c);
+    Memo()->setFocus();
+  }
+  // The described status texts, which the additions leave alone.
+  void StatusIsAsDescribed() {
+    QVERIFY(Panel(0).startsWith(u"Offset: "_s));
+    QVERIFY(Panel(1).startsWith(u"Line {Kana, Ascii}: "_s) ||
+            Panel(1) == u"Control Codes: Visible | VWF: Inactive"_s);
+  }
+
+ private slots:
+  void initTestCase() {
+    // Nothing here may reach the user's own settings.
+    QStandardPaths::setTestModeEnabled(true);
+  }
+  void init() {
+    dir_ = std::make_unique<vt::ScratchDir>("workflow-ui");
+    ws_ = dir_->path() / "work space";
+    QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
+    WriteBlock0Script(Script(0x030000));
+    settings_ = std::make_unique<QSettings>(Q(dir_->path() / "settings.ini"), QSettings::IniFormat);
+    Start();
+  }
+  void cleanup() {
+    QCOMPARE(dialogs_->unanswered(), 0);
+    w_.reset();
+    dialogs_.reset();
+    state_.reset();
+    settings_.reset();
+    dir_.reset();
+  }
+
+  void theAdditionsSitBesideTheDescribedItems() {
+    QCOMPARE(Names(Menu("File1")),
+             (QStringList{u"OpenBinaryTextData1"_s, u"LoadDataFile"_s, u"N2"_s, u"SaveTextFile1"_s,
+                          u"SaveRomFile1"_s, u"N1"_s, u"ExportPreview1"_s, u"CopyPreview1"_s,
+                          u"NWorkflow1"_s, u"ReopenLastSession1"_s, u"RecentFiles1"_s,
+                          u"NWorkflow2"_s, u"Exit1"_s}));
+    const QStringList edit = Names(Menu("Edit1"));
+    QCOMPARE(edit.indexOf(u"CreateIPSPatch1"_s), edit.indexOf(u"PATCHRomFile1"_s) + 1);
+    QCOMPARE(w_->myForm.menuBar()->actions().last()->objectName(), u"Tools1"_s);
+    QCOMPARE(Names(Menu("Tools1")), QStringList{u"CheckScript1"_s});
+    const std::pair<const char*, const char*> captions[] = {
+        {"ExportPreview1", "Export Preview..."},
+        {"CopyPreview1", "Copy Preview"},
+        {"ReopenLastSession1", "Reopen Last Session"},
+        {"RecentFiles1", "Recent Files"},
+        {"CreateIPSPatch1", "Create IPS Patch..."},
+        {"Tools1", "&Tools"},
+        {"CheckScript1", "Check Script..."}};
+    for (const auto& [name, caption] : captions) QCOMPARE(Action(name)->text(), L(caption));
+    QCOMPARE(Action("CopyPreview1")->shortcut(), QKeySequence(u"Ctrl+Shift+C"_s));
+    // Nothing remembered yet: nothing to reopen, no recent files.
+    QVERIFY(!Action("ReopenLastSession1")->isEnabled());
+    QCOMPARE(Menu("RecentFiles1")->actions().size(), 1);
+    QVERIFY(!Menu("RecentFiles1")->actions()[0]->isEnabled());
+  }
+
+  void theStringListMarksEachString() {
+    OpenDemo();
+    QAbstractItemModel* model = List("pList")->model();
+    // The demo script leaves string 6 empty and string 10 too wide.
+    std::vector<StringMark> expected(12, StringMark::Fits);
+    expected[6] = StringMark::Untranslated;
+    expected[10] = StringMark::DoesNotFit;
+    QCOMPARE(Marks(), expected);
+    for (int row = 0; row < 12; ++row) {
+      const QModelIndex index = model->index(row, 0);
+      QCOMPARE(index.data().toString(), QString::asprintf("String# %-5d", row));
+      QVERIFY(!index.data(Qt::DecorationRole).value<QPixmap>().isNull());
+    }
+    QVERIFY(model->index(10, 0).data(Qt::ForegroundRole).isValid());
+    QVERIFY(!model->index(0, 0).data(Qt::ForegroundRole).isValid());
+    QCOMPARE(List("pList")->toolTip(), u"12 item(s)"_s);
+    StatusIsAsDescribed();
+
+    // Fixed width: the 32-character string 4 is wider than the box now.
+    Action("UseVWFRoutine1")->trigger();
+    QVERIFY(!state_->marks.UseVWFRoutine1);
+    QCOMPARE(Mark(4), StringMark::DoesNotFit);
+    for (uint32_t n = 0; n < 12; ++n) QCOMPARE(Mark(static_cast<int>(n)), Expected(n));
+
+    // Another block: its own marks (a fresh skeleton: nothing translated).
+    ClickBlock(1);
+    QCOMPARE(Marks(), std::vector<StringMark>(4, StringMark::Untranslated));
+  }
+
+  void theSelectedMarkFollowsEveryKeystroke() {
+    OpenDemo();
+    ClickString(10);
+    QCOMPARE(Mark(10), StringMark::DoesNotFit);
+    CaretAfter(u"It is ten gold."_s);
+    // Shortened key by key: the mark is the fit of the text after each key.
+    bool cameToFit = false;
+    for (int i = 0; i < 12; ++i) {
+      QTest::keyClick(Memo(), Qt::Key_Backspace);
+      QCOMPARE(Mark(10), Expected(10));
+      cameToFit = cameToFit || Mark(10) == StringMark::Fits;
+    }
+    QVERIFY(cameToFit);
+    QTest::keyClicks(Memo(), u" [PLAYR]"_s);
+    QCOMPARE(Mark(10), StringMark::UnknownCode);
+    QTest::keyClick(Memo(), Qt::Key_Backspace);  // "[PLAYR": no code any more
+    QCOMPARE(Mark(10), Expected(10));
+    QCOMPARE(Mark(10), StringMark::Fits);
+    StatusIsAsDescribed();
+
+    // A keystroke checks the selected string only; the others follow when
+    // another string is shown.
+    CaretAfter(u"Welcome to the village of Varnel!"_s);
+    QTest::keyClicks(Memo(), u" And welcome to the inn, too."_s);
+    QCOMPARE(Mark(0), StringMark::Fits);
+    QCOMPARE(Expected(0), StringMark::DoesNotFit);
+    ClickString(1);
+    QCOMPARE(Mark(0), StringMark::DoesNotFit);
+    for (uint32_t n = 0; n < 12; ++n) QCOMPARE(Mark(static_cast<int>(n)), Expected(n));
+
+    // Removing the section's ".STRING" line: the selected string is untranslated.
+    ClickString(9);
+    CaretAfter(u".STRING 9"_s);
+    for (int i = 0; i < 9; ++i) QTest::keyClick(Memo(), Qt::Key_Backspace);
+    QCOMPARE(Mark(9), StringMark::Untranslated);
+  }
+
+  void theFindingsWindowSelectsTheStringOfALine() {
+    // Without a block there is nothing to check.
+    Action("CheckScript1")->trigger();
+    QCOMPARE(dialogs_->Messages().last(),
+             u"Open a ROM file and a data file first: the check reads the selected block's "
+             u"script."_s);
+    QVERIFY(!w_->workflow->CheckForm().isVisible());
+
+    OpenDemo();
+    Action("CheckScript1")->trigger();
+    CheckWindow& check = w_->workflow->CheckForm();
+    QVERIFY(check.isVisible());
+    QCOMPARE(check.windowTitle(), u"Script Check"_s);
+    QCOMPARE(check.findChild<QLabel*>(u"CheckSummary"_s)->text(),
+             u"Block C30000: 11 of 12 strings translated; 1 do not fit or name an unknown code."_s);
+    QListWidget* list = check.List();
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    QCOMPARE(lines, (QStringList{u"String# 6     empty section"_s,
+                                 u"String# 10    line 1 is 15 pixels too wide"_s}));
+    QVERIFY(list->item(1)->foreground().color() != list->item(0)->foreground().color());
+
+    // A double click selects the string, as a click in the string list does.
+    const QRect r = list->visualItemRect(list->item(1));
+    // As the system delivers a double click: press, release, double click, release.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(w_->cmForm.SelectedString(), 10);
+    QCOMPARE(state_->currentString, 10u);
+    QCOMPARE(w_->KanaForm.windowTitle(), u"Kana Text: String #10"_s);
+    QVERIFY(Memo()->textCursor().block().text().startsWith(u".STRING 10"_s));
+
+    // Check Again reads the text as it is now.
+    CaretAfter(u"Hello. How are you doing?"_s);
+    QTest::keyClicks(Memo(), u" [HERO]"_s);
+    QTest::mouseClick(check.findChild<QWidget*>(u"CheckAgain"_s), Qt::LeftButton);
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(0)->text(), u"String# 1     unknown code \"[HERO]\" in line 1"_s);
+    QCOMPARE(Mark(1), StringMark::UnknownCode);
+
+    // Another block while it is open: its findings.
+    dialogs_->QueueAnswer(false);  // the edit is not saved
+    ClickBlock(2);
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(2)->text(), u"String# 2     empty section"_s);
+  }
+
+  void createIpsPatchFromTheRomOnDiskToTheImage() {
+    // No ROM yet: nothing to make a patch from.
+    Action("CreateIPSPatch1")->trigger();
+    QCOMPARE(dialogs_->Messages().last(),
+             u"Open a ROM file first: the patch is made from the image in memory."_s);
+
+    OpenDemo();
+    const fs::path rom = ws_ / "demo.smc";
+    const vt::Bytes onDisk = vt::ReadFileBytes(rom);
+    // The image in memory changed and grown by PATCH Rom File, not saved.
+    vt::Bytes target = onDisk;
+    target[0x1000] ^= 0x55;
+    std::fill(target.begin() + 0x40000, target.begin() + 0x40400, 0xEA);
+    target.resize(target.size() + 0x8000, 0x77);
+    const IpsMakeResult first = MakeIpsPatch(onDisk, target);
+    QVERIFY(first.ok);
+    vt::WriteFileBytes(dir_->path() / "first.ips", first.patch);
+    dialogs_->QueueOpen(Q(dir_->path() / "first.ips"));
+    Action("PATCHRomFile1")->trigger();
+    QVERIFY(state_->rom.romModified);
+    const vt::Bytes image = state_->rom.file;
+    QVERIFY(image == target);
+
+    const fs::path patch = ws_ / "demo translation.ips";
+    dialogs_->QueueOpen(Q(rom));  // the original: the ROM file on disk, as offered
+    dialogs_->QueueSave(Q(patch));
+    dialogs_->ClearShown();
+    Action("CreateIPSPatch1")->trigger();
+    const auto& shown = dialogs_->shown();
+    QCOMPARE(shown.size(), size_t{3});
+    QCOMPARE(shown[0].kind, ScriptedDialogs::Kind::Open);
+    QCOMPARE(shown[0].open.fileName, Q(rom));
+    QCOMPARE(shown[1].kind, ScriptedDialogs::Kind::Save);
+    QCOMPARE(shown[1].save.fileName, Q(ws_ / "demo.ips"));
+    QCOMPARE(shown[1].save.filter, u"IPS files (*.ips)|*.ips"_s);
+
+    const vt::Bytes written = vt::ReadFileBytes(patch);
+    const QString message = dialogs_->Messages().last();
+    QVERIFY2(message.startsWith(u"The IPS patch \"demo translation.ips\" was written: "_s +
+                                QString::number(written.size()) + u" bytes, "_s),
+             qPrintable(message));
+    QVERIFY2(message.contains(u"3 records"_s), qPrintable(message));
+    // The patch applied to the file on disk gives the image in memory.
+    vt::Bytes patched = onDisk;
+    QVERIFY(ApplyIpsPatchBytes(patched, written).ok());
+    QVERIFY(patched == image);
+    QCOMPARE(vt::ReadFileBytes(rom), onDisk);  // the ROM file is untouched
+
+    // Over the ROM itself: refused, nothing written.
+    dialogs_->QueueOpen(Q(rom));
+    dialogs_->QueueSave(Q(rom));
+    Action("CreateIPSPatch1")->trigger();
+    QVERIFY(dialogs_->Messages().last().contains(u"nothing was written"_s));
+    QCOMPARE(vt::ReadFileBytes(rom), onDisk);
+    // A cancelled dialog: no message.
+    const int messages = int(dialogs_->Messages().size());
+    dialogs_->QueueCancel();
+    Action("CreateIPSPatch1")->trigger();
+    QCOMPARE(int(dialogs_->Messages().size()), messages);
+  }
+
+  void exportPreviewAsPngAndCopyIt() {
+    OpenDemo();
+    const fs::path one = ws_ / "one.png";
+    const fs::path two = ws_ / "two.png";
+    dialogs_->QueueSave(Q(one), 0);
+    dialogs_->ClearShown();
+    Action("ExportPreview1")->trigger();
+    QCOMPARE(dialogs_->shown()[0].save.fileName, Q(ws_ / "00030000-0.png"));
+    QCOMPARE(dialogs_->Messages().last(), u"The preview was saved as one.png (320 x 256)."_s);
+    dialogs_->QueueSave(Q(two), 1);
+    Action("ExportPreview1")->trigger();
+    QCOMPARE(dialogs_->Messages().last(), u"The preview was saved as two.png (640 x 512)."_s);
+
+    // The same pixels as varnel2 render writes for the string.
+    const fs::path rendered = dir_->path() / "rendered.png";
+    const vt::CmdRun run = vt::RunProgram(
+        VARNEL2_EXE,
+        "render '" + (ws_ / "demo.smc").string() + "' '" + (ws_ / "demo-data.txt").string() +
+            "' 0 0 --script '" + Script(0x030000).string() + "' -o '" + rendered.string() + "'",
+        dir_->path());
+    QCOMPARE(run.exitCode, 0);
+    const QImage expected = QImage(Q(rendered)).convertToFormat(QImage::Format_RGB32);
+    const QImage exported = QImage(Q(one)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(exported.size(), QSize(320, 256));
+    QCOMPARE(exported, expected);
+    const QImage doubled = QImage(Q(two)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(doubled.size(), QSize(640, 512));
+    for (int y = 0; y < 512; y += 3) {
+      for (int x = 0; x < 640; x += 5) QCOMPARE(doubled.pixel(x, y), expected.pixel(x / 2, y / 2));
+    }
+
+    // Ctrl+Shift+C, even while typing in the text editor.
+    QApplication::clipboard()->clear();
+    CaretAfter(u"Welcome"_s);
+    const QString text = Memo()->toPlainText();
+    QTest::keyClick(Memo(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(Memo()->toPlainText(), text);
+    QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), expected);
+
+    // A write that fails says so.
+    dialogs_->QueueSave(Q(ws_ / "no such folder" / "x.png"), 0);
+    Action("ExportPreview1")->trigger();
+    QVERIFY(dialogs_->Messages().last().startsWith(u"The preview was not saved: x.png ("_s));
+  }
+
+  void theTextEditorColoursSectionsAndCodes() {
+    OpenDemo();
+    QTextDocument* doc = Memo()->document();
+    auto formatAt = [&](const QString& text, int offset) {
+      const QTextBlock block = doc->find(text).block();
+      const int column = doc->find(text).selectionStart() - block.position() + offset;
+      for (const QTextLayout::FormatRange& r : block.layout()->formats()) {
+        if (column >= r.start && column < r.start + r.length) return r.format;
+      }
+      return QTextCharFormat();
+    };
+    const QColor comment = formatAt(u"// Do not erase"_s, 0).foreground().color();
+    const QTextCharFormat section = formatAt(u".STRING 2"_s, 0);
+    const QTextCharFormat player = formatAt(u"[PLAYER]"_s, 1);
+    const QTextCharFormat plain = formatAt(u"Alto: See you"_s, 0);
+    QVERIFY(comment.isValid());
+    QCOMPARE(section.fontWeight(), int(QFont::Bold));
+    QVERIFY(player.foreground().color().isValid());
+    QVERIFY(player.foreground() != section.foreground());
+    QCOMPARE(plain.underlineStyle(), QTextCharFormat::NoUnderline);
+    QVERIFY(!plain.foreground().color().isValid() || plain.foreground() != player.foreground());
+
+    // Typed unknown code: underlined while it is one; the text and its mark are as typed.
+    CaretAfter(u"See you again, [PLAYER]!"_s);
+    QTest::keyClicks(Memo(), u" [PLAYR]"_s);
+    QCOMPARE(formatAt(u"[PLAYR]"_s, 2).underlineStyle(), QTextCharFormat::WaveUnderline);
+    QVERIFY(Memo()->toPlainText().contains(u"See you again, [PLAYER]! [PLAYR]"_s));
+    QVERIFY(Memo()->document()->isModified());
+    // A ".STRING" line typed into the comment at the top: the lines below it are
+    // a section's text up to the next ".ENDS" (the search would stop there), and
+    // grey again once it is undone.
+    QCOMPARE(formatAt(u"// .ENDS"_s, 3).foreground().color(), comment);
+    CaretAfter(u"// Do not erase these: "_s);
+    QTest::keyClicks(Memo(), u".STRING 99"_s);
+    QVERIFY(formatAt(u"// .ENDS"_s, 3).foreground().color() != comment);
+    QCOMPARE(formatAt(u"// Do not erase"_s, 0).fontWeight(), int(QFont::Bold));
+    for (int i = 0; i < 10; ++i) QTest::keyClick(Memo(), Qt::Key_Backspace);
+    QCOMPARE(formatAt(u"// .ENDS"_s, 3).foreground().color(), comment);
+  }
+
+  void theSessionReopensTheLastFilesSelectionAndWindows() {
+    OpenDemo();
+    ClickString(9);
+    w_->TxtForm.move(w_->TxtForm.pos() + QPoint(40, 30));
+    w_->TxtForm.resize(w_->TxtForm.size() + QSize(50, 20));
+    const QRect text = w_->TxtForm.geometry();
+    Restart();
+    // The described start-up: no question, nothing opened, the windows as designed.
+    QVERIFY(dialogs_->shown().empty());
+    QVERIFY(!state_->rom.loaded());
+    QVERIFY(w_->TxtForm.geometry() != text);
+    QVERIFY(Action("ReopenLastSession1")->isEnabled());
+    QVERIFY(Menu("RecentFiles1")->actions()[0]->text().contains(u"demo.smc  [demo-data.txt]"_s));
+
+    Action("ReopenLastSession1")->trigger();
+    QVERIFY(dialogs_->shown().empty());  // nothing changed, nothing to say
+    QVERIFY(state_->rom.loaded());
+    QCOMPARE(w_->cmForm.SelectedBlock(), 0);
+    QCOMPARE(w_->cmForm.SelectedString(), 9);
+    QCOMPARE(w_->KanaForm.windowTitle(), u"Kana Text: String #9"_s);
+    QCOMPARE(w_->TxtForm.geometry(), text);
+    QCOMPARE(Mark(10), StringMark::DoesNotFit);
+    StatusIsAsDescribed();
+  }
+
+  void aChangedOrVanishedFileIsReported() {
+    OpenDemo();
+    ClickBlock(1);
+    ClickString(3);
+    Restart();
+
+    // The data file changed: said, then the session as it was.
+    vt::WriteFileText(ws_ / "demo-data.txt",
+                      vt::ReadFileText(ws_ / "demo-data.txt") + "; a note\r\n");
+    Action("ReopenLastSession1")->trigger();
+    QCOMPARE(dialogs_->Messages(),
+             QStringList{u"The data file has changed since the last session:\n"_s +
+                         Q(ws_ / "demo-data.txt")});
+    QCOMPARE(w_->cmForm.SelectedBlock(), 1);
+    QCOMPARE(w_->cmForm.SelectedString(), 3);
+    Restart();
+
+    // The data file vanished: said, and its dialog follows as after Open ROM File.
+    fs::rename(ws_ / "demo-data.txt", ws_ / "other-data.txt");
+    dialogs_->QueueOpen(Q(ws_ / "other-data.txt"));
+    Action("ReopenLastSession1")->trigger();
+    QCOMPARE(dialogs_->Messages().first(),
+             u"The data file of the last session no longer exists:\n"_s + Q(ws_ / "demo-data.txt") +
+                 u"\nChoose a data file."_s);
+    QCOMPARE(dialogs_->shown()[1].caption, u"Open Text Block Data File"_s);
+    QCOMPARE(w_->cmForm.SelectedBlock(), 1);
+    Restart();
+
+    // A block the data file no longer has.
+    std::string data = vt::ReadFileText(ws_ / "other-data.txt");
+    const size_t second = data.find(".BLOCK", data.find(".BLOCK") + 1);
+    data.erase(second, data.find('\n', data.find(".BLOCK", second + 1)) - second + 1);
+    vt::WriteFileText(ws_ / "other-data.txt", data);
+    Action("ReopenLastSession1")->trigger();
+    QVERIFY(dialogs_->Messages().first().startsWith(u"The data file has changed"_s));
+    QCOMPARE(dialogs_->Messages().last(),
+             u"Block 1 of the last session is not in the data file any more; the first block "
+             u"is shown."_s);
+    QCOMPARE(w_->cmForm.SelectedBlock(), 0);
+    Restart();
+
+    // The ROM vanished: said, nothing opened; the recent entry goes too.
+    fs::remove(ws_ / "demo.smc");
+    Action("ReopenLastSession1")->trigger();
+    QCOMPARE(dialogs_->Messages(),
+             QStringList{u"The ROM file of the last session no longer exists:\n"_s +
+                         Q(ws_ / "demo.smc") + u"\nNothing was reopened."_s});
+    QVERIFY(!state_->rom.loaded());
+    Action("RecentFile1")->trigger();
+    QVERIFY(dialogs_->Messages().last().startsWith(u"This file no longer exists"_s));
+    QVERIFY(!Action("RecentFile1"));
+  }
+
+  void aRecentFileOpensWithItsDataFile() {
+    OpenDemo();
+    QVERIFY(varnel::demo::WriteDemoWorkspace(dir_->path() / "second").ok);
+    dialogs_->QueueOpen(Q(dir_->path() / "second" / "demo.smc"));
+    dialogs_->QueueOpen(Q(dir_->path() / "second" / "demo-data.txt"));
+    Action("OpenBinaryTextData1")->trigger();
+    QVERIFY(Action("RecentFile2")->text().contains(Q(ws_ / "demo.smc")));
+    dialogs_->ClearShown();
+    Action("RecentFile2")->trigger();
+    QVERIFY(dialogs_->shown().empty());
+    QCOMPARE(state_->rom.romPath, (ws_ / "demo.smc").string());
+    QVERIFY(Action("RecentFile1")->text().contains(Q(ws_ / "demo.smc")));
+    Action("ClearRecentFiles1")->trigger();
+    QVERIFY(!Action("RecentFile1"));
+  }
+};
+
+QTEST_MAIN(WorkflowWindowTest)
+#include "WorkflowWindowTest.moc"
