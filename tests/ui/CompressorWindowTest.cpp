@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "CompressorFixture.h"
+#include "WindowTestText.h"
 #include "compressor/Vq2_main.h"
 #include "varnel/compressor/Encoder.h"
 #include "varnel/ui/ScriptedDialogs.h"
@@ -18,15 +19,12 @@ using namespace varnel::common;
 using namespace varnel::comp;
 using varnel::comp::window::TcmForm;
 
+using varnel::testing::Q;
 using varnel::ui::ScriptedDialogs;
 namespace fs = std::filesystem;
 namespace vt = varnel::testing;
 
 namespace {
-
-QString Q(const fs::path& p) {
-  return QString::fromStdString(p.string());
-}
 
 QStringList Items(const QListWidget* list) {
   QStringList items;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 
+#include "EditorWindowFixture.h"
 #include "TestFiles.h"
 #include "editor/EditorWindows.h"
 #include "editor/VideoBox.h"
@@ -28,19 +29,13 @@
 using namespace varnel::editor;
 using namespace varnel::editor::window;
 using namespace Qt::StringLiterals;
+using varnel::testing::L;
+using varnel::testing::Q;
 using varnel::ui::ScriptedDialogs;
 namespace fs = std::filesystem;
 namespace vt = varnel::testing;
 
 namespace {
-
-QString Q(const fs::path& p) {
-  return QString::fromStdString(p.string());
-}
-
-QString L(const char* text) {
-  return QString::fromLatin1(text);
-}
 
 // The sample workspace with string 5 of block 0 moved to pointer 0x1234 (read
 // at 0x041234 in the text bank) and a block of 70,000 strings.
@@ -60,79 +55,34 @@ void WriteWorkspace(const fs::path& dir) {
 
 }  // namespace
 
-class EditorWindowTest : public QObject {
+class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<vt::ScratchDir> dir_;
-  std::unique_ptr<EditorState> state_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<EditorWindows> w_;
-  fs::path ws_;
-
-  QAction* Action(const char* name) const { return w_->myForm.findChild<QAction*>(L(name)); }
-  QPlainTextEdit* Memo() const { return w_->TxtForm.findChild<QPlainTextEdit*>(u"TDMemo"_s); }
-  QListView* List(const char* name) const { return w_->cmForm.findChild<QListView*>(L(name)); }
-  QString Panel(int i) const {
-    return w_->myForm.findChild<QLabel*>(i == 0 ? u"StatusBar1Panel0"_s : u"StatusBar1Panel1"_s)
-        ->text();
-  }
-  fs::path Script(uint32_t table) const { return ws_ / "Dumps" / ScriptFileName(table); }
-  const QImage& Picture() const { return *w_->myForm.Video()->presentedImage(); }
   int Presentations() const { return w_->myForm.Video()->presentations(); }
 
-  // Open ROM File with the sample ROM, then its data file.
+  // The sample ROM and its data file open, block 0 selected.
   void OpenDemo() {
-    dialogs_->QueueOpen(Q(ws_ / "demo.smc"));
-    dialogs_->QueueOpen(Q(ws_ / "demo-data.txt"));
-    Action("OpenBinaryTextData1")->trigger();
-    QVERIFY(state_->rom.loaded());
+    EditorWindowFixture::OpenDemo();
+    if (!state_->rom.loaded()) return;
     QCOMPARE(w_->cmForm.SelectedBlock(), 0);
-  }
-  void ClickBlock(int row) {
-    QListView* list = List("bList");
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-  }
-  void ClickString(int row) {
-    QListView* list = List("pList");
-    list->scrollTo(list->model()->index(row, 0));
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-  }
-  void Activate(QWidget* window) {
-    QApplication::setActiveWindow(window);
-    QCOMPARE(QApplication::activeWindow(), window);
   }
   // Types at the end of the line that holds `text` in the editor.
   void TypeAfter(const QString& text, const QString& typed) {
     Activate(&w_->TxtForm);
-    QTextCursor c = Memo()->document()->find(text);
-    QVERIFY(!c.isNull());
-    c.clearSelection();
-    Memo()->setTextCursor(c);
-    Memo()->setFocus();
-    QTest::keyClicks(Memo(), typed);
+    TypeInEditorAfter(text, typed);
   }
 
  private slots:
   void init() {
-    dir_ = std::make_unique<vt::ScratchDir>("editor-ui");
-    ws_ = dir_->path() / "work space";
+    MakeScratch("editor-ui");
     WriteWorkspace(ws_);
-    state_ = std::make_unique<EditorState>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    w_ = std::make_unique<EditorWindows>(*state_, *dialogs_);
-    state_->startDir = ws_.string();
-    w_->Show();
+    StartWindows();
     Activate(&w_->myForm);
   }
   void cleanup() {
     QCOMPARE(dialogs_->unanswered(), 0);
-    w_.reset();
-    dialogs_.reset();
-    state_.reset();
-    dir_.reset();
+    TearDown();
   }
 
   void theWindowsAsCreated() {

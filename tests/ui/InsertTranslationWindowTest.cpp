@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "EditorWindowFixture.h"
 #include "TestFiles.h"
 #include "editor/EditorWindows.h"
 #include "editor/VideoBox.h"
@@ -25,67 +26,34 @@
 using namespace varnel::editor;
 using namespace varnel::editor::window;
 using namespace Qt::StringLiterals;
-using varnel::ui::ScriptedDialogs;
+using varnel::testing::L;
+using varnel::testing::Q;
 namespace fs = std::filesystem;
 namespace vt = varnel::testing;
 
 namespace {
 
-QString Q(const fs::path& p) {
-  return QString::fromStdString(p.string());
-}
-
-QString L(const std::string& text) {
-  return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
 enum class Refusal { NoRom, NoTable, UnreadableTable, NoBlock, CharacterWithoutByte };
 
 }  // namespace
 
-class InsertTranslationWindowTest : public QObject {
+class InsertTranslationWindowTest : public QObject, protected vt::EditorWindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<vt::ScratchDir> dir_;
-  std::unique_ptr<EditorState> state_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<EditorWindows> w_;
-  fs::path ws_;
-
   QAction* Insert() const { return w_->myForm.findChild<QAction*>(u"InsertTranslation1"_s); }
-  QPlainTextEdit* Memo() const { return w_->TxtForm.findChild<QPlainTextEdit*>(u"TDMemo"_s); }
   QListWidget* List() const { return w_->InsertForm.findChild<QListWidget*>(u"ListBox1"_s); }
   QProgressBar* Gauge() const { return w_->InsertForm.findChild<QProgressBar*>(u"CGauge1"_s); }
-  const QImage& Picture() const { return *w_->myForm.Video()->presentedImage(); }
   QStringList Entries() const {
     QStringList out;
     for (int i = 0; i < List()->count(); ++i) out << List()->item(i)->text();
     return out;
   }
 
-  void OpenDemo() {
-    dialogs_->QueueOpen(Q(ws_ / "demo.smc"));
-    dialogs_->QueueOpen(Q(ws_ / "demo-data.txt"));
-    w_->myForm.findChild<QAction*>(u"OpenBinaryTextData1"_s)->trigger();
-    QVERIFY(state_->rom.loaded());
-  }
   // Types at the end of `text` in the text editor.
   void TypeAfter(const QString& text, const QString& typed) {
     QApplication::setActiveWindow(&w_->TxtForm);
-    QTextCursor c = Memo()->document()->find(text);
-    QVERIFY(!c.isNull());
-    c.clearSelection();
-    Memo()->setTextCursor(c);
-    Memo()->setFocus();
-    // Key clicks carry Latin-1 letters only; other text goes in as a paste would.
-    bool ascii = true;
-    for (QChar ch : typed) ascii = ascii && ch.unicode() < 0x80;
-    if (ascii) {
-      QTest::keyClicks(Memo(), typed);
-    } else {
-      Memo()->textCursor().insertText(typed);
-    }
+    TypeInEditorAfter(text, typed);
   }
   // The plan the library makes for the text editor's script on the image as it is now.
   InsertPlan PlanNow(std::vector<uint8_t>& image) {
@@ -100,22 +68,14 @@ class InsertTranslationWindowTest : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<vt::ScratchDir>("insert-ui");
-    ws_ = dir_->path() / "work space";
+    MakeScratch("insert-ui");
     QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
-    state_ = std::make_unique<EditorState>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    w_ = std::make_unique<EditorWindows>(*state_, *dialogs_);
-    state_->startDir = ws_.string();
-    w_->Show();
+    StartWindows();
     QApplication::setActiveWindow(&w_->myForm);
   }
   void cleanup() {
     QCOMPARE(dialogs_->unanswered(), 0);
-    w_.reset();
-    dialogs_.reset();
-    state_.reset();
-    dir_.reset();
+    TearDown();
   }
 
   // Each refusal says why (or, without a ROM, does nothing as the described

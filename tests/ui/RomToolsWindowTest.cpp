@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DumpFixture.h"
+#include "EditorWindowFixture.h"
 #include "TestFiles.h"
 #include "editor/EditorWindows.h"
 #include "editor/KanaText.h"
@@ -26,20 +27,14 @@
 using namespace varnel::editor;
 using namespace varnel::editor::window;
 using namespace Qt::StringLiterals;
+using varnel::testing::L;
+using varnel::testing::Q;
 using varnel::ui::ScriptedDialogs;
 namespace fs = std::filesystem;
 namespace vt = varnel::testing;
 namespace dumps = varnel::testing::dumps;
 
 namespace {
-
-QString Q(const fs::path& p) {
-  return QString::fromStdString(p.string());
-}
-
-QString L(const char* text) {
-  return QString::fromLatin1(text);
-}
 
 // String 0 of the sample's block 0: its header at 0x041000, the first code after it.
 constexpr uint32_t kString0 = 0x041000;
@@ -61,18 +56,11 @@ vt::Bytes Patch(const std::vector<std::pair<uint32_t, vt::Bytes>>& records) {
 
 }  // namespace
 
-class RomToolsWindowTest : public QObject {
+class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<vt::ScratchDir> dir_;
-  std::unique_ptr<EditorState> state_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<EditorWindows> w_;
-  fs::path ws_;
-
   TmyForm& Main() { return w_->myForm; }
-  QAction* Action(const char* name) const { return w_->myForm.findChild<QAction*>(L(name)); }
   QPlainTextEdit* Memo(QWidget* form, const char* name) const {
     return form->findChild<QPlainTextEdit*>(L(name));
   }
@@ -117,22 +105,14 @@ class RomToolsWindowTest : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<vt::ScratchDir>("rom-tools-ui");
-    ws_ = dir_->path() / "work space";
+    MakeScratch("rom-tools-ui");
     QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
-    state_ = std::make_unique<EditorState>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    w_ = std::make_unique<EditorWindows>(*state_, *dialogs_);
-    state_->startDir = ws_.string();
-    w_->Show();
+    StartWindows();
   }
   void cleanup() {
     QCOMPARE(dialogs_->unanswered(), 0);
     QVERIFY(dialogs_->QueuesEmpty());
-    w_.reset();
-    dialogs_.reset();
-    state_.reset();
-    dir_.reset();
+    TearDown();
   }
 
   // --- PATCH Rom File --------------------------------------------------------

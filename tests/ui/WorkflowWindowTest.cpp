@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include "EditorWindowFixture.h"
 #include "TestFiles.h"
 #include "editor/CheckWindow.h"
 #include "editor/EditorWindows.h"
@@ -38,6 +39,8 @@ using namespace varnel::editor;
 using namespace varnel::editor::window;
 using namespace Qt::StringLiterals;
 using varnel::render::StringMark;
+using varnel::testing::L;
+using varnel::testing::Q;
 using varnel::ui::ScriptedDialogs;
 namespace fs = std::filesystem;
 namespace vt = varnel::testing;
@@ -45,14 +48,6 @@ namespace vt = varnel::testing;
 Q_DECLARE_METATYPE(StringMark)
 
 namespace {
-
-QString Q(const fs::path& p) {
-  return QString::fromStdString(p.string());
-}
-
-QString L(const char* text) {
-  return QString::fromLatin1(text);
-}
 
 // The names of a menu's items, ours and the described ones.
 QStringList Names(const QMenu* menu) {
@@ -85,24 +80,13 @@ void WriteBlock0Script(const fs::path& path) {
 
 }  // namespace
 
-class WorkflowWindowTest : public QObject {
+class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<vt::ScratchDir> dir_;
-  std::unique_ptr<QSettings> settings_;
-  std::unique_ptr<EditorState> state_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<EditorWindows> w_;
-  fs::path ws_;
-
   // The windows of one run of the program (a second run after Restart()).
   void Start() {
-    state_ = std::make_unique<EditorState>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    w_ = std::make_unique<EditorWindows>(*state_, *dialogs_, settings_.get());
-    state_->startDir = ws_.string();
-    w_->Show();
+    StartWindows();
     Activate(&w_->myForm);
   }
   void Restart() {
@@ -113,14 +97,7 @@ class WorkflowWindowTest : public QObject {
     Start();
   }
 
-  QAction* Action(const char* name) const { return w_->myForm.findChild<QAction*>(L(name)); }
   QMenu* Menu(const char* name) const { return w_->myForm.findChild<QMenu*>(L(name)); }
-  QPlainTextEdit* Memo() const { return w_->TxtForm.findChild<QPlainTextEdit*>(u"TDMemo"_s); }
-  QListView* List(const char* name) const { return w_->cmForm.findChild<QListView*>(L(name)); }
-  QString Panel(int i) const {
-    return w_->myForm.findChild<QLabel*>(i == 0 ? u"StatusBar1Panel0"_s : u"StatusBar1Panel1"_s)
-        ->text();
-  }
   StringMark Mark(int row) const {
     const QModelIndex index = List("pList")->model()->index(row, 0);
     return static_cast<StringMark>(index.data(StringListModel::kMarkRole).toInt());
@@ -134,30 +111,6 @@ class WorkflowWindowTest : public QObject {
   StringMark Expected(uint32_t n) const {
     return varnel::render::MarkOf(
         varnel::render::CheckStringFit(w_->TxtForm.Text(), n, state_->marks.UseVWFRoutine1));
-  }
-  const QImage& Picture() const { return *w_->myForm.Video()->presentedImage(); }
-  fs::path Script(uint32_t table) const { return ws_ / "Dumps" / ScriptFileName(table); }
-
-  void OpenDemo() {
-    dialogs_->QueueOpen(Q(ws_ / "demo.smc"));
-    dialogs_->QueueOpen(Q(ws_ / "demo-data.txt"));
-    Action("OpenBinaryTextData1")->trigger();
-    QVERIFY(state_->rom.loaded());
-  }
-  void Activate(QWidget* window) {
-    QApplication::setActiveWindow(window);
-    QCOMPARE(QApplication::activeWindow(), window);
-  }
-  void ClickString(int row) {
-    QListView* list = List("pList");
-    list->scrollTo(list->model()->index(row, 0));
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-  }
-  void ClickBlock(int row) {
-    QListView* list = List("bList");
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
   }
   // The caret at the end of the line that holds `text`, the editor focused.
   void CaretAfter(const QString& text) {
@@ -181,8 +134,7 @@ class WorkflowWindowTest : public QObject {
     QStandardPaths::setTestModeEnabled(true);
   }
   void init() {
-    dir_ = std::make_unique<vt::ScratchDir>("workflow-ui");
-    ws_ = dir_->path() / "work space";
+    MakeScratch("workflow-ui");
     QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
     WriteBlock0Script(Script(0x030000));
     settings_ = std::make_unique<QSettings>(Q(dir_->path() / "settings.ini"), QSettings::IniFormat);
@@ -190,11 +142,7 @@ class WorkflowWindowTest : public QObject {
   }
   void cleanup() {
     QCOMPARE(dialogs_->unanswered(), 0);
-    w_.reset();
-    dialogs_.reset();
-    state_.reset();
-    settings_.reset();
-    dir_.reset();
+    TearDown();
   }
 
   void theAdditionsSitBesideTheDescribedItems() {
