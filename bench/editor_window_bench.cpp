@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorWindowBench.h"
 #include "TestFiles.h"
 #include "editor/EditorWindows.h"
 #include "editor/VideoBox.h"
@@ -26,6 +27,7 @@
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/ui/ScriptedDialogs.h"
 
+using namespace varnel::bench;
 using namespace varnel::editor;
 using namespace varnel::editor::window;
 namespace fs = std::filesystem;
@@ -33,12 +35,7 @@ namespace vt = varnel::testing;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr double kFrameMs = 1000.0 / 60.0;
-
-QString Q(const fs::path& p) {
-  return QString::fromStdString(p.string());
-}
 
 // The sample ROM with two more blocks: 5,000 strings at 0x0A0000 and 65,535
 // at 0x0C0000, every pointer naming one string of their text banks.
@@ -72,24 +69,9 @@ struct Workspace {
   }
 };
 
-struct Editor {
-  EditorState state;
-  varnel::ui::ScriptedDialogs dialogs;
-  EditorWindows w{state, dialogs};
-  explicit Editor(const Workspace& ws) {
-    state.startDir = ws.dir.path().string();
-    w.Show();
-    w.myForm.OpenFromCommandLine(Q(ws.rom), Q(ws.data));
-  }
-  void SelectBlock(int row) {
-    w.cmForm.SelectBlock(row);
-    w.myForm.bListClick();
-  }
+struct Editor : EditorBench {
+  explicit Editor(const Workspace& ws) : EditorBench(ws.dir.path(), ws.rom, ws.data) {}
 };
-
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
 
 void Report(benchmark::State& bench, std::vector<double> ms, double goalMedian, double goalP99) {
   std::sort(ms.begin(), ms.end());
@@ -114,11 +96,8 @@ void BM_Keystroke(benchmark::State& bench) {
   bench.counters["script_chars"] = static_cast<double>(editor.w.TxtForm.Text().size());
   editor.w.cmForm.SelectString(4999);
   editor.w.myForm.pListClick(SelectionTrigger::ListClick);
-  auto* memo = editor.w.TxtForm.findChild<QPlainTextEdit*>(QStringLiteral("TDMemo"));
-  QApplication::setActiveWindow(&editor.w.TxtForm);
-  QTextCursor c = memo->document()->find(QStringLiteral(".STRING 4999"));
-  c.movePosition(QTextCursor::NextBlock);
-  c.movePosition(QTextCursor::EndOfBlock);
+  QPlainTextEdit* memo = ActiveTextEditor(editor.w);
+  QTextCursor c = EndOfLineAfter(memo, QStringLiteral(".STRING 4999"));
   if (bench.range(1) != 0) {
     c = memo->document()->find(QStringLiteral("A line wider"));
     c.clearSelection();
@@ -232,10 +211,5 @@ BENCHMARK(BM_OpenRom2048Glyphs)->Iterations(200)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunWindowBenchmarks(argc, argv);
 }

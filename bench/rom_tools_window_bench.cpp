@@ -17,19 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "EditorWindowBench.h"
 #include "TestFiles.h"
 #include "editor/EditorWindows.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/ui/ScriptedDialogs.h"
 
+using namespace varnel::bench;
 using namespace varnel::editor;
 using namespace varnel::editor::window;
 namespace fs = std::filesystem;
 namespace vt = varnel::testing;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The sample workspace with a block of 65,535 strings.
 struct Workspace {
@@ -42,15 +42,8 @@ struct Workspace {
   }
 };
 
-struct Editor {
-  EditorState state;
-  varnel::ui::ScriptedDialogs dialogs;
-  EditorWindows w{state, dialogs};
-  Editor(const Workspace& ws, bool hexShown) {
-    state.startDir = ws.dir.path().string();
-    w.Show();
-    w.myForm.OpenFromCommandLine(QString::fromStdString(ws.rom.string()),
-                                 QString::fromStdString(ws.data.string()));
+struct Editor : EditorBench {
+  Editor(const Workspace& ws, bool hexShown) : EditorBench(ws.dir.path(), ws.rom, ws.data) {
     w.HexForm.setVisible(hexShown);  // the sample's data file hides it
     if (hexShown && !QTest::qWaitForWindowExposed(&w.HexForm)) std::abort();
   }
@@ -61,22 +54,14 @@ double Median(std::vector<double> ms) {
   return ms[ms.size() / 2];
 }
 
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
 // A letter and a Backspace in turn at the end of string 0's line, and the
 // paints they cause (with the hex window shown there must be none of it).
 void BM_KeystrokeHex(benchmark::State& bench) {
   static Workspace ws;
   const bool hex = bench.range(0) != 0;
   Editor editor(ws, hex);
-  auto* memo = editor.w.TxtForm.findChild<QPlainTextEdit*>(QStringLiteral("TDMemo"));
-  QApplication::setActiveWindow(&editor.w.TxtForm);
-  QTextCursor c = memo->document()->find(QStringLiteral(".STRING 0"));
-  c.movePosition(QTextCursor::NextBlock);
-  c.movePosition(QTextCursor::EndOfBlock);
-  memo->setTextCursor(c);
+  QPlainTextEdit* memo = ActiveTextEditor(editor.w);
+  memo->setTextCursor(EndOfLineAfter(memo, QStringLiteral(".STRING 0")));
   memo->setFocus();
   const int fills = editor.w.HexForm.fills();
   const int before = memo->document()->characterCount();
@@ -132,8 +117,7 @@ BENCHMARK(BM_SelectStringHex)
 void BM_ViewKanaDump65535(benchmark::State& bench) {
   static Workspace ws;
   Editor editor(ws, false);
-  editor.w.cmForm.SelectBlock(3);
-  editor.w.myForm.bListClick();
+  editor.SelectBlock(3);
   if (editor.state.currentStringCount != 65535) bench.SkipWithError("not the 65,535 strings");
   std::vector<double> ms;
   for (auto _ : bench) {
@@ -148,10 +132,5 @@ BENCHMARK(BM_ViewKanaDump65535)->Iterations(5)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunWindowBenchmarks(argc, argv);
 }
