@@ -12,6 +12,10 @@
 #include "varnel/common/FileIo.h"
 #include "varnel/common/RomImage.h"
 
+namespace varnel::comp {
+struct UtilityState;
+}
+
 namespace varnel::cli {
 
 // Exit codes of every command.
@@ -83,6 +87,15 @@ bool IsStandardOutput(const std::string& path);
 // Locks a file that the command reads and writes back (--in-place), before it
 // reads it. False (with the reason printed) when another writer kept it locked.
 bool LockForUpdate(const std::filesystem::path& path, common::TargetLock& lock);
+
+// -o OUT or --in-place, exactly one, for a command that writes the ROM it reads.
+void AddRomOutputOptions(CLI::App* cmd, std::string& output, bool& inPlace);
+
+// Opens ROM into the utility's state for a command that writes it; in place,
+// the ROM stays locked from the read to the write. False, with the reason on
+// stderr, when it is locked by another program or does not open.
+bool OpenRomForUpdate(const std::string& rom, bool inPlace, common::TargetLock& lock,
+                      comp::UtilityState& state);
 
 // Prints a write's failure or warning; on success notes the file as written.
 bool ReportWrite(const std::string& path, const common::WriteResult& result);

@@ -10,6 +10,7 @@
 #include "varnel/common/Address.h"
 #include "varnel/common/FileIo.h"
 #include "varnel/common/HeaderChecksum.h"
+#include "varnel/compressor/UtilityState.h"
 
 using namespace varnel::common;
 
@@ -140,6 +141,24 @@ bool IsStandardOutput(const std::string& path) {
   struct stat out {};
   return ::stat(path.c_str(), &named) == 0 && ::fstat(1, &out) == 0 && named.st_dev == out.st_dev &&
          named.st_ino == out.st_ino;
+}
+
+void AddRomOutputOptions(CLI::App* cmd, std::string& output, bool& inPlace) {
+  CLI::Option_group* where = cmd->add_option_group("output", "where the ROM is written");
+  where->add_option("-o,--output", output, "write the ROM to OUT")->option_text("OUT");
+  where->add_flag("--in-place", inPlace, "write the ROM back to ROM");
+  where->require_option(1);
+}
+
+bool OpenRomForUpdate(const std::string& rom, bool inPlace, TargetLock& lock,
+                      comp::UtilityState& state) {
+  if (inPlace && !LockForUpdate(rom, lock)) return false;
+  const comp::OpenRomOutcome opened = comp::OpenRomFile(state, rom);
+  if (!opened.opened()) {
+    Fail(rom + ": " + opened.message);
+    return false;
+  }
+  return true;
 }
 
 bool LockForUpdate(const std::filesystem::path& path, TargetLock& lock) {

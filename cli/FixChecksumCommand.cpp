@@ -22,10 +22,7 @@ void AddFixChecksumCommand(CLI::App& app, Action& action) {
       "emulators and copiers check them");
   cmd->add_option("ROM", opts->rom, "ROM file (.smc/.fig, with or without copier header)")
       ->required();
-  CLI::Option_group* where = cmd->add_option_group("output", "where the ROM is written");
-  where->add_option("-o,--output", opts->output, "write the ROM to OUT")->option_text("OUT");
-  where->add_flag("--in-place", opts->inPlace, "write the ROM back to ROM");
-  where->require_option(1);
+  AddRomOutputOptions(cmd, opts->output, opts->inPlace);
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       if (OutputNamesAnInput(opts->output, {opts->rom}, "--in-place writes over the ROM")) {

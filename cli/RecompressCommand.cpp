@@ -31,10 +31,7 @@ void AddRecompressCommand(CLI::App& app, Action& action) {
   cmd->add_option("ROM", opts->rom, "ROM file (.smc/.fig, with or without copier header)")
       ->required();
   cmd->add_option("LIST", opts->list, "block list (compfile.txt or one of your own)")->required();
-  CLI::Option_group* where = cmd->add_option_group("output", "where the ROM is written");
-  where->add_option("-o,--output", opts->output, "write the ROM to OUT")->option_text("OUT");
-  where->add_flag("--in-place", opts->inPlace, "write the ROM back to ROM");
-  where->require_option(1);
+  AddRomOutputOptions(cmd, opts->output, opts->inPlace);
   cmd->add_flag("--force", opts->force,
                 "write the ROM even when entries are errors (the blocks that fit are replaced, "
                 "the others keep their old contents); the exit status is still 1");
@@ -45,15 +42,9 @@ void AddRecompressCommand(CLI::App& app, Action& action) {
           OutputNamesAnInput(opts->output, {opts->list})) {
         return kExitUsage;
       }
-      // In place, the ROM stays locked from the read to the write.
       TargetLock lock;
-      if (opts->inPlace && !LockForUpdate(opts->rom, lock)) return kExitFailed;
       UtilityState state;
-      const OpenRomOutcome opened = OpenRomFile(state, opts->rom);
-      if (!opened.opened()) {
-        Fail(opts->rom + ": " + opened.message);
-        return kExitFailed;
-      }
+      if (!OpenRomForUpdate(opts->rom, opts->inPlace, lock, state)) return kExitFailed;
       RecompressObserver observer;
       observer.entryAdded = [](const ListEntry& entry) { std::cout << entry.text << "\n"; };
       const RecompressOutcome outcome = RecompressList(state, opts->list, observer);

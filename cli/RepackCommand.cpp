@@ -34,10 +34,7 @@ void AddRepackCommand(CLI::App& app, Action& action) {
   cmd->add_option("LIST", opts->list,
                   "block list naming every block of the table in the space (compfile.txt)")
       ->required();
-  CLI::Option_group* where = cmd->add_option_group("output", "where the ROM is written");
-  where->add_option("-o,--output", opts->output, "write the ROM to OUT")->option_text("OUT");
-  where->add_flag("--in-place", opts->inPlace, "write the ROM back to ROM");
-  where->require_option(1);
+  AddRomOutputOptions(cmd, opts->output, opts->inPlace);
   cmd->add_option("--table", opts->table,
                   "address of the BlockTable whose entries point at the blocks, as decompress "
                   "takes it (default 130000, the font)")
@@ -66,15 +63,9 @@ void AddRepackCommand(CLI::App& app, Action& action) {
           OutputNamesAnInput(opts->output, {opts->list})) {
         return kExitUsage;
       }
-      // In place, the ROM stays locked from the read to the write.
       TargetLock lock;
-      if (opts->inPlace && !LockForUpdate(opts->rom, lock)) return kExitFailed;
       UtilityState state;
-      const OpenRomOutcome opened = OpenRomFile(state, opts->rom);
-      if (!opened.opened()) {
-        Fail(opts->rom + ": " + opened.message);
-        return kExitFailed;
-      }
+      if (!OpenRomForUpdate(opts->rom, opts->inPlace, lock, state)) return kExitFailed;
       const RepackOutcome outcome = RepackList(state, opts->list, options);
       for (const ListEntry& entry : outcome.entries) std::cout << entry.text << "\n";
       std::cout.flush();

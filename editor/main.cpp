@@ -3,9 +3,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 #include <QSettings>
 #include <QTimer>
 
@@ -16,19 +13,15 @@
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/EditorState.h"
 #include "varnel/ui/Conversions.h"
+#include "varnel/ui/DrawnIcon.h"
 #include "varnel/ui/ProgramArguments.h"
 #include "varnel/ui/QtDialogs.h"
 
 namespace {
 
-// The program's icon, drawn here rather than shipped as a binary: a text box.
+// The program's icon: a text box.
 QIcon ProgramIcon() {
-  QIcon icon;
-  for (int size : {16, 32, 48}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
+  return varnel::ui::DrawnIcon([](QPainter& p, int size) {
     p.setPen(QPen(QColor(0xE8, 0xE8, 0xF0), size / 16.0 + 0.5));
     p.setBrush(QColor(0x1C, 0x2E, 0x9C));
     p.drawRoundedRect(QRectF(1, size * 0.2, size - 2, size * 0.6), size / 8.0, size / 8.0);
@@ -38,9 +31,7 @@ QIcon ProgramIcon() {
     for (int i = 0; i < 3; ++i) {
       p.drawRect(QRectF(cell * (1.5 + 1.8 * i), size * 0.42, cell * 1.2, cell * 1.3));
     }
-    icon.addPixmap(pixmap);
-  }
-  return icon;
+  });
 }
 
 }  // namespace

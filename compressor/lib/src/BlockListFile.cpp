@@ -18,6 +18,11 @@ namespace varnel::comp {
 
 namespace fs = std::filesystem;
 
+bool ReadBlockList(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+  std::error_code ec;
+  return !std::filesystem::is_directory(path, ec) && ReadWholeFile(path, bytes);
+}
+
 std::vector<std::string> SplitListLines(std::string_view text) {
   // Lists are read in text mode, where CR LF is one line end and
   // does not count towards the 255 characters.

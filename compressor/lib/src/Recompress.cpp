@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "varnel/common/BlockCodec.h"
-#include "varnel/common/FileIo.h"
 #include "varnel/compressor/Encoder.h"
 #include "varnel/compressor/Messages.h"
 
@@ -30,8 +29,7 @@ RecompressOutcome RecompressList(UtilityState& state, const fs::path& listPath,
   outcome.ran = true;
 
   std::vector<uint8_t> listBytes;
-  std::error_code ec;
-  if (fs::is_directory(listPath, ec) || !ReadWholeFile(listPath, listBytes)) {
+  if (!ReadBlockList(listPath, listBytes)) {
     outcome.message = messages::kCannotOpenList;
     return outcome;
   }

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "LineData.h"
-#include "varnel/common/FileIo.h"
 #include "varnel/compressor/BlockListFile.h"
 #include "varnel/compressor/Encoder.h"
 #include "varnel/compressor/Messages.h"
@@ -41,8 +40,7 @@ RepackOutcome RepackList(UtilityState& state, const fs::path& listPath,
   outcome.ran = true;
 
   std::vector<uint8_t> listBytes;
-  std::error_code ec;
-  if (fs::is_directory(listPath, ec) || !ReadWholeFile(listPath, listBytes)) {
+  if (!ReadBlockList(listPath, listBytes)) {
     outcome.message = messages::kCannotOpenList;
     return outcome;
   }

@@ -46,6 +46,9 @@ inline constexpr size_t kListLineLimit = common::kTextLinePiece;
 // (its line end), no piece after a final line end.
 std::vector<std::string> SplitListLines(std::string_view text);
 
+// Reads a whole block list; false for a folder or a file that cannot be read.
+bool ReadBlockList(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
+
 BlockKind KindOfLine(std::string_view rawLine);
 
 // Scans one line with the pattern "%s %s %X %X %d %d" as the C library does:
