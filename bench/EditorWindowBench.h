@@ -15,7 +15,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "editor/EditorWindows.h"
+#include "editor/window/EditorWindows.h"
 #include "varnel/ui/ScriptedDialogs.h"
 
 namespace varnel::bench {
@@ -39,7 +39,7 @@ struct EditorBench {
   }
   void SelectBlock(int row) {
     w.cmForm.SelectBlock(row);
-    w.myForm.bListClick();
+    w.myForm.ShowSelectedBlock();
   }
 };
 

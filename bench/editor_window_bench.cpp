@@ -18,8 +18,8 @@
 
 #include "EditorWindowBench.h"
 #include "TestFiles.h"
-#include "editor/EditorWindows.h"
-#include "editor/VideoBox.h"
+#include "editor/window/EditorWindows.h"
+#include "editor/window/VideoBox.h"
 #include "varnel/compressor/Encoder.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/demo/RomBuilder.h"
@@ -95,7 +95,7 @@ void BM_Keystroke(benchmark::State& bench) {
   if (editor.w.TxtForm.Text().size() < 950000) bench.SkipWithError("not the 1 MB script");
   bench.counters["script_chars"] = static_cast<double>(editor.w.TxtForm.Text().size());
   editor.w.cmForm.SelectString(4999);
-  editor.w.myForm.pListClick(SelectionTrigger::ListClick);
+  editor.w.myForm.ShowSelectedString(SelectionTrigger::ListClick);
   QPlainTextEdit* memo = ActiveTextEditor(editor.w);
   QTextCursor c = EndOfLineAfter(memo, QStringLiteral(".STRING 4999"));
   if (bench.range(1) != 0) {

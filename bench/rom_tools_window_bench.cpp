@@ -19,7 +19,7 @@
 
 #include "EditorWindowBench.h"
 #include "TestFiles.h"
-#include "editor/EditorWindows.h"
+#include "editor/window/EditorWindows.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/ui/ScriptedDialogs.h"
 
@@ -99,7 +99,7 @@ void BM_SelectStringHex(benchmark::State& bench) {
   for (auto _ : bench) {
     const auto start = Clock::now();
     editor.w.cmForm.SelectString(n++ & 1);
-    editor.w.myForm.pListClick(SelectionTrigger::ListClick);
+    editor.w.myForm.ShowSelectedString(SelectionTrigger::ListClick);
     if (hex) editor.w.HexForm.repaint();
     ms.push_back(Ms(Clock::now() - start));
   }
@@ -122,7 +122,7 @@ void BM_ViewKanaDump65535(benchmark::State& bench) {
   std::vector<double> ms;
   for (auto _ : bench) {
     const auto start = Clock::now();
-    editor.w.myForm.ViewKanaDump1Click();
+    editor.w.myForm.ShowKanaDump();
     ms.push_back(Ms(Clock::now() - start));
   }
   bench.counters["median_ms"] = Median(ms);

@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "compressor/Vq2_main.h"
+#include "compressor/window/CompressorWindow.h"
 #include "varnel/common/Version.h"
 #include "varnel/compressor/UtilityState.h"
 #include "varnel/ui/DrawnIcon.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
 
   varnel::comp::UtilityState state;
   varnel::ui::QtDialogs dialogs;
-  varnel::comp::window::TcmForm cmForm(state, dialogs);
+  varnel::comp::window::CompressorWindow cmForm(state, dialogs);
   cmForm.show();
   if (!rom.file.empty()) {
     cmForm.OpenROMPath(QFile::decodeName(QByteArray::fromStdString(rom.file)));

@@ -8,7 +8,7 @@
 
 #include <iostream>
 
-#include "editor/EditorWindows.h"
+#include "editor/window/EditorWindows.h"
 #include "varnel/common/Version.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/EditorState.h"

@@ -14,12 +14,12 @@
 #include <cstdio>
 
 #include "CompressorFixture.h"
-#include "compressor/Vq2_main.h"
+#include "compressor/window/CompressorWindow.h"
 #include "varnel/ui/ScriptedDialogs.h"
 
 using namespace varnel::common;
 using namespace varnel::comp;
-using varnel::comp::window::TcmForm;
+using varnel::comp::window::CompressorWindow;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   const auto rom = varnel::testing::WriteDemoRom(dir.path(), true);
   UtilityState state;
   varnel::ui::ScriptedDialogs dialogs;
-  TcmForm form(state, dialogs);
+  CompressorWindow form(state, dialogs);
   state.startDir = dir.path();
   form.show();
   dialogs.QueueOpen(QString::fromStdString(rom.string()));

@@ -1,4 +1,4 @@
-// Window tests of Varnel2Comp: the real TcmForm, offscreen, with scripted dialogs.
+// Window tests of Varnel2Comp: the real CompressorWindow, offscreen, with scripted dialogs.
 
 #include <QAction>
 #include <QListWidget>
@@ -11,13 +11,13 @@
 
 #include "CompressorFixture.h"
 #include "WindowTestText.h"
-#include "compressor/Vq2_main.h"
+#include "compressor/window/CompressorWindow.h"
 #include "varnel/compressor/Encoder.h"
 #include "varnel/ui/ScriptedDialogs.h"
 
 using namespace varnel::common;
 using namespace varnel::comp;
-using varnel::comp::window::TcmForm;
+using varnel::comp::window::CompressorWindow;
 
 using varnel::testing::Q;
 using varnel::ui::ScriptedDialogs;
@@ -41,7 +41,7 @@ class CompressorWindowTest : public QObject {
   std::unique_ptr<vt::ScratchDir> dir_;
   std::unique_ptr<UtilityState> state_;
   std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<TcmForm> form_;
+  std::unique_ptr<CompressorWindow> form_;
   fs::path rom_;
 
   // Opens the sample ROM (with a copier header) through the menu.
@@ -71,7 +71,7 @@ class CompressorWindowTest : public QObject {
     rom_ = vt::WriteDemoRom(dir_->path(), true);
     state_ = std::make_unique<UtilityState>();
     dialogs_ = std::make_unique<ScriptedDialogs>();
-    form_ = std::make_unique<TcmForm>(*state_, *dialogs_);
+    form_ = std::make_unique<CompressorWindow>(*state_, *dialogs_);
     state_->startDir = dir_->path();
     form_->show();
   }
@@ -337,7 +337,7 @@ class CompressorWindowTest : public QObject {
     QCOMPARE(dialogs_->shown().size(), shown + 1);
     int lines = 0;
     bool heldOff = true;
-    connect(form_.get(), &TcmForm::RecompressLineDone, this, [&] {
+    connect(form_.get(), &CompressorWindow::RecompressLineDone, this, [&] {
       ++lines;
       for (QAction* a : {form_->OpenROMFile1, form_->SaveROMFile1, form_->Exit1,
                          form_->DecompressBlock1->menuAction(), form_->RecompressBlock1}) {

@@ -20,8 +20,8 @@
 
 #include "TestFiles.h"
 #include "WindowTestText.h"
-#include "editor/EditorWindows.h"
-#include "editor/VideoBox.h"
+#include "editor/window/EditorWindows.h"
+#include "editor/window/VideoBox.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/ui/ScriptedDialogs.h"
 

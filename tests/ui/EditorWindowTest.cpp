@@ -17,8 +17,8 @@
 
 #include "EditorWindowFixture.h"
 #include "TestFiles.h"
-#include "editor/EditorWindows.h"
-#include "editor/VideoBox.h"
+#include "editor/window/EditorWindows.h"
+#include "editor/window/VideoBox.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/demo/RomBuilder.h"
 #include "varnel/editor/ScriptTextFile.h"
@@ -86,7 +86,7 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
   }
 
   void theWindowsAsCreated() {
-    TmyForm& main = w_->myForm;
+    MainWindow& main = w_->myForm;
     QCOMPARE(main.windowTitle(), u"Script Editor: Varnel Quorath 2"_s);
     QCOMPARE(main.pos(), QPoint(4, 3));
     QCOMPARE(main.ClientSize(), QSize(320, 275));
@@ -630,7 +630,7 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
   }
 
   void zoomAndDefaultSize() {
-    TmyForm& main = w_->myForm;
+    MainWindow& main = w_->myForm;
     Action("Zoominx21")->trigger();
     QCOMPARE(main.ClientSize(), QSize(640, 531));
     QCOMPARE(main.Video()->size(), QSize(640, 512));

@@ -14,8 +14,8 @@
 
 #include "EditorWindowFixture.h"
 #include "TestFiles.h"
-#include "editor/EditorWindows.h"
-#include "editor/VideoBox.h"
+#include "editor/window/EditorWindows.h"
+#include "editor/window/VideoBox.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/editor/GameString.h"
 #include "varnel/editor/ScriptTextFile.h"

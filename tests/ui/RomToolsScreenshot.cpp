@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/EditorWindows.h"
+#include "editor/window/EditorWindows.h"
 #include "varnel/ui/QtDialogs.h"
 
 using namespace varnel::editor;
@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
       // Block 1: the sample image ends with zeros, which marks block 0 as
       // already translated.
       windows.cmForm.SelectBlock(1);
-      windows.myForm.bListClick();
+      windows.myForm.ShowSelectedBlock();
       PutSampleScript(*state.workRam);
     }
-    windows.myForm.ViewKanaDump1Click();
+    windows.myForm.ShowKanaDump();
   });
   return app.exec();
 }

@@ -16,8 +16,8 @@
 #include "DumpFixture.h"
 #include "EditorWindowFixture.h"
 #include "TestFiles.h"
-#include "editor/EditorWindows.h"
-#include "editor/KanaText.h"
+#include "editor/window/EditorWindows.h"
+#include "editor/window/KanaFont.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/editor/HexData.h"
 #include "varnel/editor/Kana.h"
@@ -60,7 +60,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
   Q_OBJECT
 
  private:
-  TmyForm& Main() { return w_->myForm; }
+  MainWindow& Main() { return w_->myForm; }
   QPlainTextEdit* Memo(QWidget* form, const char* name) const {
     return form->findChild<QPlainTextEdit*>(L(name));
   }
@@ -89,11 +89,11 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
   }
   void SelectBlock(int row) {
     w_->cmForm.SelectBlock(row);
-    Main().bListClick();
+    Main().ShowSelectedBlock();
   }
   void SelectString(int row) {
     w_->cmForm.SelectString(row);
-    Main().pListClick(SelectionTrigger::ListClick);
+    Main().ShowSelectedString(SelectionTrigger::ListClick);
   }
   void WritePatch(const std::string& name, const vt::Bytes& patch) {
     vt::WriteFileBytes(ws_ / name, patch);
@@ -243,7 +243,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     OpenDemo();
     // Without a table the insertion commands refuse.
     Action("Insert1")->trigger();
-    Main().InsertCOMPRESSIONintoROM1Click();
+    Main().InsertCompressionIntoRom();
     QCOMPARE(dialogs_->Messages(), (QStringList{u"Error: Must load a table file first!"_s,
                                                 u"Error: Must load a table file first!"_s}));
     QVERIFY(!w_->InsertForm.isVisible());
@@ -291,7 +291,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     PtrBox()->addItem(u"old pointer"_s);
     w_->InsertForm.List()->addItem(u"old entry"_s);
     Action("Insert1")->trigger();
-    TCGauge* gauge = w_->InsertForm.Gauge();
+    ProgressGauge* gauge = w_->InsertForm.Gauge();
     QCOMPARE(gauge->MaxValue(), -1);
     QCOMPARE(gauge->MinValue(), 0);
     QCOMPARE(gauge->value(), 0);  // 0 percent
@@ -317,10 +317,10 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
 
   void insertCompressionShowsNothingWithATable() {
     state_->tablePath = "chosen.tbl";
-    Main().InsertCOMPRESSIONintoROM1Click();  // no ROM: nothing
+    Main().InsertCompressionIntoRom();  // no ROM: nothing
     OpenDemo();
     const vt::Bytes image = state_->rom.file;
-    Main().InsertCOMPRESSIONintoROM1Click();
+    Main().InsertCompressionIntoRom();
     QVERIFY(dialogs_->shown().empty());
     QVERIFY(!w_->InsertForm.isVisible());
     QVERIFY(state_->rom.file == image);
@@ -334,7 +334,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     // Before any ROM: the work area exists, nothing was decoded yet.
     Main().FSave.fileName = u"left over"_s;
     const fs::path empty = Saved("empty.bin");
-    Main().DumpMemory1Click();
+    Main().DumpMemoryToFile();
     const auto& shown = dialogs_->shown();
     QCOMPARE(shown.size(), size_t{1});
     QCOMPARE(shown[0].kind, ScriptedDialogs::Kind::Save);
@@ -347,30 +347,30 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     // After the ROM open: the font's last block, as long as the decoder made it.
     OpenDemo();
     const fs::path dump = Saved("dump.bin");
-    Main().DumpMemory1Click();
+    Main().DumpMemoryToFile();
     QVERIFY(dialogs_->Messages().isEmpty());
     const vt::Bytes lastGlyph(state_->gFONT.end() - 32, state_->gFONT.end());
     QCOMPARE(vt::ReadFileBytes(dump), lastGlyph);
 
     // Cancelled: nothing written; a file that cannot be made: the message.
     dialogs_->QueueSave(QString());
-    Main().DumpMemory1Click();
+    Main().DumpMemoryToFile();
     dialogs_->QueueSave(Q(dir_->path() / "no such folder" / "dump.bin"));
-    Main().DumpMemory1Click();
+    Main().DumpMemoryToFile();
     QCOMPARE(dialogs_->Messages(), QStringList{u"Error: Could not open file for saving..."_s});
     QVERIFY(!fs::exists(dir_->path() / "no such folder"));
   }
 
   void theKanaDumpOfAnUnmarkedAndAMarkedBlock() {
     // Without a ROM neither command does anything.
-    Main().DumpKanatoafile1Click();
-    Main().ViewKanaDump1Click();
+    Main().DumpKanaToFile();
+    Main().ShowKanaDump();
     QVERIFY(dialogs_->shown().empty());
     QVERIFY(!w_->viewKana.isVisible());
 
     OpenDumpFixture(true);
     const fs::path unmarked = Saved("unmarked.txt");
-    Main().DumpKanatoafile1Click();
+    Main().DumpKanaToFile();
     QCOMPARE(dialogs_->shown()[0].caption, u"Dump Working RAM to file..."_s);
     QCOMPARE(dialogs_->shown()[0].save.initialDir, Q(ws_));
     QCOMPARE(dialogs_->Messages(), QStringList{u"Text Data dumped to the file!"_s});
@@ -378,12 +378,12 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
 
     SelectBlock(1);
     const fs::path marked = Saved("marked.txt");
-    Main().DumpKanatoafile1Click();
+    Main().DumpKanaToFile();
     QCOMPARE(vt::ReadFileText(marked), dumps::kMarkedDump);
     QCOMPARE(dialogs_->Messages().size(), 2);
 
     dialogs_->QueueSave(Q(dir_->path() / "no such folder" / "k.txt"));
-    Main().DumpKanatoafile1Click();
+    Main().DumpKanaToFile();
     QCOMPARE(dialogs_->Messages().last(), u"Error: Could not open file for saving..."_s);
     // The kana window's memo is as it was: empty, and shown.
     QPlainTextEdit* kanaEdit = Memo(&w_->KanaForm, "kanaEdit");
@@ -393,7 +393,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
 
   void theKanaViewer() {
     OpenDumpFixture(true);
-    Main().ViewKanaDump1Click();
+    Main().ShowKanaDump();
     QVERIFY(w_->viewKana.isVisible());
     QVERIFY(dialogs_->shown().empty());
     QPlainTextEdit* memo = Memo(&w_->viewKana, "kanaMemo");
@@ -411,7 +411,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     // A second run replaces the listing; the user's edits go.
     memo->setPlainText(u"edited"_s);
     SelectBlock(1);
-    Main().ViewKanaDump1Click();
+    Main().ShowKanaDump();
     QVERIFY(memo->toPlainText().startsWith(
         u".STRING 0\nBlock is in english already.\n.ENDS\n\n\n.STRING 1\n"_s));
     QVERIFY(dialogs_->shown().empty());
@@ -421,11 +421,11 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     OpenDumpFixture(false);
     QCOMPARE(state_->currentStringCount, uint16_t{0});
     const fs::path file = Saved("none.txt");
-    Main().DumpKanatoafile1Click();
+    Main().DumpKanaToFile();
     QVERIFY(fs::exists(file));
     QCOMPARE(fs::file_size(file), uintmax_t{0});
     QCOMPARE(dialogs_->Messages(), QStringList{u"Text Data dumped to the file!"_s});
-    Main().ViewKanaDump1Click();
+    Main().ShowKanaDump();
     QVERIFY(w_->viewKana.isVisible());
     QVERIFY(Memo(&w_->viewKana, "kanaMemo")->toPlainText().isEmpty());
   }
@@ -450,18 +450,18 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     // The viewer says so once.
     OpenDumpFixture(true);
     w_->viewKana.SetDrawable(ascii);
-    Main().ViewKanaDump1Click();
+    Main().ShowKanaDump();
     QVERIFY(Memo(&w_->viewKana, "kanaMemo")->toPlainText().contains(u"{82A0}AB"_s));
     QCOMPARE(dialogs_->Messages().size(), 1);
     QVERIFY(dialogs_->Messages()[0].contains(u"fonts-ipafont-gothic"_s));
-    Main().ViewKanaDump1Click();
+    Main().ShowKanaDump();
     QCOMPARE(dialogs_->Messages().size(), 1);
   }
 
   void theKanaDumpCommandWritesWhatTheMenuWrites() {
     OpenDemo();
     const fs::path menu = Saved("menu.txt");
-    Main().DumpKanatoafile1Click();
+    Main().DumpKanaToFile();
     const fs::path cli = dir_->path() / "cli.txt";
     const vt::CmdRun run =
         vt::RunProgram(VARNEL2_EXE,
@@ -477,7 +477,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
 
   void theHexWindowFollowsSelections() {
     OpenDemo();
-    THexForm& hex = w_->HexForm;
+    HexDataWindow& hex = w_->HexForm;
     Action("ViewHexData1")->trigger();
     QVERIFY(hex.isVisible());
     const HexView& v = hex.View();
@@ -510,7 +510,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
 
   void theHexCursorAtThePageEdges() {
     OpenDemo();
-    THexForm& hex = w_->HexForm;
+    HexDataWindow& hex = w_->HexForm;
     Action("ViewHexData1")->trigger();
     QApplication::setActiveWindow(&hex);
     const HexView& v = hex.View();

@@ -197,11 +197,11 @@ struct Parser {
     } else if (StartsNoCase(line, ".TransText")) {
       if (EqualsNoCase(ArgumentWord(line), "SHOW")) {
         marks.DTT = false;
-        marks.DTT = !marks.DTT;  // DTTClick toggles it
+        marks.DTT = !marks.DTT;  // TranslatedTextChosen toggles it
         ++result.transTextShows;
       }
     } else if (StartsNoCase(line, ".CONTROLCODES")) {
-      // Set to the opposite, then inverted by HideCodesClick.
+      // Set to the opposite, then inverted by HideCodesChosen.
       marks.HideCodes = EqualsNoCase(ArgumentWord(line), "HIDE");
     } else if (StartsNoCase(line, ".VWF")) {
       marks.UseVWFRoutine1 = EqualsNoCase(ArgumentWord(line), "ON");

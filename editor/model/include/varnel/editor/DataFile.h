@@ -48,7 +48,7 @@ struct DataFileParse {
   FontFormat fontFormat;
   ViewMarks marks;  // the check marks after the file's directives
   WindowRequests windows;
-  // ".TransText SHOW" lines. Each clears DTT and runs DTTClick, which sets it again
+  // ".TransText SHOW" lines. Each clears DTT and runs TranslatedTextChosen, which sets it again
   // and shows the selected string; `marks.DTT` holds the mark after them.
   uint32_t transTextShows = 0;
   uint32_t droppedBlocks = 0;  // .BLOCK lines beyond kMaxBlocks
@@ -77,7 +77,7 @@ struct DataFileLoad : common::Outcome {
 // The data-file command after its dialog: reads the file into the state
 // (blocks, block list entries, tables, fontFormat, marks, dataFileLoaded). A file
 // that cannot be opened changes nothing. The window then applies parse.windows,
-// runs DTTClick for parse.transTextShows and selects the first block.
+// runs TranslatedTextChosen for parse.transTextShows and selects the first block.
 DataFileLoad LoadTextBlockDataFile(EditorState& state, const std::filesystem::path& path,
                                    const DataFileOptions& options = {});
 

@@ -1,4 +1,4 @@
-#include "editor/Hexdata.h"
+#include "editor/window/HexDataWindow.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -89,8 +89,8 @@ class GlyphBox final : public QWidget {
 
 }  // namespace
 
-THexForm::THexForm(const EditorState& state, QWidget* parent)
-    : ToolForm(parent, OuterSize(), Qt::WindowMinimizeButtonHint),
+HexDataWindow::HexDataWindow(const EditorState& state, QWidget* parent)
+    : ToolWindow(parent, OuterSize(), Qt::WindowMinimizeButtonHint),
       state_(state),
       bitmap_(kGlyphPictureWidth, kGlyphPictureHeight, QImage::Format_RGB16) {
   setObjectName(QStringLiteral("HexForm"));
@@ -109,14 +109,14 @@ THexForm::THexForm(const EditorState& state, QWidget* parent)
   move(340, 466);
 }
 
-void THexForm::ShowSelection() {
+void HexDataWindow::ShowSelection() {
   FillHexView(view_, state_);
   ++fills_;
   RefreshGlyph();
   update();
 }
 
-void THexForm::RefreshGlyph() {
+void HexDataWindow::RefreshGlyph() {
   if (bitmap_.isNull()) return;
   std::array<Pixel, kGlyphPictureWidth * kGlyphPictureHeight> pixels{};
   DrawGlyphPicture(state_.gFONT, HexCursorGlyph(view_), pixels);
@@ -127,15 +127,15 @@ void THexForm::RefreshGlyph() {
   chPic->update();
 }
 
-void THexForm::resizeEvent(QResizeEvent* event) {
-  ToolForm::resizeEvent(event);
+void HexDataWindow::resizeEvent(QResizeEvent* event) {
+  ToolWindow::resizeEvent(event);
   const int line = QFontMetrics(font()).lineSpacing();
   const int rows = std::clamp((height() - 2 * kMargin) / std::max(line, 1), 1, 255);
   SetHexGrid(view_, kHexColumns, static_cast<uint8_t>(rows));
   RefreshGlyph();
 }
 
-void THexForm::keyPressEvent(QKeyEvent* event) {
+void HexDataWindow::keyPressEvent(QKeyEvent* event) {
   std::optional<HexKey> key;
   switch (event->key()) {
     case Qt::Key_Left:
@@ -151,7 +151,7 @@ void THexForm::keyPressEvent(QKeyEvent* event) {
       key = HexKey::Down;
       break;
     default:
-      ToolForm::keyPressEvent(event);
+      ToolWindow::keyPressEvent(event);
       return;
   }
   event->accept();
@@ -160,8 +160,8 @@ void THexForm::keyPressEvent(QKeyEvent* event) {
   update();
 }
 
-void THexForm::paintEvent(QPaintEvent* event) {
-  ToolForm::paintEvent(event);
+void HexDataWindow::paintEvent(QPaintEvent* event) {
+  ToolWindow::paintEvent(event);
   if (!view_.filled) return;
   QPainter p(this);
   p.setFont(font());

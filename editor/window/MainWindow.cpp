@@ -1,4 +1,4 @@
-#include "editor/Vq2_main.h"
+#include "editor/window/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,13 +16,13 @@
 #include <algorithm>
 #include <new>
 
-#include "editor/Hexdata.h"
-#include "editor/Insertlist.h"
-#include "editor/Kanastring.h"
-#include "editor/Kanaview.h"
-#include "editor/Listblock.h"
-#include "editor/Textedit.h"
-#include "editor/VideoBox.h"
+#include "editor/window/HexDataWindow.h"
+#include "editor/window/InsertProgressWindow.h"
+#include "editor/window/KanaDumpWindow.h"
+#include "editor/window/KanaTextWindow.h"
+#include "editor/window/ListDataWindow.h"
+#include "editor/window/ScriptEditorWindow.h"
+#include "editor/window/VideoBox.h"
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/Navigation.h"
@@ -63,7 +63,7 @@ QKeySequence Ctrl(Qt::Key key) {
 
 }  // namespace
 
-TmyForm::TmyForm(EditorState& state, ui::Dialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(EditorState& state, ui::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), state_(state), dialogs_(dialogs) {
   setObjectName(QStringLiteral("myForm"));
   setWindowTitle(FromAscii(messages::kMainCaption));
@@ -113,28 +113,28 @@ TmyForm::TmyForm(EditorState& state, ui::Dialogs& dialogs, QWidget* parent)
   FormCreate();
 }
 
-TmyForm::~TmyForm() = default;
+MainWindow::~MainWindow() = default;
 
-void TmyForm::SetSatellites(const Satellites& satellites) {
+void MainWindow::SetSatellites(const Satellites& satellites) {
   s_ = satellites;
 }
 
 template <typename Work>
-void TmyForm::Guarded(Work&& work) {
+void MainWindow::Guarded(Work&& work) {
   ui::Guarded(this, dialogs_, std::forward<Work>(work));
 }
 
-QAction* TmyForm::Action(const char* name) const {
+QAction* MainWindow::Action(const char* name) const {
   return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
-void TmyForm::CreateMenu() {
+void MainWindow::CreateMenu() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu1"));
   bar->setFont(QApplication::font(bar));  // the system's menu font
   // The menu serves the whole program: its keys work in every window.
   ui::MenuBuilder b(this, Qt::ApplicationShortcut);
-  auto on = [this](void (TmyForm::*handler)()) {
+  auto on = [this](void (MainWindow::*handler)()) {
     return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
   };
   auto caption = [](std::string_view text) { return FromAscii(text); };
@@ -143,59 +143,59 @@ void TmyForm::CreateMenu() {
   QMenu* file = b.AddMenu(bar, "File1", caption(menu::File1));
   b.AddAll(file, {
                      {"OpenBinaryTextData1", caption(menu::OpenBinaryTextData1), Ctrl(Qt::Key_O),
-                      on(&TmyForm::OpenBinaryTextData1Click)},
+                      on(&MainWindow::AskForRomAndOpen)},
                      {"LoadDataFile", caption(menu::LoadDataFile), Ctrl(Qt::Key_F),
-                      on(&TmyForm::LoadDataFileClick)},
+                      on(&MainWindow::AskForDataFileAndLoad)},
                      {"N2", separator},
                      {"SaveTextFile1", caption(menu::SaveTextFile1), Ctrl(Qt::Key_S),
-                      on(&TmyForm::SaveTextFile1Click)},
+                      on(&MainWindow::SaveTextFileAndReport)},
                      {"SaveRomFile1", caption(menu::SaveRomFile1), Ctrl(Qt::Key_A),
-                      on(&TmyForm::SaveRomFile1Click)},
+                      on(&MainWindow::SaveRomFileAndReport)},
                      {"N1", separator},
                      {"Exit1", caption(menu::Exit1), QKeySequence(Qt::ALT | Qt::Key_X),
-                      on(&TmyForm::Exit1Click)},
+                      on(&MainWindow::CloseEditor)},
                  });
 
   // Insert COMPRESSION into ROM is disabled in the program's design; its
   // handler still works when called.
   QMenu* edit = b.AddMenu(bar, "Edit1", caption(menu::Edit1));
-  b.AddAll(edit,
-           {
-               {"Insert1", caption(menu::Insert1), Ctrl(Qt::Key_I), on(&TmyForm::Insert1Click)},
-               // Ours, beside the described command; no key of its own, since an
-               // accidental press would rewrite the block in the image.
-               {"InsertTranslation1",
-                caption(menu::InsertTranslation1),
-                {},
-                on(&TmyForm::InsertTranslation1Click)},
-               {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P),
-                on(&TmyForm::PATCHRomFile1Click)},
-               // The first of the two Ctrl+T items in menu order owns the key.
-               {"LoadTableFile1", caption(menu::LoadTableFile1), Ctrl(Qt::Key_T),
-                on(&TmyForm::LoadTableFile1Click)},
-               {"N3", separator},
-               {"InsertCOMPRESSIONintoROM1", caption(menu::InsertCOMPRESSIONintoROM1),
-                Ctrl(Qt::Key_C), on(&TmyForm::InsertCOMPRESSIONintoROM1Click), ui::kDisabled},
-           });
+  b.AddAll(edit, {
+                     {"Insert1", caption(menu::Insert1), Ctrl(Qt::Key_I),
+                      on(&MainWindow::InsertTextIntoRom)},
+                     // Ours, beside the described command; no key of its own, since an
+                     // accidental press would rewrite the block in the image.
+                     {"InsertTranslation1",
+                      caption(menu::InsertTranslation1),
+                      {},
+                      on(&MainWindow::InsertBlockTranslation)},
+                     {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P),
+                      on(&MainWindow::ApplyPatchFiles)},
+                     // The first of the two Ctrl+T items in menu order owns the key.
+                     {"LoadTableFile1", caption(menu::LoadTableFile1), Ctrl(Qt::Key_T),
+                      on(&MainWindow::AskForTableAndLoad)},
+                     {"N3", separator},
+                     {"InsertCOMPRESSIONintoROM1", caption(menu::InsertCOMPRESSIONintoROM1),
+                      Ctrl(Qt::Key_C), on(&MainWindow::InsertCompressionIntoRom), ui::kDisabled},
+                 });
 
   QMenu* view = b.AddMenu(bar, "View1", caption(menu::View1));
   b.AddAll(view, {
                      {"DisplayTextEditor1", caption(menu::DisplayTextEditor1), Ctrl(Qt::Key_T),
-                      on(&TmyForm::DisplayTextEditor1Click), ui::kShortcutShownOnly},
-                     {"DTT", caption(menu::DTT), Ctrl(Qt::Key_D), on(&TmyForm::DTTClick),
-                      ui::kCheckable | ui::kHidden},
+                      on(&MainWindow::ShowTextEditor), ui::kShortcutShownOnly},
+                     {"DTT", caption(menu::DTT), Ctrl(Qt::Key_D),
+                      on(&MainWindow::TranslatedTextChosen), ui::kCheckable | ui::kHidden},
                      {"ViewHexData1", caption(menu::ViewHexData1), Ctrl(Qt::Key_X),
-                      on(&TmyForm::ViewHexData1Click)},
+                      on(&MainWindow::ShowHexData)},
                      {"DisplayKanaTextDump1", caption(menu::DisplayKanaTextDump1), Ctrl(Qt::Key_K),
-                      on(&TmyForm::DisplayKanaTextDump1Click)},
+                      on(&MainWindow::ShowKanaText)},
                      {"DecompresstoFiles1", caption(menu::DecompresstoFiles1), Ctrl(Qt::Key_B),
-                      on(&TmyForm::DecompresstoFiles1Click), ui::kHidden},
+                      on(&MainWindow::ShowListData), ui::kHidden},
                      {"N4", separator},
                      {"HideCodes", caption(menu::HideCodes), Ctrl(Qt::Key_H),
-                      on(&TmyForm::HideCodesClick), ui::kCheckable},
+                      on(&MainWindow::HideCodesChosen), ui::kCheckable},
                      {"N5", separator},
                      {"UseVWFRoutine1", caption(menu::UseVWFRoutine1), Ctrl(Qt::Key_U),
-                      on(&TmyForm::UseVWFRoutine1Click), ui::kCheckable},
+                      on(&MainWindow::VariableWidthChosen), ui::kCheckable},
                  });
 
   QMenu* program = b.AddMenu(bar, "Program1", caption(menu::Program1));
@@ -203,14 +203,14 @@ void TmyForm::CreateMenu() {
   // handlers still work when called.
   b.AddAll(program, {
                         {"DumpMemory1", caption(menu::DumpMemory1), Ctrl(Qt::Key_M),
-                         on(&TmyForm::DumpMemory1Click), ui::kDisabled},
+                         on(&MainWindow::DumpMemoryToFile), ui::kDisabled},
                         {"DumpKanatoafile1", caption(menu::DumpKanatoafile1), Ctrl(Qt::Key_N),
-                         on(&TmyForm::DumpKanatoafile1Click), ui::kDisabled},
+                         on(&MainWindow::DumpKanaToFile), ui::kDisabled},
                         {"ViewKanaDump1", caption(menu::ViewKanaDump1), Ctrl(Qt::Key_V),
-                         on(&TmyForm::ViewKanaDump1Click), ui::kDisabled},
+                         on(&MainWindow::ShowKanaDump), ui::kDisabled},
                     });
   QMenu* colour = b.AddSubmenu(program, "TextboxColor1", caption(menu::TextboxColor1));
-  const auto red = on(&TmyForm::Red1Click);
+  const auto red = on(&MainWindow::BoxColourChosen);
   b.AddAll(colour, {
                        {"Blue1", caption(menu::Blue1), {}, red, ui::kChecked, 1},
                        {"Green1", caption(menu::Green1), {}, red, 0, 1},
@@ -219,21 +219,24 @@ void TmyForm::CreateMenu() {
                        {"Gradient1", caption(menu::Gradient1), {}, red, ui::kChecked, 2},
                        {"Solid1", caption(menu::Solid1), {}, red, 0, 2},
                    });
-  b.AddAll(program,
-           {
-               {"N6", separator},
-               {"TEOnTop", caption(menu::TEOnTop), {}, on(&TmyForm::TEOnTopClick), ui::kCheckable},
-           });
+  b.AddAll(program, {
+                        {"N6", separator},
+                        {"TEOnTop",
+                         caption(menu::TEOnTop),
+                         {},
+                         on(&MainWindow::KeepEditorsOnTopChosen),
+                         ui::kCheckable},
+                    });
 
   QMenu* windows = b.AddMenu(bar, "Window1", caption(menu::Window1));
   b.AddAll(windows, {
                         {"DefaultWindowSize1", caption(menu::DefaultWindowSize1), Ctrl(Qt::Key_W),
-                         on(&TmyForm::DefaultWindowSize1Click)},
-                        {"Zoominx21", caption(menu::Zoominx21), {}, on(&TmyForm::Zoominx21Click)},
+                         on(&MainWindow::RestoreDefaultWindowSize)},
+                        {"Zoominx21", caption(menu::Zoominx21), {}, on(&MainWindow::ZoomInTwice)},
                     });
 }
 
-void TmyForm::FormCreate() {
+void MainWindow::FormCreate() {
   // The paint box's run-time size: the client area without the status bar.
   // The picture first, then the frame buffer the renderer draws beside it.
   bool created = false;
@@ -263,33 +266,33 @@ void TmyForm::FormCreate() {
   state_.mainWindowReady = true;
 }
 
-QSize TmyForm::ClientSize() const {
+QSize MainWindow::ClientSize() const {
   return QSize(width(), centralWidget()->height() + StatusBar1->height());
 }
 
-void TmyForm::SetClientSize(const QSize& size) {
+void MainWindow::SetClientSize(const QSize& size) {
   const int menu = menuBar()->heightForWidth(size.width());
   resize(size.width(), size.height() + (menu > 0 ? menu : menuBar()->sizeHint().height()));
   if (layout()) layout()->activate();
 }
 
-void TmyForm::ShowMessage(std::string_view text) {
+void MainWindow::ShowMessage(std::string_view text) {
   dialogs_.Message(this, FromAscii(text));
 }
 
-void TmyForm::SetStatus(int panel, const QString& text) {
+void MainWindow::SetStatus(int panel, const QString& text) {
   QLabel* label = panel == 0 ? panel0_ : panel1_;
   if (label->text() != text) label->setText(text);
 }
 
-void TmyForm::FatalClose() {
+void MainWindow::FatalClose() {
   // The normal close path, questions included.
   close();
 }
 
 // --- File --------------------------------------------------------------------
 
-void TmyForm::OpenBinaryTextData1Click() {
+void MainWindow::AskForRomAndOpen() {
   Open1.title = FromAscii(messages::kOpenRomTitle);
   Open1.filter = FromAscii(messages::kOpenRomFilter);
   Open1.initialDir = ui::ToQString(state_.startDir);
@@ -298,7 +301,7 @@ void TmyForm::OpenBinaryTextData1Click() {
   OpenRomFile(ui::ToPath(file), std::nullopt);
 }
 
-void TmyForm::OpenFromCommandLine(const QString& rom, const QString& dataFile) {
+void MainWindow::OpenFromCommandLine(const QString& rom, const QString& dataFile) {
   Guarded([&] {
     std::optional<std::filesystem::path> data;
     if (!dataFile.isEmpty()) data = ui::ToPath(dataFile);
@@ -306,8 +309,8 @@ void TmyForm::OpenFromCommandLine(const QString& rom, const QString& dataFile) {
   });
 }
 
-void TmyForm::OpenRomFile(const std::filesystem::path& rom,
-                          const std::optional<std::filesystem::path>& dataFile) {
+void MainWindow::OpenRomFile(const std::filesystem::path& rom,
+                             const std::optional<std::filesystem::path>& dataFile) {
   const RomOpenResult opened = OpenRom(state_, rom);
   if (ui::ShowOutcome(this, dialogs_, opened)) {
     FatalClose();
@@ -317,7 +320,7 @@ void TmyForm::OpenRomFile(const std::filesystem::path& rom,
   if (dataFile) {
     LoadDataFile(*dataFile);
   } else {
-    LoadDataFileClick();
+    AskForDataFileAndLoad();
   }
   if (closing_ || !state_.mainWindowReady) return;
   // A cancelled data file keeps the blocks of the one before: the first of
@@ -325,11 +328,11 @@ void TmyForm::OpenRomFile(const std::filesystem::path& rom,
   if (s_.cmForm->BlockCount() == 0) return;
   s_.cmForm->SelectBlock(0);
   if (s_.cmForm->isVisible()) s_.cmForm->FocusBlocks();
-  bListClick();
+  ShowSelectedBlock();
   state_.dataFileLoaded = true;
 }
 
-void TmyForm::LoadDataFileClick() {
+void MainWindow::AskForDataFileAndLoad() {
   Open1.title = FromAscii(messages::kDataFileTitle);
   Open1.filter = FromAscii(messages::kDataFileFilter);
   Open1.fileName.clear();
@@ -338,7 +341,7 @@ void TmyForm::LoadDataFileClick() {
   LoadDataFile(ui::ToPath(file));
 }
 
-void TmyForm::LoadDataFile(const std::filesystem::path& path) {
+void MainWindow::LoadDataFile(const std::filesystem::path& path) {
   const DataFileLoad load = LoadTextBlockDataFile(state_, path);
   if (ui::ShowOutcome(this, dialogs_, load)) {
     FatalClose();
@@ -362,35 +365,35 @@ void TmyForm::LoadDataFile(const std::filesystem::path& path) {
 
   setWindowTitle(FromAscii(load.caption));
   s_.cmForm->SelectBlock(0);
-  bListClick();
+  ShowSelectedBlock();
 }
 
-void TmyForm::SaveTextFile1Click() {
+void MainWindow::SaveTextFileAndReport() {
   SaveText();
 }
 
-bool TmyForm::SaveText() {
+bool MainWindow::SaveText() {
   const SaveTextResult saved = SaveTextFile(state_, s_.TxtForm->Text());
   ShowMessage(saved.message);
   if (saved.saved()) s_.TxtForm->SetModified(false);
   return saved.saved();
 }
 
-void TmyForm::SaveRomFile1Click() {
+void MainWindow::SaveRomFileAndReport() {
   SaveRom();
 }
 
-bool TmyForm::SaveRom() {
+bool MainWindow::SaveRom() {
   const RomSaveResult saved = editor::SaveRom(state_);
   if (!saved.message.empty()) ShowMessage(saved.message);
   return saved.status != RomSaveStatus::Failed;
 }
 
-void TmyForm::Exit1Click() {
+void MainWindow::CloseEditor() {
   close();
 }
 
-void TmyForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (closing_ || !s_.TxtForm) {
     event->accept();
     return;
@@ -420,7 +423,7 @@ void TmyForm::closeEvent(QCloseEvent* event) {
 
 // --- Selection ---------------------------------------------------------------
 
-void TmyForm::bListClick() {
+void MainWindow::ShowSelectedBlock() {
   const int row = s_.cmForm->SelectedBlock();
   if (row < 0) return;
   const BlockSelection block =
@@ -439,13 +442,13 @@ void TmyForm::bListClick() {
     s_.TxtForm->SetText(*script.text);
   }
   s_.cmForm->SelectString(0);
-  pListClick(SelectionTrigger::Programmatic);
+  ShowSelectedString(SelectionTrigger::Programmatic);
   if (s_.cmForm->isVisible()) s_.cmForm->FocusBlocks();
   s_.TxtForm->SetModified(false);
   emit BlockShown();
 }
 
-void TmyForm::pListClick(SelectionTrigger trigger) {
+void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
   const int row = s_.cmForm->SelectedString();
   if (row < 0) return;
   StringSelectionRequest request;
@@ -474,48 +477,48 @@ void TmyForm::pListClick(SelectionTrigger trigger) {
 
 // --- View --------------------------------------------------------------------
 
-void TmyForm::DisplayTextEditor1Click() {
+void MainWindow::ShowTextEditor() {
   s_.TxtForm->show();
   s_.TxtForm->raise();
 }
 
-void TmyForm::DTTClick() {
+void MainWindow::TranslatedTextChosen() {
   state_.marks.DTT = Action("DTT")->isChecked();
-  pListClick(SelectionTrigger::ListClick);
+  ShowSelectedString(SelectionTrigger::ListClick);
 }
 
-void TmyForm::ShowTranslatedText() {
+void MainWindow::ShowTranslatedText() {
   state_.marks.DTT = true;
-  pListClick(SelectionTrigger::ListClick);
+  ShowSelectedString(SelectionTrigger::ListClick);
   Action("DTT")->setChecked(state_.marks.DTT);
 }
 
-void TmyForm::ViewHexData1Click() {
+void MainWindow::ShowHexData() {
   s_.HexForm->show();
   s_.HexForm->raise();
 }
 
-void TmyForm::DisplayKanaTextDump1Click() {
+void MainWindow::ShowKanaText() {
   s_.KanaForm->show();
   s_.KanaForm->raise();
 }
 
-void TmyForm::DecompresstoFiles1Click() {
+void MainWindow::ShowListData() {
   s_.cmForm->show();
   s_.cmForm->raise();
 }
 
-void TmyForm::HideCodesClick() {
+void MainWindow::HideCodesChosen() {
   state_.marks.HideCodes = Action("HideCodes")->isChecked();
   RedrawPreview(state_);
 }
 
-void TmyForm::UseVWFRoutine1Click() {
+void MainWindow::VariableWidthChosen() {
   state_.marks.UseVWFRoutine1 = Action("UseVWFRoutine1")->isChecked();
   RedrawPreview(state_);
 }
 
-void TmyForm::MirrorMarks() {
+void MainWindow::MirrorMarks() {
   const ViewMarks& m = state_.marks;
   const std::pair<const char*, bool> marks[] = {
       {"Blue1", m.Blue1},
@@ -535,7 +538,7 @@ void TmyForm::MirrorMarks() {
 
 // --- Program -----------------------------------------------------------------
 
-void TmyForm::Red1Click() {
+void MainWindow::BoxColourChosen() {
   ViewMarks& m = state_.marks;
   m.Blue1 = Action("Blue1")->isChecked();
   m.Green1 = Action("Green1")->isChecked();
@@ -545,7 +548,7 @@ void TmyForm::Red1Click() {
   RedrawPreview(state_);
 }
 
-void TmyForm::TEOnTopClick() {
+void MainWindow::KeepEditorsOnTopChosen() {
   const bool onTop = Action("TEOnTop")->isChecked();
   for (QWidget* form : {static_cast<QWidget*>(s_.TxtForm), static_cast<QWidget*>(s_.KanaForm)}) {
     const bool shown = form->isVisible();
@@ -559,14 +562,14 @@ void TmyForm::TEOnTopClick() {
 
 // --- Window ------------------------------------------------------------------
 
-void TmyForm::DefaultWindowSize1Click() {
+void MainWindow::RestoreDefaultWindowSize() {
   if (isMaximized()) showNormal();
   SetClientSize(QSize(width(), state_.defaultClientHeight));
   SetClientSize(QSize(state_.defaultClientWidth, state_.defaultClientHeight));
   FormResize(true);
 }
 
-void TmyForm::Zoominx21Click() {
+void MainWindow::ZoomInTwice() {
   if (isMaximized()) showNormal();
   const editor::ClientSize zoomed = ZoomedClientSize(state_);
   SetClientSize(QSize(width(), zoomed.height));
@@ -574,12 +577,12 @@ void TmyForm::Zoominx21Click() {
   FormResize(false);
 }
 
-void TmyForm::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   FormResize(true);
 }
 
-void TmyForm::FormResize(bool withSender) {
+void MainWindow::FormResize(bool withSender) {
   if (!state_.mainWindowReady || !s_.TxtForm) return;
   if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   const SatellitePlaces places =
@@ -592,7 +595,7 @@ void TmyForm::FormResize(bool withSender) {
 
 // --- Keys --------------------------------------------------------------------
 
-void TmyForm::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
   if (FormKeyDown(event)) {
     event->accept();
     return;
@@ -600,7 +603,7 @@ void TmyForm::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-bool TmyForm::FormKeyDown(QKeyEvent* event) {
+bool MainWindow::FormKeyDown(QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers();
   const ScrollKey key = event->key() == Qt::Key_Up     ? ScrollKey::Up
                         : event->key() == Qt::Key_Down ? ScrollKey::Down
@@ -612,7 +615,7 @@ bool TmyForm::FormKeyDown(QKeyEvent* event) {
   return false;
 }
 
-void TmyForm::RedrawAndShowLines() {
+void MainWindow::RedrawAndShowLines() {
   RedrawPreview(state_);
   SetStatus(1, FromAscii(LineStatusText(state_)));
 }

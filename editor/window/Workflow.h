@@ -43,13 +43,13 @@ class Workflow final : public QObject {
   QImage PreviewPicture(int scale) const;
 
   // Menu commands.
-  void CheckScript1Click();
-  void CreateIPSPatch1Click();
-  void ExportPreview1Click();
-  void CopyPreview1Click();
-  void ReopenLastSession1Click();
+  void ShowScriptCheck();
+  void CreateIpsPatch();
+  void ExportPreview();
+  void CopyPreview();
+  void ReopenLastSession();
   void OpenRecent(int index);
-  void ClearRecentFiles1Click();
+  void ClearRecentFiles();
 
  private:
   void AddMenuItems();

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "editor/Insertlist.h"
-#include "editor/Kanaview.h"
-#include "editor/Listblock.h"
-#include "editor/Vq2_main.h"
+#include "editor/window/InsertProgressWindow.h"
+#include "editor/window/KanaDumpWindow.h"
+#include "editor/window/ListDataWindow.h"
+#include "editor/window/MainWindow.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/IpsPatch.h"
 #include "varnel/editor/Kana.h"
@@ -43,11 +43,11 @@ class MultiSelectWhileAlive {
 
 // --- Edit --------------------------------------------------------------------
 
-void TmyForm::PATCHRomFile1Click() {
+void MainWindow::ApplyPatchFiles() {
   if (!state_.rom.loaded() || !state_.workRam) return;
   if (state_.rom.romModified && dialogs_.Question(this, FromAscii(messages::kIpsSaveQuestion),
                                                   FromAscii(messages::kIpsCaption))) {
-    SaveRomFile1Click();
+    SaveRomFileAndReport();
   }
   Open1.title = FromAscii(messages::kIpsDialogTitle);
   Open1.initialDir = ui::ToQString(state_.startDir);
@@ -65,7 +65,7 @@ void TmyForm::PATCHRomFile1Click() {
   if (ui::ShowOutcome(this, dialogs_, run)) FatalClose();
 }
 
-void TmyForm::LoadTableFile1Click() {
+void MainWindow::AskForTableAndLoad() {
   // The file name field and the options stay as the last use left them.
   Open1.title = FromAscii(messages::kTableDialogTitle);
   Open1.filter = FromAscii(messages::kTableDialogFilter);
@@ -78,13 +78,13 @@ void TmyForm::LoadTableFile1Click() {
   if (ui::ShowOutcome(this, dialogs_, loaded)) FatalClose();
 }
 
-void TmyForm::Insert1Click() {
+void MainWindow::InsertTextIntoRom() {
   if (!state_.rom.loaded() || !state_.workRam) return;
   if (state_.tablePath.empty()) {
     ShowMessage(messages::kMustLoadTable);
     return;
   }
-  TInsertForm* form = s_.InsertForm;
+  InsertProgressWindow* form = s_.InsertForm;
   form->List()->clear();
   form->show();
   form->raise();
@@ -95,14 +95,14 @@ void TmyForm::Insert1Click() {
   form->setWindowTitle(FromAscii(messages::kInsertCaption));
 }
 
-void TmyForm::InsertCOMPRESSIONintoROM1Click() {
+void MainWindow::InsertCompressionIntoRom() {
   if (!state_.rom.loaded() || !state_.workRam) return;
   if (state_.tablePath.empty()) ShowMessage(messages::kMustLoadTable);
 }
 
 // --- Program -----------------------------------------------------------------
 
-void TmyForm::DumpMemory1Click() {
+void MainWindow::DumpMemoryToFile() {
   // No ROM needed: the work area exists from start-up.
   FSave.initialDir = ui::ToQString(state_.startDir);
   FSave.title = FromAscii(messages::kMemoryDumpDialogTitle);
@@ -113,7 +113,7 @@ void TmyForm::DumpMemory1Click() {
   if (ui::ShowOutcome(this, dialogs_, written)) FatalClose();
 }
 
-void TmyForm::DumpKanatoafile1Click() {
+void MainWindow::DumpKanaToFile() {
   if (!state_.rom.loaded()) return;
   FSave.initialDir = ui::ToQString(state_.startDir);
   FSave.title = FromAscii(messages::kKanaDumpDialogTitle);
@@ -124,7 +124,7 @@ void TmyForm::DumpKanatoafile1Click() {
   if (ui::ShowOutcome(this, dialogs_, written)) FatalClose();
 }
 
-void TmyForm::ViewKanaDump1Click() {
+void MainWindow::ShowKanaDump() {
   const std::optional<std::vector<std::string>> items = KanaViewOfSelection(state_);
   if (!items) return;
   const bool codesShown = s_.viewKana->ShowListing(*items);

@@ -11,11 +11,11 @@ namespace varnel::editor::window {
 // window, with the outer size of its design. The window manager tells the
 // frame's size only once the window is up, so the size is set again then
 // (without one, as offscreen, there is no frame).
-class ToolForm : public QWidget {
+class ToolWindow : public QWidget {
   Q_OBJECT
 
  public:
-  ToolForm(QWidget* parent, const QSize& outerSize, Qt::WindowFlags extraFlags = {});
+  ToolWindow(QWidget* parent, const QSize& outerSize, Qt::WindowFlags extraFlags = {});
 
  protected:
   void showEvent(QShowEvent* event) override;

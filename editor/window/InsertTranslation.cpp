@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "editor/Insertlist.h"
-#include "editor/Textedit.h"
-#include "editor/Vq2_main.h"
+#include "editor/window/InsertProgressWindow.h"
+#include "editor/window/MainWindow.h"
+#include "editor/window/ScriptEditorWindow.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/Selection.h"
@@ -58,7 +58,7 @@ std::string CharacterPlace(std::u16string_view text, size_t at) {
 
 }  // namespace
 
-void TmyForm::InsertTranslation1Click() {
+void MainWindow::InsertBlockTranslation() {
   // The preconditions of the described insert command, in its order.
   if (!state_.rom.loaded() || !state_.workRam) return;
   if (state_.tablePath.empty()) {
@@ -86,7 +86,7 @@ void TmyForm::InsertTranslation1Click() {
   }
 
   // The window's controls by their design names (the window owns their layout).
-  TInsertForm* form = s_.InsertForm;
+  InsertProgressWindow* form = s_.InsertForm;
   auto* list = form->findChild<QListWidget*>(QStringLiteral("ListBox1"));
   auto* gauge = form->findChild<QProgressBar*>(QStringLiteral("CGauge1"));
   const uint32_t block = state_.currentBlock;

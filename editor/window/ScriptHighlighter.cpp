@@ -1,4 +1,4 @@
-#include "editor/ScriptHighlighter.h"
+#include "editor/window/ScriptHighlighter.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

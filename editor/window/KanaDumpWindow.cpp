@@ -1,4 +1,4 @@
-#include "editor/Kanaview.h"
+#include "editor/window/KanaDumpWindow.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -8,7 +8,7 @@
 
 namespace varnel::editor::window {
 
-TviewKana::TviewKana(QWidget* parent) : ToolForm(parent, QSize(402, 337)) {
+KanaDumpWindow::KanaDumpWindow(QWidget* parent) : ToolWindow(parent, QSize(402, 337)) {
   setObjectName(QStringLiteral("viewKana"));
   setWindowTitle(ui::FromAscii(messages::kKanaViewCaption));
   kanaMemo = new QPlainTextEdit(this);
@@ -24,7 +24,7 @@ TviewKana::TviewKana(QWidget* parent) : ToolForm(parent, QSize(402, 337)) {
   drawable_ = DrawableIn(kanaMemo->font());
 }
 
-bool TviewKana::ShowListing(const std::vector<std::string>& items) {
+bool KanaDumpWindow::ShowListing(const std::vector<std::string>& items) {
   show();
   raise();
   kanaMemo->hide();

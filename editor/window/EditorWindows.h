@@ -1,13 +1,13 @@
 #pragma once
 
-#include "editor/Hexdata.h"
-#include "editor/Insertlist.h"
-#include "editor/Kanastring.h"
-#include "editor/Kanaview.h"
-#include "editor/Listblock.h"
-#include "editor/Textedit.h"
-#include "editor/Vq2_main.h"
-#include "editor/Workflow.h"
+#include "editor/window/HexDataWindow.h"
+#include "editor/window/InsertProgressWindow.h"
+#include "editor/window/KanaDumpWindow.h"
+#include "editor/window/KanaTextWindow.h"
+#include "editor/window/ListDataWindow.h"
+#include "editor/window/MainWindow.h"
+#include "editor/window/ScriptEditorWindow.h"
+#include "editor/window/Workflow.h"
 
 #include <memory>
 
@@ -28,13 +28,13 @@ class EditorWindows {
   // Shows the windows that are visible at start and arranges the satellites.
   void Show();
 
-  TmyForm myForm;
-  TTxtForm TxtForm;
-  THexForm HexForm;
-  TKanaForm KanaForm;
-  TcmForm cmForm;
-  TInsertForm InsertForm;  // hidden at start
-  TviewKana viewKana;      // hidden at start
+  MainWindow myForm;
+  ScriptEditorWindow TxtForm;
+  HexDataWindow HexForm;
+  KanaTextWindow KanaForm;
+  ListDataWindow cmForm;
+  InsertProgressWindow InsertForm;  // hidden at start
+  KanaDumpWindow viewKana;          // hidden at start
   // Beside the seven: marks, checks, patch making, export and the session.
   std::unique_ptr<Workflow> workflow;
 };

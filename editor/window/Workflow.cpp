@@ -1,4 +1,4 @@
-#include "editor/Workflow.h"
+#include "editor/window/Workflow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,12 +16,12 @@
 #include <cstdio>
 #include <span>
 
-#include "editor/CheckWindow.h"
-#include "editor/EditorWindows.h"
-#include "editor/ListModels.h"
-#include "editor/ScriptHighlighter.h"
-#include "editor/Session.h"
-#include "editor/VideoBox.h"
+#include "editor/window/CheckWindow.h"
+#include "editor/window/EditorWindows.h"
+#include "editor/window/ListModels.h"
+#include "editor/window/ScriptHighlighter.h"
+#include "editor/window/Session.h"
+#include "editor/window/VideoBox.h"
 #include "varnel/common/FileIo.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/PatchMaking.h"
@@ -75,12 +75,13 @@ Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& wind
   AddMenuItems();
 
   // The selections and the close run inside guarded handlers already.
-  TmyForm& main = w_.myForm;
-  connect(&main, &TmyForm::BlockShown, this, &Workflow::BlockShown);
-  connect(&main, &TmyForm::StringShown, this, &Workflow::StringShown);
-  connect(&main, &TmyForm::DataFileLoaded, this, [this](const QString& path) { dataFile_ = path; });
-  connect(&main, &TmyForm::Closing, this, [this] { RememberAll(true); });
-  connect(&w_.TxtForm, &TTxtForm::Edited, this, [this] { editedSinceMarks_ = true; });
+  MainWindow& main = w_.myForm;
+  connect(&main, &MainWindow::BlockShown, this, &Workflow::BlockShown);
+  connect(&main, &MainWindow::StringShown, this, &Workflow::StringShown);
+  connect(&main, &MainWindow::DataFileLoaded, this,
+          [this](const QString& path) { dataFile_ = path; });
+  connect(&main, &MainWindow::Closing, this, [this] { RememberAll(true); });
+  connect(&w_.TxtForm, &ScriptEditorWindow::Edited, this, [this] { editedSinceMarks_ = true; });
   auto* vwf = main.findChild<QAction*>(QStringLiteral("UseVWFRoutine1"));
   connect(vwf, &QAction::triggered, this, [this] {
     Guarded([this] {
@@ -119,7 +120,7 @@ QAction* Workflow::NewAction(const char* name, std::string_view caption) {
 }
 
 void Workflow::AddMenuItems() {
-  TmyForm& main = w_.myForm;
+  MainWindow& main = w_.myForm;
   auto on = [this](void (Workflow::*command)()) {
     return [this, command] { Guarded([this, command] { (this->*command)(); }); };
   };
@@ -135,12 +136,12 @@ void Workflow::AddMenuItems() {
   auto* file = main.findChild<QMenu*>(QStringLiteral("File1"));
   QAction* exit = main.findChild<QAction*>(QStringLiteral("Exit1"));
   QAction* exportPreview = NewAction("ExportPreview1", m::ExportPreview1);
-  connect(exportPreview, &QAction::triggered, this, on(&Workflow::ExportPreview1Click));
+  connect(exportPreview, &QAction::triggered, this, on(&Workflow::ExportPreview));
   QAction* copyPreview = NewAction("CopyPreview1", m::CopyPreview1);
   copyPreview->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-  connect(copyPreview, &QAction::triggered, this, on(&Workflow::CopyPreview1Click));
+  connect(copyPreview, &QAction::triggered, this, on(&Workflow::CopyPreview));
   reopen_ = NewAction("ReopenLastSession1", m::ReopenLastSession1);
-  connect(reopen_, &QAction::triggered, this, on(&Workflow::ReopenLastSession1Click));
+  connect(reopen_, &QAction::triggered, this, on(&Workflow::ReopenLastSession));
   recent_ = new QMenu(FromAscii(m::RecentFiles1), file);
   recent_->setObjectName(QStringLiteral("RecentFiles1"));
   recent_->menuAction()->setObjectName(QStringLiteral("RecentFiles1"));
@@ -153,7 +154,7 @@ void Workflow::AddMenuItems() {
   // Edit: directly after "PATCH Rom File".
   auto* edit = main.findChild<QMenu*>(QStringLiteral("Edit1"));
   QAction* createPatch = NewAction("CreateIPSPatch1", m::CreateIPSPatch1);
-  connect(createPatch, &QAction::triggered, this, on(&Workflow::CreateIPSPatch1Click));
+  connect(createPatch, &QAction::triggered, this, on(&Workflow::CreateIpsPatch));
   const QList<QAction*> editItems = edit->actions();
   const qsizetype patch =
       editItems.indexOf(main.findChild<QAction*>(QStringLiteral("PATCHRomFile1")));
@@ -170,7 +171,7 @@ void Workflow::AddMenuItems() {
   tools->menuAction()->setProperty(kAdditionProperty, true);
   main.menuBar()->addMenu(tools);
   QAction* check = NewAction("CheckScript1", m::CheckScript1);
-  connect(check, &QAction::triggered, this, on(&Workflow::CheckScript1Click));
+  connect(check, &QAction::triggered, this, on(&Workflow::ShowScriptCheck));
   tools->addAction(check);
 
   UpdateSessionItems();
@@ -196,8 +197,7 @@ void Workflow::UpdateSessionItems() {
     recent_->addSeparator();
     QAction* clear = recent_->addAction(FromAscii(m::ClearRecentFiles1));
     clear->setObjectName(QStringLiteral("ClearRecentFiles1"));
-    connect(clear, &QAction::triggered, this,
-            [this] { Guarded([this] { ClearRecentFiles1Click(); }); });
+    connect(clear, &QAction::triggered, this, [this] { Guarded([this] { ClearRecentFiles(); }); });
   }
 }
 
@@ -244,7 +244,7 @@ void Workflow::MarkAll() {
 
 // --- Check Script ------------------------------------------------------------
 
-void Workflow::CheckScript1Click() {
+void Workflow::ShowScriptCheck() {
   if (!state_.rom.loaded() || state_.currentBlock >= state_.blocks.size()) {
     dialogs_.Message(&w_.myForm, FromAscii(m::kCheckNoBlock));
     return;
@@ -291,12 +291,12 @@ void Workflow::RefreshCheck() {
 void Workflow::ChooseString(int string) {
   if (string < 0 || string >= strings_->rowCount()) return;
   w_.cmForm.SelectString(string);
-  w_.myForm.pListClick(SelectionTrigger::ListClick);
+  w_.myForm.ShowSelectedString(SelectionTrigger::ListClick);
 }
 
 // --- Create IPS Patch --------------------------------------------------------
 
-void Workflow::CreateIPSPatch1Click() {
+void Workflow::CreateIpsPatch() {
   if (!state_.rom.loaded()) {
     dialogs_.Message(&w_.myForm, FromAscii(m::kPatchNoRom));
     return;
@@ -349,7 +349,7 @@ QImage Workflow::PreviewPicture(int scale) const {
   return picture;
 }
 
-void Workflow::ExportPreview1Click() {
+void Workflow::ExportPreview() {
   exportSave_.title = FromAscii(m::kExportTitle);
   exportSave_.filter = FromAscii(m::kExportFilter);
   exportSave_.defaultSuffix = QStringLiteral("png");
@@ -393,7 +393,7 @@ void Workflow::ExportPreview1Click() {
                                                  picture.width(), picture.height()));
 }
 
-void Workflow::CopyPreview1Click() {
+void Workflow::CopyPreview() {
   QApplication::clipboard()->setImage(PreviewPicture(1));
 }
 
@@ -424,7 +424,7 @@ void Workflow::RestoreWindows() {
   if (check_->isVisible()) RefreshCheck();
 }
 
-void Workflow::ReopenLastSession1Click() {
+void Workflow::ReopenLastSession() {
   if (!session_ || !session_->HasLast()) {
     dialogs_.Message(&w_.myForm, FromAscii(m::kNoLastSession));
     return;
@@ -463,7 +463,7 @@ void Workflow::SelectRemembered(int block, int string) {
   }
   if (w_.cmForm.SelectedBlock() != block) {
     w_.cmForm.SelectBlock(block);
-    w_.myForm.bListClick();
+    w_.myForm.ShowSelectedBlock();
   }
   if (string < 0) return;
   if (string >= strings_->rowCount()) {
@@ -471,7 +471,7 @@ void Workflow::SelectRemembered(int block, int string) {
     return;
   }
   w_.cmForm.SelectString(string);
-  w_.myForm.pListClick(SelectionTrigger::ListClick);
+  w_.myForm.ShowSelectedString(SelectionTrigger::ListClick);
 }
 
 void Workflow::OpenRecent(int index) {
@@ -493,7 +493,7 @@ void Workflow::OpenRecent(int index) {
   w_.myForm.OpenFromCommandLine(chosen.rom, data);
 }
 
-void Workflow::ClearRecentFiles1Click() {
+void Workflow::ClearRecentFiles() {
   if (!session_) return;
   session_->ClearRecent();
   UpdateSessionItems();

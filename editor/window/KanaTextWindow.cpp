@@ -1,16 +1,16 @@
-#include "editor/Kanastring.h"
+#include "editor/window/KanaTextWindow.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "editor/KanaText.h"
+#include "editor/window/KanaFont.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
 
 namespace varnel::editor::window {
 
-TKanaForm::TKanaForm(QWidget* parent) : ToolForm(parent, QSize(326, 129)) {
+KanaTextWindow::KanaTextWindow(QWidget* parent) : ToolWindow(parent, QSize(326, 129)) {
   setObjectName(QStringLiteral("KanaForm"));
   setWindowTitle(ui::FromAscii(messages::kKanaCaptionPrefix) + QLatin1Char('0'));
   setFont(ui::NamedFont(ui::SansSerifFamilies(), 11));

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/Forms.h"
+#include "editor/window/ToolWindow.h"
 
 namespace varnel::editor::window {
 
@@ -30,11 +30,11 @@ class ScriptEdit final : public QPlainTextEdit {
 // search and encoding read the text in place instead of copying the document.
 // In the mirror every character is the script byte it stands for (a lone CR,
 // which the document would take as a line break, is shown as U+240D).
-class TTxtForm final : public ToolForm {
+class ScriptEditorWindow final : public ToolWindow {
   Q_OBJECT
 
  public:
-  explicit TTxtForm(QWidget* parent);
+  explicit ScriptEditorWindow(QWidget* parent);
 
   // Replaces the text by a script text in the editor's form (bytes, '\n'
   // breaks) and clears the modified mark; no change is reported.

@@ -1,4 +1,4 @@
-#include "compressor/Vq2_main.h"
+#include "compressor/window/CompressorWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,7 +41,8 @@ constexpr int kErrorRole = Qt::UserRole + 1;
 
 }  // namespace
 
-TcmForm::TcmForm(UtilityState& state, varnel::ui::Dialogs& dialogs, QWidget* parent)
+CompressorWindow::CompressorWindow(UtilityState& state, varnel::ui::Dialogs& dialogs,
+                                   QWidget* parent)
     : QMainWindow(parent), state_(state), dialogs_(dialogs) {
   setObjectName(QStringLiteral("cmForm"));
   setWindowTitle(QStringLiteral("Compression Utility: Varnel Quorath 2"));
@@ -64,16 +65,16 @@ TcmForm::TcmForm(UtilityState& state, varnel::ui::Dialogs& dialogs, QWidget* par
   FormCreate();
 }
 
-TcmForm::~TcmForm() = default;
+CompressorWindow::~CompressorWindow() = default;
 
-void TcmForm::CreateMenu() {
+void CompressorWindow::CreateMenu() {
   MainMenu1 = menuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   // The menu bar keeps the system's menu font, as a VCL main menu does.
   MainMenu1->setFont(QApplication::font(MainMenu1));
 
   auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                     const QKeySequence& shortcut, void (TcmForm::*handler)()) {
+                     const QKeySequence& shortcut, void (CompressorWindow::*handler)()) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
@@ -85,13 +86,13 @@ void TcmForm::CreateMenu() {
   File1->setObjectName(QStringLiteral("File1"));
   File1->menuAction()->setObjectName(QStringLiteral("File1"));
   OpenROMFile1 = item(File1, "OpenROMFile1", QStringLiteral("&Open ROM File"),
-                      QKeySequence(Qt::CTRL | Qt::Key_O), &TcmForm::OpenROMFile1Click);
+                      QKeySequence(Qt::CTRL | Qt::Key_O), &CompressorWindow::AskForRomAndOpen);
   SaveROMFile1 = item(File1, "SaveROMFile1", QStringLiteral("&Save ROM File"),
-                      QKeySequence(Qt::CTRL | Qt::Key_S), &TcmForm::SaveROMFile1Click);
+                      QKeySequence(Qt::CTRL | Qt::Key_S), &CompressorWindow::SaveRomFileAndReport);
   N1 = File1->addSeparator();
   N1->setObjectName(QStringLiteral("N1"));
   Exit1 = item(File1, "Exit1", QStringLiteral("E&xit "), QKeySequence(Qt::ALT | Qt::Key_X),
-               &TcmForm::Exit1Click);
+               &CompressorWindow::CloseUtility);
 
   Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
   Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -101,18 +102,18 @@ void TcmForm::CreateMenu() {
   DecompressBlock1->menuAction()->setObjectName(QStringLiteral("DecompressBlock1"));
   // Each item of the submenu carries its BlockTable's address (the Tag).
   DataC02001 = item(DecompressBlock1, "DataC02001", QStringLiteral("Font - $D30200"),
-                    QKeySequence(), &TcmForm::DataC02001Click);
+                    QKeySequence(), &CompressorWindow::DecompressFontTable);
   DataC02001->setData(QVariant::fromValue<uint>(1245184));  // 0x130000
   RecompressBlock1 = item(Edit1, "RecompressBlock1", QStringLiteral("Recompress Block..."),
-                          QKeySequence(), &TcmForm::RecompressBlock1Click);
+                          QKeySequence(), &CompressorWindow::AskForListAndRecompress);
 }
 
-void TcmForm::FormCreate() {
+void CompressorWindow::FormCreate() {
   std::error_code ec;
   state_.startDir = std::filesystem::current_path(ec);
 }
 
-void TcmForm::showEvent(QShowEvent* event) {
+void CompressorWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (frameAdjusted_) return;
   frameAdjusted_ = true;
@@ -125,11 +126,11 @@ void TcmForm::showEvent(QShowEvent* event) {
 }
 
 template <typename Handler>
-void TcmForm::Guarded(Handler&& handler) {
+void CompressorWindow::Guarded(Handler&& handler) {
   varnel::ui::Guarded(this, dialogs_, std::forward<Handler>(handler));
 }
 
-void TcmForm::AddEntry(const ListEntry& entry) {
+void CompressorWindow::AddEntry(const ListEntry& entry) {
   auto* item = new QListWidgetItem(QString::fromStdString(entry.text));
   if (entry.error) {
     item->setForeground(kErrorColour);
@@ -138,7 +139,7 @@ void TcmForm::AddEntry(const ListEntry& entry) {
   ListBox1->addItem(item);
 }
 
-void TcmForm::ScrollToFirstError() {
+void CompressorWindow::ScrollToFirstError() {
   // After a run the first thing to see is what went wrong, not the list's end.
   for (int i = 0; i < ListBox1->count(); ++i) {
     QListWidgetItem* item = ListBox1->item(i);
@@ -149,11 +150,11 @@ void TcmForm::ScrollToFirstError() {
   }
 }
 
-void TcmForm::ShowMessage(const std::string& text) {
+void CompressorWindow::ShowMessage(const std::string& text) {
   dialogs_.Message(this, QString::fromStdString(text));
 }
 
-void TcmForm::OpenROMFile1Click() {
+void CompressorWindow::AskForRomAndOpen() {
   if (running_) return;
   Guarded([this] {
     FOpen.initialDir = ToQString(state_.startDir);
@@ -165,7 +166,7 @@ void TcmForm::OpenROMFile1Click() {
   });
 }
 
-void TcmForm::OpenROMPath(const QString& file) {
+void CompressorWindow::OpenROMPath(const QString& file) {
   if (running_) return;
   Guarded([this, &file] {
     const OpenRomOutcome outcome = OpenRomFile(state_, ToPath(file));
@@ -174,7 +175,7 @@ void TcmForm::OpenROMPath(const QString& file) {
   });
 }
 
-void TcmForm::SaveROMFile1Click() {
+void CompressorWindow::SaveRomFileAndReport() {
   if (running_) return;
   Guarded([this] {
     const SaveRomOutcome outcome = SaveRomFile(state_);
@@ -182,13 +183,13 @@ void TcmForm::SaveROMFile1Click() {
   });
 }
 
-void TcmForm::Exit1Click() {
+void CompressorWindow::CloseUtility() {
   if (running_) return;
   state_.ReleaseRom();
   close();
 }
 
-void TcmForm::DataC02001Click() {
+void CompressorWindow::DecompressFontTable() {
   if (running_ || !state_.RomLoaded()) return;
   Guarded([this] {
     const uint32_t table = SnesToFileOffset(DataC02001->data().toUInt());
@@ -200,7 +201,7 @@ void TcmForm::DataC02001Click() {
   });
 }
 
-void TcmForm::SetRunActive(bool active) {
+void CompressorWindow::SetRunActive(bool active) {
   // While a run lets events through, the commands that would replace, write
   // or release the image it works on are disabled (their shortcuts with them);
   // closing the window ends the run after its current line.
@@ -217,7 +218,7 @@ void TcmForm::SetRunActive(bool active) {
   }
 }
 
-void TcmForm::RecompressBlock1Click() {
+void CompressorWindow::AskForListAndRecompress() {
   if (running_ || !state_.RomLoaded()) return;
   Guarded([this] {
     FOpen.initialDir = ToQString(state_.startDir);
@@ -252,7 +253,7 @@ void TcmForm::RecompressBlock1Click() {
   }
 }
 
-void TcmForm::closeEvent(QCloseEvent* event) {
+void CompressorWindow::closeEvent(QCloseEvent* event) {
   if (running_) {
     // Let the run end after its current line, then close.
     stopRequested_ = true;

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "editor/Forms.h"
+#include "editor/window/ToolWindow.h"
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/HexData.h"
 
@@ -16,11 +16,11 @@ namespace varnel::editor::window {
 // the preview's colours. It follows string selections only, never the typing
 // in the text editor. The window is wider than its 397-pixel design so a
 // 16-byte row fits beside `chPic`, which moves right of the rows.
-class THexForm final : public ToolForm {
+class HexDataWindow final : public ToolWindow {
   Q_OBJECT
 
  public:
-  THexForm(const EditorState& state, QWidget* parent);
+  HexDataWindow(const EditorState& state, QWidget* parent);
 
   // The main window's close handler releases the 8 x 16 bitmap.
   void ReleaseBitmap() { bitmap_ = QImage(); }

@@ -1,4 +1,4 @@
-#include "editor/Textedit.h"
+#include "editor/window/ScriptEditorWindow.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -92,8 +92,8 @@ void ScriptEdit::insertFromMimeData(const QMimeData* source) {
   QPlainTextEdit::insertFromMimeData(&plain);
 }
 
-TTxtForm::TTxtForm(QWidget* parent)
-    : ToolForm(parent, QSize(420, 300), Qt::WindowMinimizeButtonHint) {
+ScriptEditorWindow::ScriptEditorWindow(QWidget* parent)
+    : ToolWindow(parent, QSize(420, 300), Qt::WindowMinimizeButtonHint) {
   setObjectName(QStringLiteral("TxtForm"));
   setWindowTitle(ui::FromAscii(messages::kTextEditorCaption));
   setFont(ui::NamedFont(ui::SansSerifFamilies(), 11));
@@ -106,12 +106,13 @@ TTxtForm::TTxtForm(QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(TDMemo);
 
-  connect(TDMemo->document(), &QTextDocument::contentsChange, this, &TTxtForm::ContentsChange);
-  connect(TDMemo, &QPlainTextEdit::textChanged, this, &TTxtForm::TDMemoChange);
+  connect(TDMemo->document(), &QTextDocument::contentsChange, this,
+          &ScriptEditorWindow::ContentsChange);
+  connect(TDMemo, &QPlainTextEdit::textChanged, this, &ScriptEditorWindow::TDMemoChange);
   move(334, 3);
 }
 
-void TTxtForm::SetText(std::string_view bytes) {
+void ScriptEditorWindow::SetText(std::string_view bytes) {
   QString shown = ui::FromBytes(bytes);
   shown.replace(QLatin1Char('\r'), QChar(kShownCR));
   mirror_.clear();
@@ -127,7 +128,7 @@ void TTxtForm::SetText(std::string_view bytes) {
   SetModified(false);
 }
 
-void TTxtForm::ContentsChange(int position, int removed, int added) {
+void ScriptEditorWindow::ContentsChange(int position, int removed, int added) {
   if (loading_) return;
   QTextDocument* document = TDMemo->document();
   const size_t size = static_cast<size_t>(std::max(document->characterCount() - 1, 0));
@@ -150,37 +151,37 @@ void TTxtForm::ContentsChange(int position, int removed, int added) {
   if (mirror_.size() != size) Resync();
 }
 
-void TTxtForm::Resync() {
+void ScriptEditorWindow::Resync() {
   mirror_.clear();
   AppendMirrored(mirror_, TDMemo->document()->toRawText());
 }
 
-bool TTxtForm::Modified() const {
+bool ScriptEditorWindow::Modified() const {
   return TDMemo->document()->isModified();
 }
 
-void TTxtForm::SetModified(bool modified) {
+void ScriptEditorWindow::SetModified(bool modified) {
   TDMemo->document()->setModified(modified);
 }
 
-int TTxtForm::CaretPosition() const {
+int ScriptEditorWindow::CaretPosition() const {
   return TDMemo->textCursor().position();
 }
 
-int TTxtForm::SelectionStart() const {
+int ScriptEditorWindow::SelectionStart() const {
   return TDMemo->textCursor().selectionStart();
 }
 
-int TTxtForm::SelectionLength() const {
+int ScriptEditorWindow::SelectionLength() const {
   const QTextCursor cursor = TDMemo->textCursor();
   return cursor.selectionEnd() - cursor.selectionStart();
 }
 
-int TTxtForm::FirstVisibleLine() const {
+int ScriptEditorWindow::FirstVisibleLine() const {
   return TDMemo->verticalScrollBar()->value();
 }
 
-void TTxtForm::PutCaret(int position) {
+void ScriptEditorWindow::PutCaret(int position) {
   // Setting the cursor scrolls it into view; the view must stay where it is.
   QScrollBar* h = TDMemo->horizontalScrollBar();
   QScrollBar* v = TDMemo->verticalScrollBar();
@@ -194,21 +195,21 @@ void TTxtForm::PutCaret(int position) {
   v->setValue(vValue);
 }
 
-void TTxtForm::ScrollLines(int lines) {
+void ScriptEditorWindow::ScrollLines(int lines) {
   if (lines == 0) return;
   QScrollBar* v = TDMemo->verticalScrollBar();
   v->setValue(v->value() + lines);
 }
 
-void TTxtForm::TDMemoChange() {
+void ScriptEditorWindow::TDMemoChange() {
   if (loading_) return;
   const int caret = CaretPosition();
   emit Edited();
   PutCaret(caret);
 }
 
-void TTxtForm::resizeEvent(QResizeEvent* event) {
-  ToolForm::resizeEvent(event);
+void ScriptEditorWindow::resizeEvent(QResizeEvent* event) {
+  ToolWindow::resizeEvent(event);
   if (!TDMemo) return;
   const int caret = CaretPosition();
   emit Resized();

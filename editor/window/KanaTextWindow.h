@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Forms.h"
+#include "editor/window/ToolWindow.h"
 
 class QPlainTextEdit;
 
@@ -10,11 +10,11 @@ namespace varnel::editor::window {
 // `kanaEdit` is read-only, in the kana font. The kana commands convert every
 // string of the block without it and so leave it as they found it: empty,
 // since nothing else writes it.
-class TKanaForm final : public ToolForm {
+class KanaTextWindow final : public ToolWindow {
   Q_OBJECT
 
  public:
-  explicit TKanaForm(QWidget* parent);
+  explicit KanaTextWindow(QWidget* parent);
 
  private:
   QPlainTextEdit* kanaEdit = nullptr;

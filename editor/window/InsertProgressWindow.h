@@ -2,7 +2,7 @@
 
 #include <QProgressBar>
 
-#include "editor/Forms.h"
+#include "editor/window/ToolWindow.h"
 
 class QFrame;
 class QListWidget;
@@ -14,11 +14,11 @@ namespace varnel::editor::window {
 // minimum (a block without strings sets the maximum to -1): a QProgressBar
 // would move one of them. It shows the part done in percent, 0 for an empty
 // or inverted range.
-class TCGauge final : public QProgressBar {
+class ProgressGauge final : public QProgressBar {
   Q_OBJECT
 
  public:
-  explicit TCGauge(QWidget* parent);
+  explicit ProgressGauge(QWidget* parent);
 
   int MinValue() const { return minValue_; }
   int MaxValue() const { return maxValue_; }
@@ -38,17 +38,17 @@ class TCGauge final : public QProgressBar {
 
 // The insert progress window, created hidden. "Insert Text File into ROM"
 // empties its list, sets the gauge's range and its caption, and leaves it open.
-class TInsertForm final : public ToolForm {
+class InsertProgressWindow final : public ToolWindow {
   Q_OBJECT
 
  public:
-  explicit TInsertForm(QWidget* parent);
+  explicit InsertProgressWindow(QWidget* parent);
 
-  TCGauge* Gauge() const { return CGauge1; }
+  ProgressGauge* Gauge() const { return CGauge1; }
   QListWidget* List() const { return ListBox1; }
 
  private:
-  TCGauge* CGauge1 = nullptr;
+  ProgressGauge* CGauge1 = nullptr;
   QFrame* Panel1 = nullptr;
   QListWidget* ListBox1 = nullptr;
 };

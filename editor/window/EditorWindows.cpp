@@ -1,4 +1,4 @@
-#include "editor/EditorWindows.h"
+#include "editor/window/EditorWindows.h"
 
 #include "varnel/ui/SlotGuard.h"
 
@@ -19,14 +19,14 @@ EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs, QSettings
   auto guarded = [this, shown](auto work) {
     return [this, shown, work] { ui::Guarded(&myForm, *shown, work); };
   };
-  QObject::connect(&cmForm, &TcmForm::bListClick, &myForm,
-                   guarded([this] { myForm.bListClick(); }));
-  QObject::connect(&cmForm, &TcmForm::pListClick, &myForm,
-                   guarded([this] { myForm.pListClick(SelectionTrigger::ListClick); }));
-  QObject::connect(&TxtForm, &TTxtForm::Edited, &myForm,
-                   guarded([this] { myForm.pListClick(SelectionTrigger::Editing); }));
-  QObject::connect(&TxtForm, &TTxtForm::Resized, &myForm,
-                   guarded([this] { myForm.pListClick(SelectionTrigger::Programmatic); }));
+  QObject::connect(&cmForm, &ListDataWindow::ShowSelectedBlock, &myForm,
+                   guarded([this] { myForm.ShowSelectedBlock(); }));
+  QObject::connect(&cmForm, &ListDataWindow::ShowSelectedString, &myForm,
+                   guarded([this] { myForm.ShowSelectedString(SelectionTrigger::ListClick); }));
+  QObject::connect(&TxtForm, &ScriptEditorWindow::Edited, &myForm,
+                   guarded([this] { myForm.ShowSelectedString(SelectionTrigger::Editing); }));
+  QObject::connect(&TxtForm, &ScriptEditorWindow::Resized, &myForm,
+                   guarded([this] { myForm.ShowSelectedString(SelectionTrigger::Programmatic); }));
   workflow = std::make_unique<Workflow>(state, dialogs, *this, settings);
 }
 
@@ -36,7 +36,7 @@ void EditorWindows::Show() {
   HexForm.show();
   KanaForm.show();
   cmForm.show();
-  myForm.DefaultWindowSize1Click();
+  myForm.RestoreDefaultWindowSize();
   myForm.activateWindow();
   // Again once the frames are known: the arrangement places outer bounds.
   for (QWidget* form : {static_cast<QWidget*>(&myForm), static_cast<QWidget*>(&TxtForm),

@@ -17,12 +17,12 @@ class QStatusBar;
 
 namespace varnel::editor::window {
 
-class TTxtForm;
-class THexForm;
-class TKanaForm;
-class TcmForm;
-class TInsertForm;
-class TviewKana;
+class ScriptEditorWindow;
+class HexDataWindow;
+class KanaTextWindow;
+class ListDataWindow;
+class InsertProgressWindow;
+class KanaDumpWindow;
 class VideoBox;
 
 // The main window: the preview, the status bar and the menu of every command.
@@ -30,20 +30,20 @@ class VideoBox;
 // runs the window-free operation and then updates the windows in the order the
 // program has always done. It holds no state of its own beyond its controls
 // and the open dialog's settings.
-class TmyForm final : public QMainWindow {
+class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  TmyForm(EditorState& state, ui::Dialogs& dialogs, QWidget* parent = nullptr);
-  ~TmyForm() override;
+  MainWindow(EditorState& state, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   struct Satellites {
-    TTxtForm* TxtForm = nullptr;
-    THexForm* HexForm = nullptr;
-    TKanaForm* KanaForm = nullptr;
-    TcmForm* cmForm = nullptr;
-    TInsertForm* InsertForm = nullptr;
-    TviewKana* viewKana = nullptr;
+    ScriptEditorWindow* TxtForm = nullptr;
+    HexDataWindow* HexForm = nullptr;
+    KanaTextWindow* KanaForm = nullptr;
+    ListDataWindow* cmForm = nullptr;
+    InsertProgressWindow* InsertForm = nullptr;
+    KanaDumpWindow* viewKana = nullptr;
   };
   void SetSatellites(const Satellites& satellites);
 
@@ -67,42 +67,42 @@ class TmyForm final : public QMainWindow {
 
  public slots:
   // File
-  void OpenBinaryTextData1Click();
-  void LoadDataFileClick();
-  void SaveTextFile1Click();
-  void SaveRomFile1Click();
-  void Exit1Click();
+  void AskForRomAndOpen();
+  void AskForDataFileAndLoad();
+  void SaveTextFileAndReport();
+  void SaveRomFileAndReport();
+  void CloseEditor();
   // Edit (the ROM tools)
-  void Insert1Click();
-  void PATCHRomFile1Click();
-  void LoadTableFile1Click();
-  void InsertCOMPRESSIONintoROM1Click();
+  void InsertTextIntoRom();
+  void ApplyPatchFiles();
+  void AskForTableAndLoad();
+  void InsertCompressionIntoRom();
   // View
-  void DisplayTextEditor1Click();
-  void DTTClick();
-  void ViewHexData1Click();
-  void DisplayKanaTextDump1Click();
-  void DecompresstoFiles1Click();
-  void HideCodesClick();
-  void UseVWFRoutine1Click();
+  void ShowTextEditor();
+  void TranslatedTextChosen();
+  void ShowHexData();
+  void ShowKanaText();
+  void ShowListData();
+  void HideCodesChosen();
+  void VariableWidthChosen();
   // Program
-  void DumpMemory1Click();
-  void DumpKanatoafile1Click();
-  void ViewKanaDump1Click();
-  void Red1Click();
-  void TEOnTopClick();
+  void DumpMemoryToFile();
+  void DumpKanaToFile();
+  void ShowKanaDump();
+  void BoxColourChosen();
+  void KeepEditorsOnTopChosen();
   // Window
-  void DefaultWindowSize1Click();
-  void Zoominx21Click();
+  void RestoreDefaultWindowSize();
+  void ZoomInTwice();
   // Edit: Insert Translation... (InsertTranslation.cpp)
-  void InsertTranslation1Click();
+  void InsertBlockTranslation();
 
   // Selections, as the satellites ask for them.
-  void bListClick();
-  void pListClick(SelectionTrigger trigger);
+  void ShowSelectedBlock();
+  void ShowSelectedString(SelectionTrigger trigger);
 
  signals:
-  // For the additions beside the described program (editor/Workflow.h); each
+  // For the additions beside the described program (editor/window/Workflow.h); each
   // comes at the end of what it reports.
   void BlockShown();
   void StringShown(SelectionTrigger trigger);

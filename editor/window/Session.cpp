@@ -1,4 +1,4 @@
-#include "editor/Session.h"
+#include "editor/window/Session.h"
 
 #include <QCryptographicHash>
 #include <QFile>

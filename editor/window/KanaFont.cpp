@@ -1,4 +1,4 @@
-#include "editor/KanaText.h"
+#include "editor/window/KanaFont.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

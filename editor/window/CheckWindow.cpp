@@ -1,4 +1,4 @@
-#include "editor/CheckWindow.h"
+#include "editor/window/CheckWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "editor/Forms.h"
+#include "editor/window/ToolWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -6,14 +6,14 @@
 
 namespace varnel::editor::window {
 
-ToolForm::ToolForm(QWidget* parent, const QSize& outerSize, Qt::WindowFlags extraFlags)
+ToolWindow::ToolWindow(QWidget* parent, const QSize& outerSize, Qt::WindowFlags extraFlags)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | extraFlags),
       outerSize_(outerSize) {
   resize(outerSize);
 }
 
-void ToolForm::showEvent(QShowEvent* event) {
+void ToolWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (frameAdjusted_) return;
   frameAdjusted_ = true;

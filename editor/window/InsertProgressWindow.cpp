@@ -1,4 +1,4 @@
-#include "editor/Insertlist.h"
+#include "editor/window/InsertProgressWindow.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -15,39 +15,39 @@
 
 namespace varnel::editor::window {
 
-TCGauge::TCGauge(QWidget* parent) : QProgressBar(parent) {
+ProgressGauge::ProgressGauge(QWidget* parent) : QProgressBar(parent) {
   ShowPercent();
 }
 
-void TCGauge::SetMinValue(int value) {
+void ProgressGauge::SetMinValue(int value) {
   minValue_ = value;
   ShowPercent();
 }
 
-void TCGauge::SetMaxValue(int value) {
+void ProgressGauge::SetMaxValue(int value) {
   maxValue_ = value;
   ShowPercent();
 }
 
-void TCGauge::SetProgress(int value) {
+void ProgressGauge::SetProgress(int value) {
   progress_ = value;
   ShowPercent();
 }
 
-int TCGauge::PercentDone() const {
+int ProgressGauge::PercentDone() const {
   const int64_t span = int64_t{maxValue_} - minValue_;
   if (span <= 0) return 0;
   const int64_t done = (int64_t{progress_} - minValue_) * 100 / span;
   return static_cast<int>(std::clamp<int64_t>(done, 0, 100));
 }
 
-void TCGauge::ShowPercent() {
+void ProgressGauge::ShowPercent() {
   // The bar shows percent, whatever range a caller gave QProgressBar itself.
   setRange(0, 100);
   setValue(PercentDone());
 }
 
-TInsertForm::TInsertForm(QWidget* parent) : ToolForm(parent, QSize(290, 133)) {
+InsertProgressWindow::InsertProgressWindow(QWidget* parent) : ToolWindow(parent, QSize(290, 133)) {
   setObjectName(QStringLiteral("InsertForm"));
   setWindowTitle(ui::FromAscii(messages::kInsertFormCaption));
   const QFont courier = ui::NamedFont(ui::CourierNewFamilies(), 12);
@@ -65,7 +65,7 @@ TInsertForm::TInsertForm(QWidget* parent) : ToolForm(parent, QSize(290, 133)) {
   inner->setContentsMargins(1, 1, 1, 1);
   inner->addWidget(ListBox1);
 
-  CGauge1 = new TCGauge(this);
+  CGauge1 = new ProgressGauge(this);
   CGauge1->setObjectName(QStringLiteral("CGauge1"));
   CGauge1->setFixedHeight(15);
   CGauge1->setTextVisible(true);

@@ -1,4 +1,4 @@
-#include "editor/Listblock.h"
+#include "editor/window/ListDataWindow.h"
 
 #include <QResizeEvent>
 
@@ -17,8 +17,8 @@ QRect ToRect(const WindowRect& r) {
 }
 }  // namespace
 
-TcmForm::TcmForm(const std::vector<std::string>& blockEntries, QWidget* parent)
-    : ToolForm(parent, QSize(420, 160)) {
+ListDataWindow::ListDataWindow(const std::vector<std::string>& blockEntries, QWidget* parent)
+    : ToolWindow(parent, QSize(420, 160)) {
   setObjectName(QStringLiteral("cmForm"));
   setWindowTitle(ui::FromAscii(messages::kListDataCaption));
   setFont(ui::NamedFont(ui::SansSerifFamilies(), 11));
@@ -38,32 +38,32 @@ TcmForm::TcmForm(const std::vector<std::string>& blockEntries, QWidget* parent)
   }
   ShowBlocks(QStringLiteral("0 item(s)"));
   ShowStrings(0, QStringLiteral("0 item(s)"));
-  connect(bList, &ListBox::Click, this, &TcmForm::bListClick);
-  connect(pList, &ListBox::Click, this, &TcmForm::pListClick);
+  connect(bList, &ListBox::Click, this, &ListDataWindow::ShowSelectedBlock);
+  connect(pList, &ListBox::Click, this, &ListDataWindow::ShowSelectedString);
   move(334, 305);
   FormResize();
 }
 
-void TcmForm::ShowBlocks(const QString& hint) {
+void ListDataWindow::ShowBlocks(const QString& hint) {
   blocks_->Reset();
   bList->setToolTip(hint);
 }
 
-void TcmForm::ShowStrings(int count, const QString& hint) {
+void ListDataWindow::ShowStrings(int count, const QString& hint) {
   strings_->SetCount(count);
   pList->setToolTip(hint);
 }
 
-int TcmForm::BlockCount() const {
+int ListDataWindow::BlockCount() const {
   return blocks_->rowCount();
 }
 
-void TcmForm::resizeEvent(QResizeEvent* event) {
-  ToolForm::resizeEvent(event);
+void ListDataWindow::resizeEvent(QResizeEvent* event) {
+  ToolWindow::resizeEvent(event);
   FormResize();
 }
 
-void TcmForm::FormResize() {
+void ListDataWindow::FormResize() {
   const ListLayout layout = ListDataLayout(width(), height());
   bList->setGeometry(ToRect(layout.bList));
   pList->setGeometry(ToRect(layout.pList));

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/Forms.h"
-#include "editor/KanaText.h"
+#include "editor/window/KanaFont.h"
+#include "editor/window/ToolWindow.h"
 
 class QPlainTextEdit;
 
@@ -13,11 +13,11 @@ namespace varnel::editor::window {
 
 // The kana dump viewer "Current Kana Dump", created hidden and centred on the
 // screen. Its memo `kanaMemo` is editable; nothing reads the listing back.
-class TviewKana final : public ToolForm {
+class KanaDumpWindow final : public ToolWindow {
   Q_OBJECT
 
  public:
-  explicit TviewKana(QWidget* parent);
+  explicit KanaDumpWindow(QWidget* parent);
 
   // View Kana Dump: shows the window and replaces the memo's listing by the
   // items, each added as a line. The memo is hidden while it is filled, and

@@ -3,19 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "editor/Forms.h"
-#include "editor/ListModels.h"
+#include "editor/window/ListModels.h"
+#include "editor/window/ToolWindow.h"
 
 namespace varnel::editor::window {
 
 // The "List Data" window: the block list `bList` in the left half and the
 // string list `pList` in the right half. A click in either is passed on to the
 // main window, which does the selection.
-class TcmForm final : public ToolForm {
+class ListDataWindow final : public ToolWindow {
   Q_OBJECT
 
  public:
-  TcmForm(const std::vector<std::string>& blockEntries, QWidget* parent);
+  ListDataWindow(const std::vector<std::string>& blockEntries, QWidget* parent);
 
   // The block entries were replaced; "N item(s)" is the list's hint.
   void ShowBlocks(const QString& hint);
@@ -29,8 +29,8 @@ class TcmForm final : public ToolForm {
   void FocusStrings() { pList->setFocus(); }
 
  signals:
-  void bListClick();
-  void pListClick();
+  void ShowSelectedBlock();
+  void ShowSelectedString();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

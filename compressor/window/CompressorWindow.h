@@ -17,12 +17,12 @@ namespace varnel::comp::window {
 // beyond its controls and the open dialog's settings: everything else is in the
 // UtilityState that main() owns, and every handler hands its work to the
 // window-free library and shows what comes back.
-class TcmForm : public QMainWindow {
+class CompressorWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  TcmForm(UtilityState& state, ui::Dialogs& dialogs, QWidget* parent = nullptr);
-  ~TcmForm() override;
+  CompressorWindow(UtilityState& state, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+  ~CompressorWindow() override;
 
   // Controls, named as in the form's design.
   QListWidget* ListBox1 = nullptr;
@@ -50,11 +50,11 @@ class TcmForm : public QMainWindow {
   void OpenROMPath(const QString& file);
 
  public slots:
-  void OpenROMFile1Click();
-  void SaveROMFile1Click();
-  void Exit1Click();
-  void DataC02001Click();
-  void RecompressBlock1Click();
+  void AskForRomAndOpen();
+  void SaveRomFileAndReport();
+  void CloseUtility();
+  void DecompressFontTable();
+  void AskForListAndRecompress();
 
  signals:
   // After each line of a recompression run, once pending events were processed.

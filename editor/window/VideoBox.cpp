@@ -1,4 +1,4 @@
-#include "editor/VideoBox.h"
+#include "editor/window/VideoBox.h"
 
 #include <QPaintEvent>
 #include <QPainter>

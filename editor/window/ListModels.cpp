@@ -1,4 +1,4 @@
-#include "editor/ListModels.h"
+#include "editor/window/ListModels.h"
 
 #include <QBrush>
 #include <QColor>
