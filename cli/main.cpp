@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   AddRepackCommand(app, action);
   AddCheckCommand(app, action);
   AddInsertCommand(app, action);
+  AddSourceCommand(app, action);
   AddManPageCommand(app, action);
 
   // The first word that is not an option names the command (the program's own

@@ -28,4 +28,14 @@ KanaTextWindow::KanaTextWindow(QWidget* parent) : ToolWindow(parent, QSize(326, 
   move(10, 350);
 }
 
+void KanaTextWindow::ShowSourceText(const std::string& utf8, bool hasTable) {
+  const QString text = hasTable ? QString::fromStdString(utf8)
+                                : ui::FromAscii(messages::translation::kNoCharacterTable);
+  if (kanaEdit->toPlainText() != text) kanaEdit->setPlainText(text);
+}
+
+QString KanaTextWindow::SourceText() const {
+  return kanaEdit->toPlainText();
+}
+
 }  // namespace varnel::editor::window

@@ -27,6 +27,7 @@
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/Navigation.h"
 #include "varnel/editor/RomFile.h"
+#include "varnel/editor/SourceText.h"
 #include "varnel/render/TextboxRenderer.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
@@ -470,7 +471,11 @@ void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
   SetStatus(0, FromAscii(selection.offsetStatus));
   SetStatus(1, FromAscii(selection.lineStatus));
   // The hex window follows the string, not the typing.
-  if (trigger != SelectionTrigger::Editing) s_.HexForm->ShowSelection();
+  if (trigger != SelectionTrigger::Editing) {
+    s_.HexForm->ShowSelection();
+    s_.KanaForm->ShowSourceText(SelectedSourceText(state_),
+                                HasCharacterTable(state_.singleByteTable, state_.doubleByteTable));
+  }
   if (selection.focusStringList && s_.cmForm->isVisible()) s_.cmForm->FocusStrings();
   emit StringShown(trigger);
 }

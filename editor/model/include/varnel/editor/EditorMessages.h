@@ -318,5 +318,14 @@ inline constexpr std::string_view kRecentDataGone =
 
 }  // namespace workflow
 
+// Our translation tools: the source text, PO/CSV export and import, glossary.
+namespace translation {
+
+// The "Kana Text" window when the data file filled no character table.
+inline constexpr std::string_view kNoCharacterTable =
+    "The data file has no character table (.TABLE section): the source text cannot be shown.";
+
+}  // namespace translation
+
 }  // namespace messages
 }  // namespace varnel::editor
