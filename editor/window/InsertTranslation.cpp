@@ -80,10 +80,13 @@ void MainWindow::InsertBlockTranslation() {
   }
   const std::u16string_view text = s_.TxtForm->Text();
   std::string script;
-  if (const std::optional<size_t> at = ScriptTextFromUtf16(text, script)) {
+  // Characters above U+00FF may stand outside sections (a UTF-8 file's
+  // comments); inside one no byte holds them.
+  if (const std::optional<size_t> at = FirstUnholdableInSection(text)) {
     ShowMessage(std::string(messages::kInsertCharacterNotHeld) + CharacterPlace(text, *at));
     return;
   }
+  script = ScriptTextForSections(text);
 
   // The window's controls by their design names (the window owns their layout).
   InsertProgressWindow* form = s_.InsertForm;

@@ -438,7 +438,9 @@ void MainWindow::ShowSelectedBlock() {
   const BlockScript script = OpenBlockScript(state_, block.scriptPath);
   if (script.unreadable) {
     ShowMessage(script.message);
-    s_.TxtForm->SetText({});
+    s_.TxtForm->SetText(std::string_view{});
+  } else if (script.wideText) {
+    s_.TxtForm->SetText(*script.wideText);
   } else if (script.text) {
     s_.TxtForm->SetText(*script.text);
   }

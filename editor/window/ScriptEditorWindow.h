@@ -39,6 +39,8 @@ class ScriptEditorWindow final : public ToolWindow {
   // Replaces the text by a script text in the editor's form (bytes, '\n'
   // breaks) and clears the modified mark; no change is reported.
   void SetText(std::string_view bytes);
+  // The same for the text of a UTF-8 file, its characters as they are.
+  void SetText(std::u16string_view text);
   // The text, line breaks as U+2029.
   std::u16string_view Text() const { return mirror_; }
 
@@ -66,6 +68,7 @@ class ScriptEditorWindow final : public ToolWindow {
   void TDMemoChange();
   void ContentsChange(int position, int removed, int added);
   void Resync();
+  void ShowLoaded(QString shown);
 
   ScriptEdit* TDMemo = nullptr;
   QPlainTextEdit* Memo1 = nullptr;  // the hidden scratch editor of the design

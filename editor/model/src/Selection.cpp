@@ -7,6 +7,7 @@
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/ScriptTextFile.h"
+#include "varnel/editor/SourceText.h"
 #include "varnel/editor/TranslatedText.h"
 #include "varnel/render/TextboxRenderer.h"
 
@@ -96,10 +97,22 @@ BlockScript OpenBlockScript(EditorState& state, const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec) && !ec) {
     // A skeleton that cannot be created is skipped without a word, as before.
-    if (!CreateScriptSkeleton(path, state.currentStringCount)) return script;
+    std::vector<std::string> sources;
+    if (state.skeletonSourceComments) sources = BlockSourceTexts(state, state.currentBlock);
+    if (!CreateScriptSkeleton(path, state.currentStringCount,
+                              state.skeletonSourceComments ? &sources : nullptr)) {
+      return script;
+    }
     script.created = true;
   }
-  script.text = LoadScriptText(path);
+  state.scriptUtf8 = false;
+  if (std::optional<ScriptUtf16> wide = LoadScriptUtf16(path)) {
+    script.text = ScriptTextForSections(wide->text);
+    if (wide->encoding == ScriptEncoding::Utf8) {
+      state.scriptUtf8 = true;
+      script.wideText = std::move(wide->text);
+    }
+  }
   if (!script.text) {
     script.unreadable = true;
     script.message =
@@ -116,7 +129,8 @@ SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) 
     return result;
   }
   std::string bytes;
-  if (const std::optional<size_t> at = ScriptTextFromUtf16(text, bytes)) {
+  const ScriptEncoding encoding = state.scriptUtf8 ? ScriptEncoding::Utf8 : ScriptEncoding::Bytes;
+  if (const std::optional<size_t> at = ScriptFileBytesFromUtf16(text, encoding, bytes)) {
     const int32_t line = LineOfPosition(text, static_cast<int32_t>(*at));
     size_t column = *at;
     while (column > 0 && text[column - 1] != u'\n' && text[column - 1] != u'\u2029' &&
@@ -127,10 +141,14 @@ SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) 
     std::snprintf(where, sizeof where, "U+%04X at line %d, column %zu.",
                   static_cast<unsigned>(text[*at]), line + 1, *at - column + 1);
     result.status = SaveTextStatus::CannotHoldChar;
-    result.message = std::string(messages::kCharacterNotSaved) + where;
+    result.message = std::string(state.scriptUtf8 ? messages::kCharacterNotSavedInSection
+                                                  : messages::kCharacterNotSaved) +
+                     where;
     return result;
   }
-  const WriteResult write = SaveScriptText(state.scriptPath, bytes);
+  const WriteResult write = common::WriteFileAtomically(
+      state.scriptPath,
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   const std::string name = std::filesystem::path(state.scriptPath).filename().string();
   if (!write.ok) {
     result.status = SaveTextStatus::Failed;

@@ -105,4 +105,16 @@ std::string SelectedSourceText(const EditorState& state) {
   return DecodeSourceText(s, state.singleByteTable, state.doubleByteTable);
 }
 
+std::vector<std::string> BlockSourceTexts(const EditorState& state, uint32_t block) {
+  std::vector<std::string> texts;
+  if (!state.rom.loaded() || block >= state.blocks.size()) return texts;
+  const BlockDescriptor& b = state.blocks[block];
+  SourceTextDecoder decoder(state.singleByteTable, state.doubleByteTable);
+  const uint32_t count = b.stringCount & 0xFFFF;
+  texts.reserve(count);
+  for (uint32_t i = 0; i < count; ++i)
+    texts.push_back(decoder.Decode(ReadGameString(state.rom.view(), b, i)));
+  return texts;
+}
+
 }  // namespace varnel::editor

@@ -196,6 +196,10 @@ inline constexpr std::string_view kNoScriptFile =
 inline constexpr std::string_view kCharacterNotSaved =
     "The text was not saved: a script text file holds one byte per character, and this "
     "character has none: ";
+// The same for a UTF-8 file, whose sections hold characters up to U+00FF only.
+inline constexpr std::string_view kCharacterNotSavedInSection =
+    "The text was not saved: inside a section every character must be one of the game's "
+    "text (U+0000-U+00FF), and this character is not: ";
 // Followed by the file's name and the reason.
 inline constexpr std::string_view kScriptNotWritten =
     "The text was not saved; the file on disk is unchanged: ";

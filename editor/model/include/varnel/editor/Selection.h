@@ -32,6 +32,9 @@ struct BlockScript : common::Outcome {
   // skeleton just written. Empty optional when the file could not be created
   // (the editor keeps what it shows) or could not be read (`unreadable`).
   std::optional<std::string> text;
+  // A UTF-8 file: its text as the window shows it (`text` is then its
+  // one-byte form for the section readers).
+  std::optional<std::u16string> wideText;
   bool created = false;
   bool unreadable = false;  // the message says so
 };

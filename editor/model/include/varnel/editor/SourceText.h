@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "varnel/editor/CharTable.h"
 #include "varnel/editor/GameString.h"
@@ -65,5 +66,9 @@ std::string DecodeSourceText(const GameString& string, const SingleByteTable& si
 // The source text of the selected string (currentBlock, currentString) of the
 // state; empty without a ROM, a block or a string inside the image.
 std::string SelectedSourceText(const EditorState& state);
+
+// The source text of every string of a block (its count's low 16 bits, as the
+// string list shows); a string outside the image gives an empty text.
+std::vector<std::string> BlockSourceTexts(const EditorState& state, uint32_t block);
 
 }  // namespace varnel::editor
