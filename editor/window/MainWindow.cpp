@@ -152,9 +152,9 @@ void MainWindow::CreateMenu() {
                  });
   SaveRomFile1 = b.Add(file, {"SaveRomFile1", caption(menu::SaveRomFile1), Ctrl(Qt::Key_A),
                               on(&MainWindow::SaveRomFileAndReport)});
-  b.Add(file, {"N1", separator});
-  Exit1 = b.Add(file, {"Exit1", caption(menu::Exit1), QKeySequence(Qt::ALT | Qt::Key_X),
-                       on(&MainWindow::CloseEditor)});
+  N1 = b.Add(file, {"N1", separator});
+  b.Add(file, {"Exit1", caption(menu::Exit1), QKeySequence(Qt::ALT | Qt::Key_X),
+               on(&MainWindow::CloseEditor)});
 
   // Insert COMPRESSION into ROM is disabled in the program's design; its
   // handler still works when called.

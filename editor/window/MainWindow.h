@@ -67,7 +67,7 @@ class MainWindow final : public QMainWindow {
   QMenu* FileMenu() const { return File1; }
   QMenu* EditMenu() const { return Edit1; }
   QAction* SaveRomItem() const { return SaveRomFile1; }
-  QAction* ExitItem() const { return Exit1; }
+  QAction* SaveRomSeparator() const { return N1; }  // follows "S&ave Rom File"
   QAction* PatchRomItem() const { return PATCHRomFile1; }
   QAction* VariableWidthItem() const { return UseVWFRoutine1; }
 
@@ -155,7 +155,7 @@ class MainWindow final : public QMainWindow {
   QMenu* File1 = nullptr;
   QMenu* Edit1 = nullptr;
   QAction* SaveRomFile1 = nullptr;
-  QAction* Exit1 = nullptr;
+  QAction* N1 = nullptr;
   QAction* PATCHRomFile1 = nullptr;
   QAction* UseVWFRoutine1 = nullptr;
   bool closing_ = false;

@@ -13,6 +13,7 @@
 #include "editor/window/WorkflowContext.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/ui/Conversions.h"
+#include "varnel/ui/MenuTable.h"
 
 using varnel::ui::FromAscii;
 
@@ -58,6 +59,8 @@ void SessionCommands::SetMenuItems(QAction* reopen, QMenu* recent) {
 void SessionCommands::UpdateSessionItems() {
   reopen_->setEnabled(session_ && session_->HasLast());
   recent_->clear();
+  // The list's entries belong to the submenu, which deletes them on the next clear.
+  ui::MenuBuilder b(&c_.w.myForm, Qt::ApplicationShortcut, this);
   const QList<Session::Recent> recent =
       session_ ? session_->RecentFiles() : QList<Session::Recent>();
   for (int i = 0; i < recent.size(); ++i) {
@@ -65,18 +68,22 @@ void SessionCommands::UpdateSessionItems() {
     if (!recent[i].data.isEmpty()) {
       text += QStringLiteral("  [%1]").arg(MenuText(QFileInfo(recent[i].data).fileName()));
     }
-    QAction* a = recent_->addAction(text);
-    a->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
-    connect(a, &QAction::triggered, this, [this, i] { c_.Guarded([this, i] { OpenRecent(i); }); });
+    const QByteArray name = "RecentFile" + QByteArray::number(i + 1);
+    b.Add(recent_, {name.constData(),
+                    text,
+                    {},
+                    [this, i] { c_.Guarded([this, i] { OpenRecent(i); }); },
+                    ui::kMenuOwned});
   }
   if (recent.isEmpty()) {
-    recent_->addAction(FromAscii(m::NoRecentFiles))->setEnabled(false);
+    b.Add(recent_, {"", FromAscii(m::NoRecentFiles), {}, {}, ui::kMenuOwned | ui::kDisabled});
   } else {
-    recent_->addSeparator();
-    QAction* clear = recent_->addAction(FromAscii(m::ClearRecentFiles1));
-    clear->setObjectName(QStringLiteral("ClearRecentFiles1"));
-    connect(clear, &QAction::triggered, this,
-            [this] { c_.Guarded([this] { ClearRecentFiles(); }); });
+    b.Add(recent_, {"", QStringLiteral("-")});
+    b.Add(recent_, {"ClearRecentFiles1",
+                    FromAscii(m::ClearRecentFiles1),
+                    {},
+                    [this] { c_.Guarded([this] { ClearRecentFiles(); }); },
+                    ui::kMenuOwned});
   }
 }
 

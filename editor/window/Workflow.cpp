@@ -11,19 +11,14 @@
 #include "editor/window/WorkflowContext.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/ui/Conversions.h"
+#include "varnel/ui/MenuTable.h"
 
 using varnel::ui::FromAscii;
 
 namespace varnel::editor::window {
 
 namespace {
-
 namespace m = messages::workflow;
-
-// Marks our additions, so that a look at the menus can tell them from the
-// editor's own items.
-constexpr const char* kAdditionProperty = "varnelAddition";
-
 }  // namespace
 
 Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& windows,
@@ -71,72 +66,58 @@ QImage Workflow::PreviewPicture(int scale) const {
 
 // --- Menus -------------------------------------------------------------------
 
-QAction* Workflow::NewAction(const char* name, std::string_view caption) {
-  MainWindow& main = c_->w.myForm;
-  auto* action = new QAction(FromAscii(caption), &main);
-  action->setObjectName(QLatin1String(name));
-  action->setProperty(kAdditionProperty, true);
-  action->setShortcutContext(Qt::ApplicationShortcut);
-  main.addAction(action);  // its shortcut works wherever the menu is
-  return action;
-}
-
 void Workflow::AddMenuItems() {
   MainWindow& main = c_->w.myForm;
+  // Like the editor's own items, ours work from every window of the program.
+  ui::MenuBuilder b(&main, Qt::ApplicationShortcut, this);
   auto on = [this]<typename Part>(Part* part, void (Part::*command)()) {
     return [this, part, command] { c_->Guarded([part, command] { (part->*command)(); }); };
   };
-  auto separator = [this](const char* name) {
-    QAction* s = NewAction(name, {});
-    s->setSeparator(true);
-    return s;
-  };
+  auto caption = [](std::string_view text) { return FromAscii(text); };
+  const QString separator = QStringLiteral("-");
 
   // File: a group of ours after the separator that follows "S&ave Rom File",
   // closed by a separator of ours, so "E&xit" stays the last item and every
   // separator of the editor's own still follows its item.
   QMenu* file = main.FileMenu();
-  QAction* exportPreview = NewAction("ExportPreview1", m::ExportPreview1);
-  connect(exportPreview, &QAction::triggered, this,
-          on(export_.get(), &PreviewExport::ExportPreview));
-  QAction* copyPreview = NewAction("CopyPreview1", m::CopyPreview1);
-  copyPreview->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-  connect(copyPreview, &QAction::triggered, this, on(export_.get(), &PreviewExport::CopyPreview));
-  QAction* reopen = NewAction("ReopenLastSession1", m::ReopenLastSession1);
-  connect(reopen, &QAction::triggered, this,
-          on(session_.get(), &SessionCommands::ReopenLastSession));
-  auto* recent = new QMenu(FromAscii(m::RecentFiles1), file);
-  recent->setObjectName(QStringLiteral("RecentFiles1"));
-  recent->menuAction()->setObjectName(QStringLiteral("RecentFiles1"));
-  recent->menuAction()->setProperty(kAdditionProperty, true);
-  for (QAction* a : {exportPreview, copyPreview, separator("NWorkflow1"), reopen,
-                     recent->menuAction(), separator("NWorkflow2")}) {
-    file->insertAction(main.ExitItem(), a);
-  }
+  const std::vector<QAction*> exported = b.AddAfter(
+      file, main.SaveRomSeparator(),
+      {
+          {"ExportPreview1",
+           caption(m::ExportPreview1),
+           {},
+           on(export_.get(), &PreviewExport::ExportPreview),
+           ui::kAddition},
+          {"CopyPreview1", caption(m::CopyPreview1), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+           on(export_.get(), &PreviewExport::CopyPreview), ui::kAddition},
+          {"NWorkflow1", separator, {}, {}, ui::kAddition},
+          {"ReopenLastSession1",
+           caption(m::ReopenLastSession1),
+           {},
+           on(session_.get(), &SessionCommands::ReopenLastSession),
+           ui::kAddition},
+      });
+  QMenu* recent = b.AddSubmenuAfter(file, exported.back(), "RecentFiles1", caption(m::RecentFiles1),
+                                    ui::kAddition);
+  b.AddAfter(file, recent->menuAction(), {{"NWorkflow2", separator, {}, {}, ui::kAddition}});
 
   // Edit: directly after "PATCH Rom File".
-  QMenu* edit = main.EditMenu();
-  QAction* createPatch = NewAction("CreateIPSPatch1", m::CreateIPSPatch1);
-  connect(createPatch, &QAction::triggered, this, on(patch_.get(), &PatchCommands::CreateIpsPatch));
-  const QList<QAction*> editItems = edit->actions();
-  const qsizetype patch = editItems.indexOf(main.PatchRomItem());
-  if (patch >= 0 && patch + 1 < editItems.size()) {
-    edit->insertAction(editItems[patch + 1], createPatch);
-  } else {
-    edit->addAction(createPatch);
-  }
+  b.AddAfter(main.EditMenu(), main.PatchRomItem(),
+             {{"CreateIPSPatch1",
+               caption(m::CreateIPSPatch1),
+               {},
+               on(patch_.get(), &PatchCommands::CreateIpsPatch),
+               ui::kAddition}});
 
   // A menu of ours after the editor's own.
-  auto* tools = new QMenu(FromAscii(m::Tools1), main.menuBar());
-  tools->setObjectName(QStringLiteral("Tools1"));
-  tools->menuAction()->setObjectName(QStringLiteral("Tools1"));
-  tools->menuAction()->setProperty(kAdditionProperty, true);
-  main.menuBar()->addMenu(tools);
-  QAction* check = NewAction("CheckScript1", m::CheckScript1);
-  connect(check, &QAction::triggered, this, on(marks_.get(), &ScriptMarks::ShowScriptCheck));
-  tools->addAction(check);
+  QMenu* tools = b.AddMenu(main.menuBar(), "Tools1", caption(m::Tools1), ui::kAddition);
+  b.Add(tools, {"CheckScript1",
+                caption(m::CheckScript1),
+                {},
+                on(marks_.get(), &ScriptMarks::ShowScriptCheck),
+                ui::kAddition});
 
-  session_->SetMenuItems(reopen, recent);
+  session_->SetMenuItems(exported.back(), recent);
 }
 
 }  // namespace varnel::editor::window

@@ -4,12 +4,10 @@
 #include <QObject>
 
 #include <memory>
-#include <string_view>
 
 #include "varnel/editor/EditorState.h"
 #include "varnel/ui/Dialogs.h"
 
-class QAction;
 class QSettings;
 
 namespace varnel::editor::window {
@@ -42,7 +40,6 @@ class Workflow final : public QObject {
 
  private:
   void AddMenuItems();
-  QAction* NewAction(const char* name, std::string_view caption);
 
   std::unique_ptr<WorkflowContext> c_;
   std::unique_ptr<ScriptMarks> marks_;
