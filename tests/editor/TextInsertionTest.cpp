@@ -89,6 +89,37 @@ TEST(EncodeThroughTable, LongestMatchRawCodesAndProblems) {
   }
 }
 
+// The longest text the line begins with, the first of the file among equal
+// texts, found by trying every entry.
+const TableMapEntry* LongestMatchByEveryEntry(const TableMap& table, std::string_view text) {
+  const TableMapEntry* best = nullptr;
+  for (const TableMapEntry& e : table.entries()) {
+    if (e.text.empty() || !text.starts_with(e.text)) continue;
+    if (best == nullptr || e.text.size() > best->text.size()) best = &e;
+  }
+  return best;
+}
+
+TEST(TableMap, LongestMatchAgreesWithTryingEveryEntry) {
+  std::mt19937 random(21);
+  const auto randomText = [&](size_t most) {
+    std::string text(random() % (most + 1), 'A');
+    for (char& c : text) c = "AB\xE9"[random() % 3];
+    return text;
+  };
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    TableMap table;
+    for (int e = static_cast<int>(random() % 60); e > 0; --e) {
+      table.Add({static_cast<uint16_t>(random()), random() % 2 == 0, randomText(7), 0});
+    }
+    for (int probe = 0; probe < 50; ++probe) {
+      const std::string text = randomText(10);
+      EXPECT_EQ(table.LongestMatch(text), LongestMatchByEveryEntry(table, text)) << text;
+    }
+  }
+}
+
 TEST(DecodeThroughTable, ReadsBackToTheSameCodes) {
   const TableMap table = ReadTableMap(kTable);
   // 0x41 0x42 would read back as "AB" (0x50), 0x7F has only an empty text.
