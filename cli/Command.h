@@ -45,6 +45,8 @@ void AddRepackCommand(CLI::App& app, Action& action);
 void AddCheckCommand(CLI::App& app, Action& action);
 void AddInsertCommand(CLI::App& app, Action& action);
 void AddSourceCommand(CLI::App& app, Action& action);
+void AddExportCommand(CLI::App& app, Action& action);
+void AddImportCommand(CLI::App& app, Action& action);
 void AddManPageCommand(CLI::App& app, Action& action);  // hidden: the build writes the manual page
 
 // Shared helpers of the commands.

@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
   AddCheckCommand(app, action);
   AddInsertCommand(app, action);
   AddSourceCommand(app, action);
+  AddExportCommand(app, action);
+  AddImportCommand(app, action);
   AddManPageCommand(app, action);
 
   // The first word that is not an option names the command (the program's own

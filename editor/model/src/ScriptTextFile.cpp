@@ -158,8 +158,8 @@ bool IsBreak(char16_t c) {
   return c == u'\n' || c == u'\u2029' || c == u'\u2028';
 }
 
-// The first position in a text line of a section for which `stop` holds; lines are read in pieces of
-// 255 characters as the section readers take them.
+// The first position in a text line of a section for which `stop` holds; lines are read in pieces
+// of 255 characters as the section readers take them.
 template <typename Stop>
 std::optional<size_t> ScanSections(std::u16string_view text, Stop stop) {
   bool inSection = false;
@@ -205,16 +205,8 @@ ScriptUtf16 ScriptUtf16FromFileBytes(std::string_view bytes) {
     for (char c : text) script.text += static_cast<char16_t>(static_cast<unsigned char>(c));
     return script;
   }
-  for (size_t i = 0; i < text.size();) {
-    const auto [cp, n] = Utf8At(text, i);
-    if (cp >= 0x10000) {
-      script.text += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      script.text += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      script.text += static_cast<char16_t>(cp);
-    }
-    i += n;
-  }
+  // Valid throughout: the encoding says so.
+  script.text = Utf8ToUtf16(text).value_or(std::u16string());
   return script;
 }
 
@@ -223,6 +215,41 @@ std::optional<ScriptUtf16> LoadScriptUtf16(const std::filesystem::path& path) {
   if (!ReadWholeFile(path, bytes)) return std::nullopt;
   return ScriptUtf16FromFileBytes(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      AppendUtf8(0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00), out);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      return std::nullopt;
+    } else {
+      AppendUtf8(c, out);
+    }
+  }
+  return out;
+}
+
+std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto [cp, n] = Utf8At(text, i);
+    if (n == 0) return std::nullopt;
+    if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+    i += n;
+  }
+  return out;
 }
 
 std::optional<size_t> FirstUnholdableInSection(std::u16string_view text) {

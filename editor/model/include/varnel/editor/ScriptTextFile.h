@@ -77,6 +77,11 @@ std::optional<ScriptUtf16> LoadScriptUtf16(const std::filesystem::path& path);
 std::optional<size_t> ScriptFileBytesFromUtf16(std::u16string_view text, ScriptEncoding encoding,
                                                std::string& out);
 
+// UTF-8 and UTF-16 of the same text; none for input that is not valid (a
+// half surrogate pair, an invalid UTF-8 sequence).
+std::optional<std::string> Utf16ToUtf8(std::u16string_view text);
+std::optional<std::u16string> Utf8ToUtf16(std::string_view text);
+
 // The first character above U+00FF inside a section, if any.
 std::optional<size_t> FirstUnholdableInSection(std::u16string_view text);
 
