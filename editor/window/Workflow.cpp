@@ -8,6 +8,7 @@
 #include "editor/window/PreviewExport.h"
 #include "editor/window/ScriptMarks.h"
 #include "editor/window/SessionCommands.h"
+#include "editor/window/TranslationCommands.h"
 #include "editor/window/WorkflowContext.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/ui/Conversions.h"
@@ -27,7 +28,8 @@ Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& wind
       marks_(std::make_unique<ScriptMarks>(*c_)),
       session_(std::make_unique<SessionCommands>(*c_, *marks_, settings)),
       export_(std::make_unique<PreviewExport>(*c_)),
-      patch_(std::make_unique<PatchCommands>(*c_)) {
+      patch_(std::make_unique<PatchCommands>(*c_)),
+      translation_(std::make_unique<TranslationCommands>(*c_)) {
   AddMenuItems();
 
   // The selections and the close run inside guarded handlers already. The
@@ -97,6 +99,18 @@ void Workflow::AddMenuItems() {
            on(session_.get(), &SessionCommands::ReopenLastSession),
            ui::kAddition},
       });
+  namespace t = messages::translation;
+  b.AddAfter(file, exported[1],
+             {{"ExportTranslation1",
+               caption(t::ExportTranslation1),
+               {},
+               on(translation_.get(), &TranslationCommands::ExportTranslation),
+               ui::kAddition},
+              {"ImportTranslation1",
+               caption(t::ImportTranslation1),
+               {},
+               on(translation_.get(), &TranslationCommands::ImportTranslation),
+               ui::kAddition}});
   QMenu* recent = b.AddSubmenuAfter(file, exported.back(), "RecentFiles1", caption(m::RecentFiles1),
                                     ui::kAddition);
   b.AddAfter(file, recent->menuAction(), {{"NWorkflow2", separator, {}, {}, ui::kAddition}});
@@ -116,6 +130,12 @@ void Workflow::AddMenuItems() {
                 {},
                 on(marks_.get(), &ScriptMarks::ShowScriptCheck),
                 ui::kAddition});
+  EditorState& state = c_->state;
+  QAction* comments = b.Add(
+      tools,
+      {"SourceComments1", caption(t::SourceComments1), {}, {}, ui::kAddition | ui::kCheckable});
+  connect(comments, &QAction::toggled, this,
+          [&state](bool on) { state.skeletonSourceComments = on; });
 
   session_->SetMenuItems(exported.back(), recent);
 }

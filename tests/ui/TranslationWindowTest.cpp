@@ -12,6 +12,7 @@
 #include "EditorWindowFixture.h"
 #include "TestFiles.h"
 #include "editor/window/EditorWindows.h"
+#include "editor/window/ListDataWindow.h"
 #include "varnel/demo/DemoRom.h"
 
 using namespace varnel::editor;
@@ -68,6 +69,39 @@ class TranslationWindowTest : public QObject, protected vt::EditorWindowFixture 
     Activate(&w_->myForm);
     ClickString(1);
     QCOMPARE(KanaEdit()->toPlainText(), SourceByProgram(1));
+  }
+
+  // File > Export Translation... and Import Translation... over the same
+  // functions as the commands, with the summary; the editor shows the result.
+  void exportAndImportThroughTheMenu() {
+    OpenDemo();
+    // Unsaved edits stop the import.
+    Activate(&w_->TxtForm);
+    TypeInEditorAfter(u"Welcome to the town"_s, u"!"_s);
+    Activate(&w_->myForm);
+    Action("ImportTranslation1")->trigger();
+    QVERIFY(dialogs_->Messages().last().startsWith(u"The text editor has unsaved changes"_s));
+    Action("SaveTextFile1")->trigger();
+
+    const fs::path po = dir_->path() / "t.po";
+    dialogs_->QueueSave(vt::Q(po));
+    Action("ExportTranslation1")->trigger();
+    QCOMPARE(dialogs_->Messages().last(),
+             u"19 strings (11 translated, from the saved script files) were exported to t.po."_s);
+    std::string text = vt::ReadFileText(po);
+    const std::string old = "msgstr \"Hello. How are you doing?\"";
+    QVERIFY(text.find(old) != std::string::npos);
+    text.replace(text.find(old), old.size(), "msgstr \"Hi there.\"");
+    vt::WriteFileText(po, text);
+    ClickString(1);
+
+    dialogs_->QueueOpen(vt::Q(po));
+    Action("ImportTranslation1")->trigger();
+    QCOMPARE(dialogs_->Messages().last(), u"1 strings changed in 1 files."_s);
+    QVERIFY(Memo()->toPlainText().contains(u"\nHi there.\n"_s));
+    QVERIFY(!Memo()->toPlainText().contains(u"How are you doing"_s));
+    QCOMPARE(w_->cmForm.SelectedString(), 1);
+    QVERIFY(!w_->TxtForm.Modified());
   }
 
   void aDataFileWithoutATableSaysSo() {

@@ -329,6 +329,26 @@ namespace translation {
 inline constexpr std::string_view kNoCharacterTable =
     "The data file has no character table (.TABLE section): the source text cannot be shown.";
 
+// File > Export Translation... / Import Translation... and the setting for new files.
+inline constexpr std::string_view ExportTranslation1 = "Export &Translation...";
+inline constexpr std::string_view ImportTranslation1 = "&Import Translation...";
+inline constexpr std::string_view SourceComments1 = "Source Text in New Script Files";
+inline constexpr std::string_view kExportTranslationTitle = "Export Translation";
+inline constexpr std::string_view kImportTranslationTitle = "Import Translation";
+inline constexpr std::string_view kExchangeFilter =
+    "gettext PO file | *.po|CSV table (UTF-8) | *.csv";
+inline constexpr std::string_view kExchangeNeedsRom =
+    "Open a ROM file and a data file first: the translation is exchanged block by block.";
+inline constexpr std::string_view kExportedTranslation =
+    "%u strings (%u translated, from the saved script files) were exported to %s.";
+inline constexpr std::string_view kExportTranslationFailed = "The translation was not exported: ";
+inline constexpr std::string_view kImportUnsavedEdits =
+    "The text editor has unsaved changes: save them first (File > Save Text File). Nothing was "
+    "imported.";
+inline constexpr std::string_view kImportFailed = "Nothing was imported: ";
+inline constexpr std::string_view kImportRefused =
+    "Nothing was imported; these entries cannot be taken:";
+
 }  // namespace translation
 
 }  // namespace messages
