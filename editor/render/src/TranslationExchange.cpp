@@ -605,23 +605,29 @@ ImportPlan PlanImport(const EditorState& state, const std::vector<ImportEntry>& 
   for (auto& [block, f] : files) {
     if (f.changes.empty()) continue;
     std::vector<RawLine> lines = SplitLines(f.base);
-    // Last section first, so the line numbers of the others stay.
-    std::vector<std::pair<int32_t, const std::u16string*>> order;
+    // One pass over the lines, the sections in file order, so that a block of
+    // 65,535 strings costs time in proportion to its file.
+    std::vector<size_t> lineStarts{0};
+    for (size_t i = 0; i < f.text.size(); ++i)
+      if (f.text[i] == u'\n') lineStarts.push_back(i + 1);
+    struct Splice {
+      size_t head, from, to;
+      std::vector<RawLine> lines;
+    };
+    std::vector<Splice> splices;
     for (const auto& [string, text] : f.changes) {
-      order.emplace_back(LineOfPosition(std::u16string_view(f.text), f.positions[string]), &text);
-    }
-    std::sort(order.begin(), order.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [startLine, text] : order) {
-      const size_t head = static_cast<size_t>(startLine);
-      size_t close = head + 1;
+      const auto position = static_cast<size_t>(f.positions[string]);
+      Splice sp;
+      sp.head =
+          static_cast<size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), position) -
+                              lineStarts.begin() - 1);
+      size_t close = sp.head + 1;
       while (close < lines.size() && !ClosesSection(lines[close].text)) ++close;
-      const std::string end = lines[head].end.empty() ? std::string("\r\n") : lines[head].end;
-      std::vector<RawLine> replacement;
-      for (size_t start = 0; start <= text->size();) {
-        size_t stop = text->find(u'\n', start);
-        if (stop == std::u16string::npos) stop = text->size();
-        const std::u16string_view piece(text->data() + start, stop - start);
+      const std::string end = lines[sp.head].end.empty() ? std::string("\r\n") : lines[sp.head].end;
+      for (size_t start = 0; start <= text.size();) {
+        size_t stop = text.find(u'\n', start);
+        if (stop == std::u16string::npos) stop = text.size();
+        const std::u16string_view piece(text.data() + start, stop - start);
         RawLine line;
         if (f.encoding == ScriptEncoding::Utf8) {
           line.text = Utf16ToUtf8(piece).value_or(std::string());
@@ -629,28 +635,51 @@ ImportPlan PlanImport(const EditorState& state, const std::vector<ImportEntry>& 
           for (char16_t c : piece) line.text += static_cast<char>(static_cast<unsigned char>(c));
         }
         line.end = end;
-        replacement.push_back(std::move(line));
+        sp.lines.push_back(std::move(line));
         start = stop + 1;
       }
-      if (lines[head].end.empty()) lines[head].end = end;
       // The empty lines around the text stay (the export leaves them out); a
       // section without text gets it in its first line.
-      size_t from = head + 1;
-      size_t to = close;
-      while (from < to && lines[from].text.empty()) ++from;
-      while (to > from && lines[to - 1].text.empty()) --to;
-      if (from == to) {
-        from = head + 1;
-        to = std::min(head + 2, close);
+      sp.from = sp.head + 1;
+      sp.to = close;
+      while (sp.from < sp.to && lines[sp.from].text.empty()) ++sp.from;
+      while (sp.to > sp.from && lines[sp.to - 1].text.empty()) --sp.to;
+      if (sp.from == sp.to) {
+        sp.from = sp.head + 1;
+        sp.to = std::min(sp.head + 2, close);
       }
-      if (to == lines.size() && !lines.empty() && lines.back().end.empty()) {
-        replacement.back().end.clear();  // the file ended without a line break there
+      if (sp.to == lines.size() && !lines.empty() && lines.back().end.empty()) {
+        sp.lines.back().end.clear();  // the file ended without a line break there
       }
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from),
-                  lines.begin() + static_cast<std::ptrdiff_t>(to));
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(from), replacement.begin(),
-                   replacement.end());
+      splices.push_back(std::move(sp));
     }
+    std::sort(splices.begin(), splices.end(),
+              [](const Splice& a, const Splice& b) { return a.head < b.head; });
+    for (size_t k = 1; k < splices.size(); ++k) {
+      // A section without its ".ENDS" runs into the next one: its text lines
+      // would replace the other's.
+      if (splices[k].head < splices[k - 1].to) {
+        plan.refusals.push_back(f.path.filename().string() +
+                                ": a section runs into the next one without its \".ENDS\" "
+                                "line, so two translations would overwrite each other");
+      }
+    }
+    if (!plan.refusals.empty()) {
+      plan.files.clear();
+      plan.stringsChanged = 0;
+      return plan;
+    }
+    std::vector<RawLine> merged;
+    merged.reserve(lines.size() + splices.size());
+    size_t next = 0;
+    for (Splice& sp : splices) {
+      if (lines[sp.head].end.empty()) lines[sp.head].end = "\r\n";
+      for (; next < sp.from; ++next) merged.push_back(std::move(lines[next]));
+      for (RawLine& l : sp.lines) merged.push_back(std::move(l));
+      next = sp.to;
+    }
+    for (; next < lines.size(); ++next) merged.push_back(std::move(lines[next]));
+    lines = std::move(merged);
     ImportFile out;
     out.path = f.path;
     out.created = f.created;
