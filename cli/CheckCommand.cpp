@@ -10,6 +10,7 @@
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/render/ScriptCheck.h"
+#include "varnel/render/TranslationExchange.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
@@ -92,10 +93,10 @@ nlohmann::ordered_json StringJson(const StringCheck& s) {
   return j;
 }
 
+// The translator's progress; "do not fit" counts every failing string (an
+// overflow or an unknown code), as the export's fuzzy marks do.
 std::string Progress(uint32_t translated, uint32_t total, uint32_t faulty) {
-  std::string text = std::to_string(translated) + " / " + std::to_string(total) + " translated";
-  if (faulty > 0) text += ", " + std::to_string(faulty) + " failing";
-  return text;
+  return ProgressLine(translated, total, faulty);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/render/ScriptCheck.h"
 #include "varnel/render/TextFit.h"
+#include "varnel/render/TranslationExchange.h"
 #include "varnel/ui/Conversions.h"
 
 using namespace varnel::render;
@@ -98,6 +99,8 @@ void ScriptMarks::RefreshCheck() {
                 static_cast<unsigned>(result.faulty));
   QString text = QString::fromLatin1(summary);
   if (lines.empty()) text += QLatin1Char(' ') + FromAscii(m::kCheckNothingFound);
+  text += QLatin1Char('\n') +
+          QString::fromStdString(render::ProgressLine(result.translated, count, result.faulty));
   check_->ShowFindings(text, lines);
 }
 

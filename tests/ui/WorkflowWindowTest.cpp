@@ -188,6 +188,11 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QVERIFY(model->index(10, 0).data(Qt::ForegroundRole).isValid());
     QVERIFY(!model->index(0, 0).data(Qt::ForegroundRole).isValid());
     QCOMPARE(List("pList")->toolTip(), u"12 item(s)"_s);
+    // Each entry's tool tip: the legend of its mark and the block's progress.
+    QCOMPARE(model->index(10, 0).data(Qt::ToolTipRole).toString(),
+             u"Does not fit: a line too wide, or more lines than the box shows\n"
+             u"11 of 12 strings translated (92%), 1 do not fit"_s);
+    QVERIFY(model->index(6, 0).data(Qt::ToolTipRole).toString().startsWith(u"Untranslated"_s));
     StatusIsAsDescribed();
 
     // Fixed width: the 32-character string 4 is wider than the box now.
@@ -252,7 +257,8 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QVERIFY(check.isVisible());
     QCOMPARE(check.windowTitle(), u"Script Check"_s);
     QCOMPARE(check.findChild<QLabel*>(u"CheckSummary"_s)->text(),
-             u"Block C30000: 11 of 12 strings translated; 1 do not fit or name an unknown code."_s);
+             u"Block C30000: 11 of 12 strings translated; 1 do not fit or name an unknown code.\n"
+             u"11 of 12 strings translated (92%), 1 do not fit"_s);
     QListWidget* list = check.List();
     QStringList lines;
     for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();

@@ -82,6 +82,12 @@ FitFinding TranslationFitFinding(const StringCheck& check) {
   return f;
 }
 
+std::string ProgressLine(uint32_t translated, uint32_t total, uint32_t notFitting) {
+  const uint64_t percent = total ? (uint64_t{translated} * 100 + total / 2) / total : 0;
+  return std::to_string(translated) + " of " + std::to_string(total) + " strings translated (" +
+         std::to_string(percent) + "%), " + std::to_string(notFitting) + " do not fit";
+}
+
 std::string ExchangeEntry::Comment() const {
   return fit.text + "; " + std::to_string(codes) + (codes == 1 ? " code" : " codes");
 }

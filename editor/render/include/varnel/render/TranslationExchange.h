@@ -26,6 +26,10 @@ struct FitFinding {
 };
 FitFinding TranslationFitFinding(const StringCheck& check);
 
+// "37 of 120 strings translated (31%), 2 do not fit": the progress of a block
+// or of several (the percentage rounded to the nearest whole number).
+std::string ProgressLine(uint32_t translated, uint32_t total, uint32_t notFitting);
+
 struct ExchangeEntry {
   uint32_t block = 0;     // index in the data file's list
   std::string blockName;  // "C30000": the block list's entry without "Block "
