@@ -8,6 +8,7 @@
 
 #include "Command.h"
 #include "varnel/editor/DataFile.h"
+#include "varnel/editor/Glossary.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/render/ScriptCheck.h"
 #include "varnel/render/TranslationExchange.h"
@@ -27,6 +28,7 @@ struct BlockResult {
   bool scriptFound = false;
   uint32_t total = 0;
   ScriptCheck check;  // empty without a script file
+  std::vector<GlossaryFinding> glossary;
 };
 
 const char* SectionName(SectionState s) {
@@ -106,6 +108,7 @@ void AddCheckCommand(CLI::App& app, Action& action) {
     std::string rom;
     std::string data;
     std::string dumps;
+    std::string glossary;
     bool json = false;
   };
   auto opts = std::make_shared<Options>();
@@ -121,6 +124,10 @@ void AddCheckCommand(CLI::App& app, Action& action) {
   cmd->add_option("--dumps", opts->dumps,
                   "folder of the script files (default: Dumps beside the ROM)")
       ->option_text("DIR");
+  cmd->add_option("--glossary", opts->glossary,
+                  "glossary of agreed names (TSV: source term, tab, agreed English; default: the "
+                  "data file's .GLOSSARY)")
+      ->option_text("FILE");
   cmd->add_flag("--json", opts->json, "print the results as JSON");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
@@ -137,6 +144,18 @@ void AddCheckCommand(CLI::App& app, Action& action) {
                                               ? romPath.parent_path() / "Dumps"
                                               : std::filesystem::path("Dumps");
       const bool variableWidth = state->marks.UseVWFRoutine1;
+      const std::string glossaryPath =
+          !opts->glossary.empty() ? opts->glossary : state->glossaryPath;
+      Glossary glossary;
+      if (!glossaryPath.empty()) {
+        std::string error;
+        std::optional<Glossary> loaded = LoadGlossary(glossaryPath, error);
+        if (!loaded) {
+          Fail(glossaryPath + ": " + error);
+          return kExitFailed;
+        }
+        glossary = std::move(*loaded);
+      }
 
       int status = kExitOk;
       std::vector<BlockResult> blocks;
@@ -157,6 +176,10 @@ void AddCheckCommand(CLI::App& app, Action& action) {
         }
         b.scriptFound = true;
         b.check = CheckScript(*text, b.total, variableWidth);
+        if (!glossary.empty()) {
+          const std::optional<ScriptUtf16> wide = LoadScriptUtf16(b.script);
+          if (wide) b.glossary = BlockGlossaryFindings(glossary, *state, i, wide->text, b.check);
+        }
         if (b.check.faulty > 0) status = kExitFailed;
       }
 
@@ -186,6 +209,10 @@ void AddCheckCommand(CLI::App& app, Action& action) {
           nlohmann::ordered_json strings = nlohmann::ordered_json::array();
           for (const StringCheck& s : b.check.strings) strings.push_back(StringJson(s));
           jb["strings"] = std::move(strings);
+          nlohmann::ordered_json terms = nlohmann::ordered_json::array();
+          for (const GlossaryFinding& g : b.glossary)
+            terms.push_back({{"string", g.string}, {"text", g.text}});
+          jb["glossary"] = std::move(terms);
           list.push_back(std::move(jb));
         }
         j["blocks"] = std::move(list);
@@ -204,6 +231,7 @@ void AddCheckCommand(CLI::App& app, Action& action) {
             std::cout << block << " string " << s.string << ": " << f.text << "\n";
           }
         }
+        for (const GlossaryFinding& g : b.glossary) std::cout << block << " " << g.text << "\n";
       }
       for (const BlockResult& b : blocks) {
         std::cout << "block " << b.index << ": "

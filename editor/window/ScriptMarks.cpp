@@ -89,6 +89,19 @@ void ScriptMarks::RefreshCheck() {
   }
   strings->SetMarks(marks_);
   editedSinceMarks_ = false;
+  // The glossary's agreed names, when the data file names one.
+  if (!state.glossaryPath.empty()) {
+    std::string error;
+    const std::optional<Glossary> glossary = LoadGlossary(state.glossaryPath, error);
+    if (!glossary) {
+      lines.push_back({-1, QString::fromStdString(state.glossaryPath + ": " + error), false});
+    } else {
+      for (const render::GlossaryFinding& g : render::BlockGlossaryFindings(
+               *glossary, state, state.currentBlock, c_.w.TxtForm.Text(), result)) {
+        lines.push_back({static_cast<int>(g.string), QString::fromStdString(g.text), false});
+      }
+    }
+  }
 
   const std::string& block = state.blockEntries.size() > state.currentBlock
                                  ? state.blockEntries[state.currentBlock]

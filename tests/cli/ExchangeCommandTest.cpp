@@ -209,6 +209,29 @@ TEST_F(ExchangeCommands, AWholeBlockThroughPoInserts) {
   EXPECT_NE(insert.out.find("Inserted 12 of 12 strings"), std::string::npos) << insert.out;
 }
 
+// The glossary in varnel2 check: named by the data file or by --glossary;
+// its findings are advice and do not fail the check.
+TEST_F(ExchangeCommands, CheckListsStringsThatBreakTheGlossary) {
+  WriteFileText(ws_ / "names.tsv", "# agreed names\nｳﾞｧﾙﾈﾙ\tVarnel\nﾑﾗ\tvillage\n");
+  const CmdRun named = Run("check demo.smc demo-data.txt --glossary names.tsv");
+  EXPECT_NE(named.out.find("block 0 string 0: ﾑﾗ should read village\n"), std::string::npos)
+      << named.out;
+  EXPECT_EQ(named.out.find("should read Varnel"), std::string::npos) << named.out;
+  EXPECT_NE(named.out.find("all blocks: 11 of 19 strings translated (58%), 1 do not fit"),
+            std::string::npos);
+  const CmdRun plain = Run("check demo.smc demo-data.txt");
+  EXPECT_EQ(named.exitCode, plain.exitCode);
+
+  std::string data = ReadFileText(ws_ / "demo-data.txt");
+  WriteFileText(ws_ / "demo-data.txt", ".GLOSSARY names.tsv\r\n" + data);
+  const CmdRun directive = Run("check demo.smc demo-data.txt");
+  EXPECT_EQ(directive.out, named.out);
+  WriteFileText(ws_ / "names.tsv", "no tab\n");
+  const CmdRun bad = Run("check demo.smc demo-data.txt");
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.err.find("line 1: a term needs"), std::string::npos) << bad.err;
+}
+
 // A CSV edited by Python's csv module and, where installed, LibreOffice.
 TEST_F(ExchangeCommands, CsvRewrittenBySpreadsheetTools) {
   REQUIRE_CLIENT("python3");

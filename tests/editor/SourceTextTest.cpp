@@ -9,6 +9,7 @@
 #include "varnel/demo/DemoRom.h"
 #include "varnel/demo/RomBuilder.h"
 #include "varnel/editor/DataFile.h"
+#include "varnel/editor/Glossary.h"
 #include "varnel/editor/HexData.h"
 #include "varnel/editor/Selection.h"
 
@@ -117,6 +118,39 @@ TEST(SourceText, HexTextColumnsFollowTheBytes) {
             (std::vector<std::string>{"", "\xE3\x82\xA2", "", "A", "", ""}));
   EXPECT_EQ(HexCellCharacter("\x07"), "\xC2\xB7");
   EXPECT_EQ(HexCellCharacter(" "), " ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Glossary, TermsAndFindings) {
+  std::string error;
+  const auto g =
+      ParseGlossary("\xEF\xBB\xBF# agreed names\r\nｳﾞｧﾙﾈﾙ\tVarnel\r\n\r\nﾑﾗ\tvillage\n", error);
+  ASSERT_TRUE(g) << error;
+  ASSERT_EQ(g->size(), 2u);
+  EXPECT_EQ((*g)[1].english, "village");
+  struct Case {
+    const char* name;
+    std::string source, translation;
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {"agreed", "\xEF\xBE\x91\xEF\xBE\x97", "The Village gate", {}},
+      {"missing",
+       "\xEF\xBE\x91\xEF\xBE\x97\xEF\xBE\x8D",
+       "To the town",
+       {"\xEF\xBE\x91\xEF\xBE\x97 should read village"}},
+      {"untranslated", "\xEF\xBE\x91\xEF\xBE\x97", "", {}},
+      {"term not in the source", "\xEF\xBD\xB1", "Hello", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GlossaryFindings(*g, c.source, c.translation), c.findings) << c.name;
+  for (const char* bad : {"no tab here\n", "\tVarnel\n", "ｳﾞｧﾙﾈﾙ\t\n"}) {
+    EXPECT_FALSE(ParseGlossary(bad, error)) << bad;
+    EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
+  }
 }
 
 }  // namespace

@@ -219,6 +219,12 @@ struct Parser {
       section = Section::Colour;
     } else if (StartsNoCase(line, ".TABLE")) {
       section = Section::Table;
+    } else if (StartsNoCase(line, ".GLOSSARY")) {
+      // Ours: the glossary's file, the rest of the line (blanks allowed).
+      std::string_view rest = line.substr(9);
+      while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
+      while (!rest.empty() && IsSpace(rest.back())) rest.remove_suffix(1);
+      result.glossaryPath = std::string(rest);
     } else if (!IsBlank(line)) {
       Ignore();
     }
@@ -502,6 +508,12 @@ DataFileLoad LoadTextBlockDataFile(EditorState& state, const std::filesystem::pa
   state.blockEntries = load.parse.blockEntries;
   state.fontFormat = load.parse.fontFormat;
   state.marks = load.parse.marks;
+  // A glossary named relative to the data file's folder.
+  state.glossaryPath.clear();
+  if (!load.parse.glossaryPath.empty()) {
+    const std::filesystem::path named(load.parse.glossaryPath);
+    state.glossaryPath = (named.is_absolute() ? named : path.parent_path() / named).string();
+  }
   state.dataFileLoaded = true;
 
   load.status = DataFileStatus::Ok;

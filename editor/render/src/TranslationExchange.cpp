@@ -88,6 +88,25 @@ std::string ProgressLine(uint32_t translated, uint32_t total, uint32_t notFittin
          std::to_string(percent) + "%), " + std::to_string(notFitting) + " do not fit";
 }
 
+std::vector<GlossaryFinding> BlockGlossaryFindings(const Glossary& glossary,
+                                                   const EditorState& state, uint32_t block,
+                                                   std::u16string_view script,
+                                                   const ScriptCheck& check) {
+  std::vector<GlossaryFinding> findings;
+  if (glossary.empty() || block >= state.blocks.size() || !state.rom.loaded()) return findings;
+  SourceTextDecoder decoder(state.singleByteTable, state.doubleByteTable);
+  for (const StringCheck& c : check.strings) {
+    if (!c.fit.translated()) continue;
+    const std::string source =
+        decoder.Decode(ReadGameString(state.rom.view(), state.blocks[block], c.string));
+    const std::string translation =
+        Utf16ToUtf8(SectionTranslation(script, c.position)).value_or(std::string());
+    for (std::string& text : GlossaryFindings(glossary, source, translation))
+      findings.push_back({c.string, "string " + std::to_string(c.string) + ": " + text});
+  }
+  return findings;
+}
+
 std::string ExchangeEntry::Comment() const {
   return fit.text + "; " + std::to_string(codes) + (codes == 1 ? " code" : " codes");
 }

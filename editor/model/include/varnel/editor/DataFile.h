@@ -51,6 +51,7 @@ struct DataFileParse {
   // ".TransText SHOW" lines. Each clears DTT and runs TranslatedTextChosen, which sets it again
   // and shows the selected string; `marks.DTT` holds the mark after them.
   uint32_t transTextShows = 0;
+  std::string glossaryPath;  // ".GLOSSARY file", a directive of ours; empty: none
   uint32_t droppedBlocks = 0;  // .BLOCK lines beyond kMaxBlocks
   uint32_t lineCount = 0;      // lines of the file (a long line counts once)
   // With collectLineNumbers (1-based line numbers of the file):

@@ -72,6 +72,8 @@ struct EditorState {
   // A setting of ours, off unless chosen: new script files carry each
   // string's source text as a comment above its section.
   bool skeletonSourceComments = false;
+  // The glossary the data file names (".GLOSSARY"), resolved; empty: none.
+  std::string glossaryPath;
 
   // Loaded text block data and selection
   bool dataFileLoaded = false;

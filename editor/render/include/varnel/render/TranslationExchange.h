@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "varnel/editor/EditorState.h"
+#include "varnel/editor/Glossary.h"
 #include "varnel/render/ScriptCheck.h"
 
 namespace varnel::render {
@@ -29,6 +30,17 @@ FitFinding TranslationFitFinding(const StringCheck& check);
 // "37 of 120 strings translated (31%), 2 do not fit": the progress of a block
 // or of several (the percentage rounded to the nearest whole number).
 std::string ProgressLine(uint32_t translated, uint32_t total, uint32_t notFitting);
+
+// The glossary's findings of a block against its script (the text the
+// editor or the file holds), "string 12: ヴァルネル should read Varnel".
+struct GlossaryFinding {
+  uint32_t string = 0;
+  std::string text;
+};
+std::vector<GlossaryFinding> BlockGlossaryFindings(const editor::Glossary& glossary,
+                                                   const editor::EditorState& state, uint32_t block,
+                                                   std::u16string_view script,
+                                                   const ScriptCheck& check);
 
 struct ExchangeEntry {
   uint32_t block = 0;     // index in the data file's list
