@@ -1,17 +1,23 @@
 #include "editor/window/TranslationCommands.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <span>
 #include <string>
 #include <vector>
 
+#include "editor/window/FindStringsWindow.h"
 #include "editor/window/ListDataWindow.h"
+#include "editor/window/ListModels.h"
 #include "editor/window/MainWindow.h"
 #include "editor/window/ScriptEditorWindow.h"
 #include "editor/window/WorkflowContext.h"
 #include "varnel/common/FileIo.h"
 #include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/SourceText.h"
 #include "varnel/render/TranslationExchange.h"
 #include "varnel/ui/Conversions.h"
 
@@ -139,6 +145,96 @@ void TranslationCommands::ImportTranslation() {
     }
   }
   c_.Message(Utf8(plan.Summary()) + QLatin1Char('.'));
+}
+
+FindStringsWindow* TranslationCommands::FindForm() {
+  if (!find_) {
+    find_ = new FindStringsWindow(&c_.w.myForm);
+    QObject::connect(find_, &FindStringsWindow::SearchAsked, find_,
+                     [this] { c_.Guarded([this] { Search(); }); });
+    QObject::connect(find_, &FindStringsWindow::StringChosen, find_,
+                     [this](int string) { c_.Guarded([this, string] { Choose(string); }); });
+  }
+  return find_;
+}
+
+void TranslationCommands::FindInStrings() {
+  FindStringsWindow* form = FindForm();
+  form->show();
+  form->raise();
+  form->activateWindow();
+  form->FocusPattern();
+}
+
+void TranslationCommands::GoToString() {
+  FindStringsWindow* form = FindForm();
+  form->show();
+  form->raise();
+  form->activateWindow();
+  form->FocusNumber(c_.w.cmForm.Strings()->rowCount());
+}
+
+void TranslationCommands::Search() {
+  const EditorState& state = c_.state;
+  if (!state.rom.loaded() || state.currentBlock >= state.blocks.size()) {
+    find_->ShowMatches({}, FromAscii(m::kFindNeedsBlock));
+    return;
+  }
+  const QString pattern = find_->Pattern();
+  if (pattern.isEmpty()) {
+    find_->ShowMatches({}, {});
+    return;
+  }
+  QRegularExpression regex(
+      find_->RegularExpression() ? pattern : QRegularExpression::escape(pattern),
+      QRegularExpression::CaseInsensitiveOption);
+  if (!regex.isValid()) {
+    find_->ShowMatches({}, FromAscii(m::kFindBadRegex) + regex.errorString());
+    return;
+  }
+  const auto count = static_cast<uint32_t>(c_.w.cmForm.Strings()->rowCount());
+  const std::vector<std::string> sources = BlockSourceTexts(state, state.currentBlock);
+  const std::vector<std::string> translations =
+      render::BlockTranslations(c_.w.TxtForm.Text(), count);
+  std::vector<FindStringsWindow::Match> matches;
+  for (uint32_t i = 0; i < count; ++i) {
+    const QString source = i < sources.size() ? Utf8(sources[i]) : QString();
+    const QString translation = Utf8(translations[i]);
+    QString shown;
+    if (regex.match(source).hasMatch()) shown = source;
+    if (regex.match(translation).hasMatch())
+      shown = shown.isEmpty() ? translation : shown + QStringLiteral(" | ") + translation;
+    if (shown.isEmpty()) continue;
+    shown.replace(QLatin1Char('\n'), QStringLiteral(" / "));
+    matches.push_back({static_cast<int>(i), QStringLiteral("string %1: %2").arg(i).arg(shown)});
+  }
+  find_->ShowMatches(matches, matches.empty() ? FromAscii(m::kFindNoMatch) : QString());
+}
+
+void TranslationCommands::Choose(int string) {
+  if (string < 0 || string >= c_.w.cmForm.Strings()->rowCount()) return;
+  c_.w.cmForm.SelectString(string);
+  c_.w.myForm.ShowSelectedString(SelectionTrigger::ListClick);
+}
+
+void TranslationCommands::NextUntranslated() {
+  const EditorState& state = c_.state;
+  const int count = c_.w.cmForm.Strings()->rowCount();
+  if (!state.rom.loaded() || count == 0) {
+    c_.Message(FromAscii(m::kFindNeedsBlock));
+    return;
+  }
+  const render::ScriptCheck check = render::CheckScript(
+      c_.w.TxtForm.Text(), static_cast<uint32_t>(count), state.marks.UseVWFRoutine1);
+  const int from = std::max(c_.w.cmForm.SelectedString(), -1);
+  for (int step = 1; step <= count; ++step) {
+    const int i = (from + step) % count;
+    if (!check.strings[static_cast<size_t>(i)].fit.translated()) {
+      Choose(i);
+      return;
+    }
+  }
+  c_.Message(FromAscii(m::kNoUntranslated));
 }
 
 }  // namespace varnel::editor::window

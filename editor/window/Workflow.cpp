@@ -130,6 +130,15 @@ void Workflow::AddMenuItems() {
                 {},
                 on(marks_.get(), &ScriptMarks::ShowScriptCheck),
                 ui::kAddition});
+  b.Add(tools, {"FindInStrings1", caption(t::FindInStrings1),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+                on(translation_.get(), &TranslationCommands::FindInStrings), ui::kAddition});
+  b.Add(tools, {"NextUntranslated1", caption(t::NextUntranslated1),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+                on(translation_.get(), &TranslationCommands::NextUntranslated), ui::kAddition});
+  b.Add(tools,
+        {"GoToString1", caption(t::GoToString1), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G),
+         on(translation_.get(), &TranslationCommands::GoToString), ui::kAddition});
   EditorState& state = c_->state;
   QAction* comments = b.Add(
       tools,

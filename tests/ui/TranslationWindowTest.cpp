@@ -9,9 +9,16 @@
 #include <memory>
 #include <string>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
 #include "EditorWindowFixture.h"
 #include "TestFiles.h"
+
 #include "editor/window/EditorWindows.h"
+#include "editor/window/FindStringsWindow.h"
 #include "editor/window/ListDataWindow.h"
 #include "varnel/demo/DemoRom.h"
 
@@ -102,6 +109,52 @@ class TranslationWindowTest : public QObject, protected vt::EditorWindowFixture 
     QVERIFY(!Memo()->toPlainText().contains(u"How are you doing"_s));
     QCOMPARE(w_->cmForm.SelectedString(), 1);
     QVERIFY(!w_->TxtForm.Modified());
+  }
+
+  // Find in Strings over source and translation, plain or regular expression;
+  // a double click selects; Next Untranslated String and Go to String.
+  void findNextUntranslatedAndGoTo() {
+    OpenDemo();
+    Action("FindInStrings1")->trigger();
+    auto* form = w_->myForm.findChild<FindStringsWindow*>(u"FindStringsForm"_s);
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(form->windowTitle(), u"Find in Strings"_s);
+    form->findChild<QLineEdit*>(u"FindPattern"_s)->setText(u"how ARE"_s);
+    form->findChild<QPushButton*>(u"FindButton"_s)->click();
+    QListWidget* list = form->List();
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), u"string 1: Hello. How are you doing?"_s);
+    // The source text is searched too.
+    form->findChild<QLineEdit*>(u"FindPattern"_s)->setText(u"ﾐﾂｹﾀ"_s);
+    form->findChild<QPushButton*>(u"FindButton"_s)->click();
+    QCOMPARE(list->count(), 2);
+    QVERIFY(list->item(0)->text().startsWith(u"string 5: ｶ"_s));
+    emit list->itemDoubleClicked(list->item(1));
+    QCOMPARE(w_->cmForm.SelectedString(), 6);
+    // A regular expression, and one that is not.
+    form->findChild<QCheckBox*>(u"FindRegex"_s)->setChecked(true);
+    form->findChild<QLineEdit*>(u"FindPattern"_s)->setText(u"^(Hello|Farewell)"_s);
+    form->findChild<QPushButton*>(u"FindButton"_s)->click();
+    QCOMPARE(list->count(), 1);
+    form->findChild<QLineEdit*>(u"FindPattern"_s)->setText(u"(["_s);
+    form->findChild<QPushButton*>(u"FindButton"_s)->click();
+    QVERIFY(list->item(0)->text().startsWith(u"Not a regular expression"_s));
+
+    // String 6 is the demo's one untranslated string; from it the search wraps round.
+    ClickString(0);
+    Action("NextUntranslated1")->trigger();
+    QCOMPARE(w_->cmForm.SelectedString(), 6);
+    QCOMPARE(w_->KanaForm.windowTitle(), u"Kana Text: String #6"_s);
+    Action("NextUntranslated1")->trigger();
+    QCOMPARE(w_->cmForm.SelectedString(), 6);
+
+    Action("GoToString1")->trigger();
+    auto* number = form->findChild<QSpinBox*>(u"GoToNumber"_s);
+    QCOMPARE(number->maximum(), 11);
+    number->setValue(9);
+    form->findChild<QPushButton*>(u"GoToButton"_s)->click();
+    QCOMPARE(w_->cmForm.SelectedString(), 9);
+    QCOMPARE(Action("FindInStrings1")->shortcut(), QKeySequence(u"Ctrl+Shift+F"_s));
   }
 
   void aDataFileWithoutATableSaysSo() {

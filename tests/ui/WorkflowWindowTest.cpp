@@ -155,7 +155,9 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     const QStringList edit = Names(Menu("Edit1"));
     QCOMPARE(edit.indexOf(u"CreateIPSPatch1"_s), edit.indexOf(u"PATCHRomFile1"_s) + 1);
     QCOMPARE(w_->myForm.menuBar()->actions().last()->objectName(), u"Tools1"_s);
-    QCOMPARE(Names(Menu("Tools1")), (QStringList{u"CheckScript1"_s, u"SourceComments1"_s}));
+    QCOMPARE(Names(Menu("Tools1")),
+             (QStringList{u"CheckScript1"_s, u"FindInStrings1"_s, u"NextUntranslated1"_s,
+                          u"GoToString1"_s, u"SourceComments1"_s}));
     const std::pair<const char*, const char*> captions[] = {
         {"ExportPreview1", "Export Preview..."},
         {"CopyPreview1", "Copy Preview"},

@@ -107,6 +107,15 @@ std::vector<GlossaryFinding> BlockGlossaryFindings(const Glossary& glossary,
   return findings;
 }
 
+std::vector<std::string> BlockTranslations(std::u16string_view script, uint32_t count) {
+  const std::vector<int32_t> positions = SectionPositions(script, count);
+  std::vector<std::string> texts;
+  texts.reserve(count);
+  for (int32_t position : positions)
+    texts.push_back(Utf16ToUtf8(SectionTranslation(script, position)).value_or(std::string()));
+  return texts;
+}
+
 std::string ExchangeEntry::Comment() const {
   return fit.text + "; " + std::to_string(codes) + (codes == 1 ? " code" : " codes");
 }

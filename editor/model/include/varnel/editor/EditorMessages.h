@@ -346,6 +346,20 @@ inline constexpr std::string_view kImportUnsavedEdits =
     "The text editor has unsaved changes: save them first (File > Save Text File). Nothing was "
     "imported.";
 inline constexpr std::string_view kImportFailed = "Nothing was imported: ";
+// The Find in Strings window, Next Untranslated String, Go to String.
+inline constexpr std::string_view FindInStrings1 = "&Find in Strings...";
+inline constexpr std::string_view NextUntranslated1 = "&Next Untranslated String";
+inline constexpr std::string_view GoToString1 = "&Go to String...";
+inline constexpr std::string_view kFindCaption = "Find in Strings";
+inline constexpr std::string_view kFindRegex = "Regular expression";
+inline constexpr std::string_view kFindButton = "Find";
+inline constexpr std::string_view kGoLabel = "Go to string:";
+inline constexpr std::string_view kGoButton = "Go";
+inline constexpr std::string_view kFindNoMatch = "No string matches.";
+inline constexpr std::string_view kFindBadRegex = "Not a regular expression: ";
+inline constexpr std::string_view kFindNeedsBlock =
+    "Open a ROM file and a data file first: the search runs over the selected block.";
+inline constexpr std::string_view kNoUntranslated = "Every string of the block is translated.";
 inline constexpr std::string_view kImportRefused =
     "Nothing was imported; these entries cannot be taken:";
 

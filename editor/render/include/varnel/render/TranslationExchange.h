@@ -42,6 +42,10 @@ std::vector<GlossaryFinding> BlockGlossaryFindings(const editor::Glossary& gloss
                                                    std::u16string_view script,
                                                    const ScriptCheck& check);
 
+// The translation of each string 0 .. count - 1 of a script as the export
+// gives it (UTF-8; empty for a missing section).
+std::vector<std::string> BlockTranslations(std::u16string_view script, uint32_t count);
+
 struct ExchangeEntry {
   uint32_t block = 0;     // index in the data file's list
   std::string blockName;  // "C30000": the block list's entry without "Block "
