@@ -225,8 +225,8 @@ void Workflow::StringShown(SelectionTrigger trigger) {
   if (trigger == SelectionTrigger::ListClick && editedSinceMarks_) MarkAll();
   // The search string selection has just made tells where the section is.
   const int64_t position = state_.foundLine != -1 ? state_.foundAt : -1;
-  const TextFit fit = CheckSectionFit(w_.TxtForm.Text(), state_.currentString, position,
-                                      state_.marks.UseVWFRoutine1);
+  const TextFit fit =
+      CheckSectionFit(w_.TxtForm.Text(), state_.currentString, position, state_.view.variableWidth);
   strings_->SetMark(static_cast<int>(state_.currentString), MarkOf(fit));
   if (session_ && trigger == SelectionTrigger::ListClick) {
     session_->RememberSelection(static_cast<int>(state_.currentBlock),
@@ -238,7 +238,7 @@ void Workflow::MarkAll() {
   editedSinceMarks_ = false;
   if (!state_.rom.loaded() || strings_->rowCount() == 0) return;
   MarkScript(w_.TxtForm.Text(), static_cast<uint32_t>(strings_->rowCount()),
-             state_.marks.UseVWFRoutine1, marks_);
+             state_.view.variableWidth, marks_);
   strings_->SetMarks(marks_);
 }
 
@@ -261,7 +261,7 @@ void Workflow::RefreshCheck() {
     return;
   }
   const uint32_t count = static_cast<uint32_t>(strings_->rowCount());
-  const ScriptCheck result = CheckScript(w_.TxtForm.Text(), count, state_.marks.UseVWFRoutine1);
+  const ScriptCheck result = CheckScript(w_.TxtForm.Text(), count, state_.view.variableWidth);
   std::vector<CheckWindow::Line> lines;
   marks_.resize(count);
   for (const StringCheck& s : result.strings) {
