@@ -47,7 +47,7 @@ struct Workspace {
     for (uint32_t i = 0; i < count; ++i) b.Put16(kTable + 2 * i, pointers[i % 256]);
     state->rom.file = b.Build(false);
     ParseTextBlockData(varnel::demo::DemoDataFile(), state->singleByteTable, state->doubleByteTable,
-                       FontFormat{}, ViewMarks{});
+                       FontFormat{}, PreviewOptions{});
     state->blocks.push_back({kTable, kBank, 0, count});
     state->blockEntries.push_back("Block C30000");
     std::string script = ScriptSkeleton(0);

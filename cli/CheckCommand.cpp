@@ -143,7 +143,7 @@ void AddCheckCommand(CLI::App& app, Action& action) {
                                           : romPath.has_parent_path()
                                               ? romPath.parent_path() / "Dumps"
                                               : std::filesystem::path("Dumps");
-      const bool variableWidth = state->marks.UseVWFRoutine1;
+      const bool variableWidth = state->view.variableWidth;
       const std::string glossaryPath =
           !opts->glossary.empty() ? opts->glossary : state->glossaryPath;
       Glossary glossary;

@@ -225,7 +225,7 @@ void TranslationCommands::NextUntranslated() {
     return;
   }
   const render::ScriptCheck check = render::CheckScript(
-      c_.w.TxtForm.Text(), static_cast<uint32_t>(count), state.marks.UseVWFRoutine1);
+      c_.w.TxtForm.Text(), static_cast<uint32_t>(count), state.view.variableWidth);
   const int from = std::max(c_.w.cmForm.SelectedString(), -1);
   for (int step = 1; step <= count; ++step) {
     const int i = (from + step) % count;

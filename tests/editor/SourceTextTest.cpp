@@ -23,7 +23,7 @@ struct Tables {
   std::unique_ptr<SingleByteTable> single = std::make_unique<SingleByteTable>();
   std::unique_ptr<DoubleByteTable> doubles = std::make_unique<DoubleByteTable>();
   void Parse(std::string_view text) {
-    ParseTextBlockData(text, *single, *doubles, FontFormat{}, ViewMarks{});
+    ParseTextBlockData(text, *single, *doubles, FontFormat{}, PreviewOptions{});
   }
 };
 
@@ -76,7 +76,7 @@ TEST(SourceText, DemoStringsReadTheirKatakana) {
   auto s = std::make_unique<EditorState>();
   s->rom.file = varnel::demo::BuildDemoRom(false);
   ParseTextBlockData(varnel::demo::DemoDataFile(), s->singleByteTable, s->doubleByteTable,
-                     FontFormat{}, ViewMarks{});
+                     FontFormat{}, PreviewOptions{});
   s->blocks.push_back({0x030000, 0x040000, 0, 12});
   s->currentBlock = 0;
   s->currentString = 0;
@@ -101,7 +101,7 @@ TEST(SourceText, HexTextColumnsFollowTheBytes) {
   s->rom.file = b.Build(false);
   s->blocks = {{0x030000, 0x040000, 0x030000, 2}};
   ParseTextBlockData(".TABLE\n41=A\nB1=\xB1\n01=ab\n8341=\x83\x41\n.ENDTABLE\n", s->singleByteTable,
-                     s->doubleByteTable, FontFormat{}, ViewMarks{});
+                     s->doubleByteTable, FontFormat{}, PreviewOptions{});
   SourceTextDecoder decoder(s->singleByteTable, s->doubleByteTable);
   HexView v;
   FillHexView(v, *s);

@@ -149,7 +149,7 @@ std::optional<std::vector<ExchangeEntry>> CollectExchangeEntries(
       script = std::move(loaded->text);
     }
     const ScriptCheck check =
-        CheckScript(std::u16string_view(script), count, state.marks.UseVWFRoutine1);
+        CheckScript(std::u16string_view(script), count, state.view.variableWidth);
     const std::string name = BlockName(state, block);
     entries.reserve(entries.size() + count);
     for (uint32_t i = 0; i < count; ++i) {
