@@ -188,6 +188,20 @@ TEST_F(ExchangeCommands, RefusalsWriteNothing) {
   }
 }
 
+// A file the PO library or the CSV reader cannot read is refused whole.
+TEST_F(ExchangeCommands, UnreadableFilesAreRefused) {
+  const auto before = Scripts();
+  WriteFileText(ws_ / "bad.po", "msgctxt \"C30000:0\"\nmsgid \"a\"\nmsgstr \"cut\n");
+  WriteFileText(ws_ / "bad.csv", "block,string,source,translation,status\r\nC30000,0,a,\"open\r\n");
+  WriteFileText(ws_ / "header.csv", "a,b,c\r\n");
+  for (const char* file : {"bad.po", "bad.csv", "header.csv"}) {
+    const CmdRun run = Import(file);
+    EXPECT_EQ(run.exitCode, 1) << file;
+    EXPECT_NE(run.err.find("line "), std::string::npos) << file << ": " << run.err;
+  }
+  EXPECT_EQ(Scripts(), before);
+}
+
 // A whole block translated through PO, then inserted.
 TEST_F(ExchangeCommands, AWholeBlockThroughPoInserts) {
   REQUIRE_CLIENT("python3");
