@@ -1,0 +1,96 @@
+#include "varnel/compressor/FontGlyphs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "varnel/compressor/Encoder.h"
+#include "varnel/compressor/Messages.h"
+
+using namespace varnel::common;
+
+namespace varnel::comp {
+
+FontRecords ReadFontRecords(const UtilityState& state, uint32_t tableOffset) {
+  FontRecords font;
+  if (!state.RomLoaded()) return font;
+  const ImageView image = state.rom.view();
+  WorkRam& work = *state.workRam;
+  const TableStatus table = ForEachTableBlock(image, tableOffset, [&](uint32_t k, uint32_t block) {
+    const DecodeResult decoded = DecodeBlock(image, block, work);
+    FontBlock place{block, decoded.ok() ? decoded.endOffset : block, decoded.type, decoded.ok()};
+    font.blocks.push_back(place);
+    font.records.resize(font.records.size() + kGlyphRecordSize, 0);
+    if (decoded.ok()) {
+      std::copy_n(work.dataArea(), std::min<uint32_t>(decoded.length, kGlyphRecordSize),
+                  font.records.end() - kGlyphRecordSize);
+    } else {
+      font.errors.push_back(
+          {messages::BlockNotDecoded(k, block, DecodeStatusText(decoded.status)), true});
+    }
+  });
+  if (table != TableStatus::Ok) {
+    font.errors.push_back({messages::TableOutsideImage(tableOffset), true});
+  }
+  return font;
+}
+
+bool GlyphImportOutcome::HasErrors() const {
+  return !message.empty() ||
+         std::any_of(entries.begin(), entries.end(), [](const ListEntry& e) { return e.error; });
+}
+
+GlyphImportOutcome RecompressChangedGlyphs(UtilityState& state, std::span<const uint8_t> records,
+                                           std::string_view name, uint32_t tableOffset) {
+  GlyphImportOutcome outcome;
+  if (!state.RomLoaded()) return outcome;
+  outcome.ran = true;
+  const FontRecords font = ReadFontRecords(state, tableOffset);
+  if (!font.errors.empty()) {
+    outcome.entries = font.errors;
+    return outcome;
+  }
+  if (records.size() != font.records.size()) {
+    outcome.message = messages::GlyphCountDiffers(
+        static_cast<uint32_t>(records.size() / kGlyphRecordSize), font.glyphs());
+    return outcome;
+  }
+
+  // Encoded into a copy, so that a glyph that does not fit leaves the whole
+  // image as it was.
+  std::vector<uint8_t> scratch(state.rom.image().begin(), state.rom.image().end());
+  LzssEncoder encoder;
+  for (uint32_t k = 0; k < font.glyphs(); ++k) {
+    const std::span<const uint8_t> record =
+        records.subspan(size_t{k} * kGlyphRecordSize, kGlyphRecordSize);
+    if (std::equal(record.begin(), record.end(),
+                   font.records.begin() + static_cast<ptrdiff_t>(k) * kGlyphRecordSize)) {
+      continue;
+    }
+    outcome.changed.push_back(k);
+    const FontBlock& block = font.blocks[k];
+    const EncodeOutcome encoded =
+        EncodeBlock(scratch, block.start, block.end, record, block.type, encoder);
+    switch (encoded.status) {
+      case EncodeStatus::Done:
+        ++outcome.written;
+        outcome.entries.push_back({messages::Recompressed(name), false});
+        break;
+      case EncodeStatus::TooLarge:
+        outcome.entries.push_back({messages::FontTooLarge(name, encoded.excess), true});
+        outcome.entries.push_back({messages::FontChar(k * kGlyphRecordSize), true});
+        break;
+      default:
+        outcome.entries.push_back({messages::InvalidBlock(name), true});
+        outcome.entries.push_back({messages::FontChar(k * kGlyphRecordSize), true});
+        break;
+    }
+  }
+  if (outcome.HasErrors()) {
+    outcome.written = 0;
+    return outcome;
+  }
+  std::memcpy(state.rom.image().data(), scratch.data(), scratch.size());
+  return outcome;
+}
+
+}  // namespace varnel::comp
