@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "varnel/common/FileIo.h"
 #include "varnel/compressor/Encoder.h"
 #include "varnel/compressor/Messages.h"
 
@@ -90,6 +91,39 @@ GlyphImportOutcome RecompressChangedGlyphs(UtilityState& state, std::span<const 
     return outcome;
   }
   std::memcpy(state.rom.image().data(), scratch.data(), scratch.size());
+  return outcome;
+}
+
+GlyphDataOutcome LoadGlyphData(const std::filesystem::path& path) {
+  GlyphDataOutcome outcome;
+  const std::string name = path.filename().string();
+  if (!ReadWholeFile(path, outcome.records)) {
+    outcome.records.clear();
+    outcome.message = messages::CannotOpenData(name);
+    return outcome;
+  }
+  if (outcome.records.empty() || outcome.records.size() % kGlyphRecordSize != 0) {
+    outcome.message = messages::NotGlyphRecords(name, outcome.records.size());
+    outcome.records.clear();
+    return outcome;
+  }
+  outcome.ok = true;
+  return outcome;
+}
+
+GlyphDataOutcome SaveGlyphData(const std::filesystem::path& path,
+                               std::span<const uint8_t> records) {
+  GlyphDataOutcome outcome;
+  const WriteResult written = WriteFileAtomically(path, records);
+  const std::string name = path.filename().string();
+  if (!written.ok) {
+    outcome.message = messages::GlyphsNotSaved(name);
+    outcome.detail = written.detail;
+    return outcome;
+  }
+  outcome.ok = true;
+  outcome.warning = written.warning;
+  outcome.message = messages::GlyphsSaved(name, records.size() / kGlyphRecordSize);
   return outcome;
 }
 

@@ -180,12 +180,21 @@ std::string RomOpenedStatus(std::string_view name, uint32_t headerSize, uint32_t
                             uint32_t glyphs) {
   // The menu item's $D30200 is the table's file offset with a copier header;
   // the status line gives both forms.
-  return std::string(name) + Format(" - font table at ROM %06X (file %06X), %u glyphs", tableOffset,
+  return std::string(name) + Format(": font table at ROM %06X (file %06X), %u glyphs", tableOffset,
                                     tableOffset + headerSize, glyphs);
 }
 
 std::string GlyphsSaved(std::string_view name, size_t glyphs) {
   return Quoted(name) + Format(" saved: %zu glyphs.", glyphs);
+}
+
+std::string GlyphsNotSaved(std::string_view name) {
+  return "Error: " + Quoted(name) + " could not be saved; the file was left as it was.";
+}
+
+std::string NotGlyphRecords(std::string_view name, size_t bytes) {
+  return "Error: " + Quoted(name) +
+         Format(" holds %zu bytes, not whole 32-byte glyph records.", bytes);
 }
 
 }  // namespace varnel::comp::messages

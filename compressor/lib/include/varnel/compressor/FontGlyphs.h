@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -49,5 +50,14 @@ struct GlyphImportOutcome : common::Outcome {
 GlyphImportOutcome RecompressChangedGlyphs(UtilityState& state, std::span<const uint8_t> records,
                                            std::string_view name,
                                            uint32_t tableOffset = common::kFontTableOffset);
+
+// The glyph data file (VQ2_0000.dat) read whole for the glyph window, and
+// written back whole (temporary file and rename).
+struct GlyphDataOutcome : common::Outcome {
+  bool ok = false;
+  std::vector<uint8_t> records;  // loading: the file's records
+};
+GlyphDataOutcome LoadGlyphData(const std::filesystem::path& path);
+GlyphDataOutcome SaveGlyphData(const std::filesystem::path& path, std::span<const uint8_t> records);
 
 }  // namespace varnel::comp

@@ -83,5 +83,7 @@ std::string GlyphsRecompressed(size_t blocks,
 std::string RomOpenedStatus(std::string_view name, uint32_t headerSize, uint32_t tableOffset,
                             uint32_t glyphs);
 std::string GlyphsSaved(std::string_view name, size_t glyphs);
+std::string GlyphsNotSaved(std::string_view name);
+std::string NotGlyphRecords(std::string_view name, size_t bytes);
 
 }  // namespace varnel::comp::messages
