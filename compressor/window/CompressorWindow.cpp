@@ -152,6 +152,11 @@ void CompressorWindow::FormCreate() {
   state_.startDir = std::filesystem::current_path(ec);
 }
 
+void CompressorWindow::LeavePlacementToWindowManager() {
+  // Without WA_Moved Qt gives the window manager no position hint.
+  setAttribute(Qt::WA_Moved, false);
+}
+
 void CompressorWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (frameAdjusted_) return;

@@ -61,6 +61,12 @@ class CompressorWindow : public QMainWindow {
 
   void FormCreate();
 
+  // The program's window leaves its place to the window manager (which puts
+  // it where it covers no other window when it can), rather than the design's
+  // Left 5, Top 54, which lies on top of the script editor's main window.
+  // The size stays the design's.
+  void LeavePlacementToWindowManager();
+
   // Open ROM File's work after its dialog, also for a ROM named on the
   // command line: the same messages, and a fatal one closes the window.
   void OpenROMPath(const QString& file);

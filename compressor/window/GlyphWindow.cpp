@@ -234,6 +234,8 @@ GlyphWindow::GlyphWindow(ui::Dialogs& dialogs, QWidget* parent)
   glyphLabel = new QLabel(tr("Click a glyph to draw in it."));
   glyphLabel->setObjectName(QStringLiteral("glyphLabel"));
   glyphLabel->setWordWrap(true);
+  // Two lines always, so the canvas below does not move when the text changes.
+  glyphLabel->setFixedHeight(2 * glyphLabel->fontMetrics().lineSpacing() + 4);
 
   auto* colourRow = new QHBoxLayout;
   auto* group = new QButtonGroup(this);
@@ -286,7 +288,8 @@ GlyphWindow::GlyphWindow(ui::Dialogs& dialogs, QWidget* parent)
     sheet->Refresh();
     UpdateTitle();
   });
-  resize(720, 560);
+  // The sheet at zoom 2 beside the enlarged glyph.
+  resize(560, 620);
 }
 
 bool GlyphWindow::Open(const std::filesystem::path& dataFile) {
