@@ -179,6 +179,21 @@ TEST(FontGlyphs, ChangedGlyphsGoIntoTheirBlocksOnlyWhenAllFit) {
   EXPECT_EQ(outcome.entries[1].text, "            Font Char = 00A0.");
   EXPECT_EQ(state.rom.file, before);
 
+  // A block that holds other than one 32-byte record is not replaced by one.
+  const uint32_t block7 = testing::FontBlocks(testing::ImageOf(before))[7].start;
+  state.rom.image()[block7 + 1] = 31;  // its size field
+  const Bytes shortBlock = state.rom.file;
+  records = ReadFontRecords(state).records;
+  records[32 * 7] ^= 0x80;
+  outcome = RecompressChangedGlyphs(state, records, "font.png");
+  ASSERT_EQ(outcome.entries.size(), 1u);
+  EXPECT_TRUE(outcome.entries[0].error);
+  EXPECT_NE(outcome.entries[0].text.find("holds 31 bytes, not one 32-byte glyph record"),
+            std::string::npos)
+      << outcome.entries[0].text;
+  EXPECT_EQ(state.rom.file, shortBlock);
+  state.rom.file = before;
+
   // Another number of glyphs than the table's.
   records.resize(32 * 500);
   outcome = RecompressChangedGlyphs(state, records, "font.png");

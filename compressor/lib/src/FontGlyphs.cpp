@@ -18,7 +18,8 @@ FontRecords ReadFontRecords(const UtilityState& state, uint32_t tableOffset) {
   WorkRam& work = *state.workRam;
   const TableStatus table = ForEachTableBlock(image, tableOffset, [&](uint32_t k, uint32_t block) {
     const DecodeResult decoded = DecodeBlock(image, block, work);
-    FontBlock place{block, decoded.ok() ? decoded.endOffset : block, decoded.type, decoded.ok()};
+    FontBlock place{block, decoded.ok() ? decoded.endOffset : block, decoded.type, decoded.ok(),
+                    decoded.length};
     font.blocks.push_back(place);
     font.records.resize(font.records.size() + kGlyphRecordSize, 0);
     if (decoded.ok()) {
@@ -69,6 +70,10 @@ GlyphImportOutcome RecompressChangedGlyphs(UtilityState& state, std::span<const 
     }
     outcome.changed.push_back(k);
     const FontBlock& block = font.blocks[k];
+    if (block.length != kGlyphRecordSize) {
+      outcome.entries.push_back({messages::BlockNotOneGlyph(k, block.start, block.length), true});
+      continue;
+    }
     const EncodeOutcome encoded =
         EncodeBlock(scratch, block.start, block.end, record, block.type, encoder);
     switch (encoded.status) {

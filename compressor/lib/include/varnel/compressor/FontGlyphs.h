@@ -19,6 +19,7 @@ struct FontBlock {
   uint32_t end = 0;    // first byte after its stream: the space it may take
   uint8_t type = 0;
   bool decoded = false;
+  uint16_t length = 0;  // bytes the block decodes to (32 for a glyph)
 };
 
 struct FontRecords {
@@ -45,8 +46,9 @@ struct GlyphImportOutcome : common::Outcome {
 // Recompresses the glyphs whose records differ from the ROM's into their own
 // blocks, as a recompression of their block list lines does (type, start and
 // end as decompressing found them). `name` stands for the data file in the
-// entries. The image changes only when every changed glyph fits; otherwise
-// it is left as it was and the entries name the glyphs that do not fit.
+// entries. A changed glyph whose block does not decode to 32 bytes is refused:
+// its record would replace the block's other data. The image changes only when every changed glyph
+// fits; otherwise it is left as it was and the entries name the glyphs that do not fit.
 GlyphImportOutcome RecompressChangedGlyphs(UtilityState& state, std::span<const uint8_t> records,
                                            std::string_view name,
                                            uint32_t tableOffset = common::kFontTableOffset);
