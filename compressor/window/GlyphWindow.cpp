@@ -234,8 +234,8 @@ GlyphWindow::GlyphWindow(ui::Dialogs& dialogs, QWidget* parent)
   glyphLabel = new QLabel(tr("Click a glyph to draw in it."));
   glyphLabel->setObjectName(QStringLiteral("glyphLabel"));
   glyphLabel->setWordWrap(true);
-  // Two lines always, so the canvas below does not move when the text changes.
-  glyphLabel->setFixedHeight(2 * glyphLabel->fontMetrics().lineSpacing() + 4);
+  // Three lines always, so the canvas below does not move when the text changes.
+  glyphLabel->setFixedHeight(3 * glyphLabel->fontMetrics().lineSpacing() + 4);
 
   auto* colourRow = new QHBoxLayout;
   auto* group = new QButtonGroup(this);
@@ -269,7 +269,11 @@ GlyphWindow::GlyphWindow(ui::Dialogs& dialogs, QWidget* parent)
   statusLabel->setObjectName(QStringLiteral("statusLabel"));
   statusLabel->setWordWrap(true);
 
-  auto* side = new QVBoxLayout;
+  // A fixed width, so that a longer text wraps and the canvas never moves under the pointer.
+  auto* sidePanel = new QWidget;
+  sidePanel->setFixedWidth(GlyphCanvas::kPixelSize * kGlyphColumns + 24);
+  auto* side = new QVBoxLayout(sidePanel);
+  side->setContentsMargins(0, 0, 0, 0);
   side->addWidget(zoom);
   side->addWidget(glyphLabel);
   side->addWidget(canvas);
@@ -280,11 +284,12 @@ GlyphWindow::GlyphWindow(ui::Dialogs& dialogs, QWidget* parent)
 
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(sheetArea, 1);
-  layout->addLayout(side);
+  layout->addWidget(sidePanel);
 
   connect(sheet, &GlyphSheetView::GlyphClicked, this, &GlyphWindow::ShowGlyph);
   connect(canvas, &GlyphCanvas::PixelDrawn, this, [this] {
     modified_ = true;
+    UpdateGlyphLabel();
     sheet->Refresh();
     UpdateTitle();
   });
@@ -300,6 +305,8 @@ bool GlyphWindow::Open(const std::filesystem::path& dataFile) {
   }
   dataFile_ = dataFile;
   records_ = std::move(loaded.records);
+  spaces_ = GlyphSpaces(dataFile.parent_path() / kBlockListFileName,
+                        static_cast<uint32_t>(records_.size() / kGlyphRecordSize));
   modified_ = false;
   glyph_ = -1;
   canvas->SetRecord(nullptr);
@@ -317,10 +324,26 @@ void GlyphWindow::ShowGlyph(int glyph) {
   glyph_ = glyph;
   sheet->SetSelected(glyph);
   canvas->SetRecord(records_.data() + size_t(glyph) * kGlyphRecordSize);
-  glyphLabel->setText(
-      tr("Glyph %1 (%2)")
-          .arg(QString::number(glyph, 16).toUpper().rightJustified(3, QLatin1Char('0')))
-          .arg(glyph));
+  UpdateGlyphLabel();
+}
+
+void GlyphWindow::UpdateGlyphLabel() {
+  if (glyph_ < 0) return;
+  QString text = tr("Glyph %1 (%2)")
+                     .arg(QString::number(glyph_, 16).toUpper().rightJustified(3, QLatin1Char('0')))
+                     .arg(glyph_);
+  // Whether the drawing still compresses into the glyph's old block, which is
+  // all Recompress Block... may write: told while drawing, not after the run.
+  const uint32_t space = size_t(glyph_) < spaces_.size() ? spaces_[size_t(glyph_)] : 0;
+  if (space > 0) {
+    const uint32_t size = CompressedGlyphSize(std::span<const uint8_t>(
+        records_.data() + size_t(glyph_) * kGlyphRecordSize, kGlyphRecordSize));
+    text += size <= space ? tr(": %1 of its %2 bytes").arg(size).arg(space)
+                          : tr(": %1 %2 over its block, it will not recompress")
+                                .arg(size - space)
+                                .arg(size - space == 1 ? tr("byte") : tr("bytes"));
+  }
+  glyphLabel->setText(text);
 }
 
 bool GlyphWindow::Save() {

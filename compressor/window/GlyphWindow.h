@@ -114,10 +114,12 @@ class GlyphWindow : public QWidget {
 
  private:
   void UpdateTitle();
+  void UpdateGlyphLabel();
 
   ui::Dialogs& dialogs_;
   std::filesystem::path dataFile_;
   std::vector<uint8_t> records_;
+  std::vector<uint32_t> spaces_;  // each glyph's block space, from compfile.txt beside the file
   int glyph_ = -1;
   bool modified_ = false;
 };

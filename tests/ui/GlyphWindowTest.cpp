@@ -15,6 +15,7 @@
 #include "WindowTestText.h"
 #include "compressor/window/CompressorWindow.h"
 #include "compressor/window/GlyphWindow.h"
+#include "varnel/compressor/Encoder.h"
 #include "varnel/ui/ScriptedDialogs.h"
 
 using namespace varnel::comp;
@@ -85,10 +86,19 @@ class GlyphWindowTest : public QObject {
     QCOMPARE(glyphs->records(), vt::ReadFileBytes(glyphs->dataFile()));
 
     QTest::mouseClick(glyphs->sheet, Qt::LeftButton, {}, glyphs->sheet->CellCentre(0xD6));
-    QCOMPARE(glyphs->glyphLabel->text(), QStringLiteral("Glyph 0D6 (214)"));
+    // With the room its block has by compfile.txt beside the data file.
+    const vt::BlockPlace place = vt::FontBlocks(vt::ImageOf(state_->rom.file))[0xD6];
+    const uint32_t room = place.end - place.start;
+    const uint32_t size =
+        5 +
+        uint32_t(CompressLzss(std::span<const uint8_t>(glyphs->records().data() + 0xD6 * 32, 32))
+                     .size());
+    QCOMPARE(glyphs->glyphLabel->text(),
+             QStringLiteral("Glyph 0D6 (214): %1 of its %2 bytes").arg(size).arg(room));
     QTest::mouseClick(glyphs->colours[3], Qt::LeftButton);
     QTest::mouseClick(glyphs->canvas, Qt::LeftButton, {}, GlyphCanvas::PixelCentre(15, 1));
     QVERIFY(glyphs->modified());
+    QVERIFY(glyphs->glyphLabel->text().startsWith(QStringLiteral("Glyph 0D6 (214): ")));
     vt::Bytes expected = vt::ReadFileBytes(glyphs->dataFile());
     expected[0xD6 * 32 + 30] |= 0x40;  // row 15, column 1: both planes
     expected[0xD6 * 32 + 31] |= 0x40;
@@ -169,6 +179,22 @@ class GlyphWindowTest : public QObject {
     QTest::mouseClick(glyphs->colours[2], Qt::LeftButton);
     QTest::mouseClick(glyphs->canvas, Qt::LeftButton, {}, GlyphCanvas::PixelCentre(0, 0));
     QVERIFY(glyphs->modified());
+    // A drawing that no longer compresses into the block says so while it is drawn.
+    const vt::Bytes noise = vt::IncompressibleGlyph();
+    for (int r = 0; r < 16; ++r) {
+      for (int c = 0; c < 8; ++c) {
+        QTest::mouseClick(glyphs->colours[(noise[2 * r] >> (7 - c) & 1) |
+                                          ((noise[2 * r + 1] >> (7 - c) & 1) << 1)],
+                          Qt::LeftButton);
+        QTest::mouseClick(glyphs->canvas, Qt::LeftButton, {}, GlyphCanvas::PixelCentre(r, c));
+      }
+    }
+    QCOMPARE(std::vector<uint8_t>(glyphs->records().begin() + 3 * 32,
+                                  glyphs->records().begin() + 4 * 32),
+             noise);
+    QVERIFY2(glyphs->glyphLabel->text().endsWith(
+                 QStringLiteral(" over its block, it will not recompress")),
+             qPrintable(glyphs->glyphLabel->text()));
     dialogs_->QueueAnswer(false);
     QVERIFY(glyphs->close());
     QCOMPARE(vt::ReadFileBytes(glyphs->dataFile()), file);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "varnel/common/FileIo.h"
+#include "varnel/compressor/BlockListFile.h"
 #include "varnel/compressor/Encoder.h"
 #include "varnel/compressor/Messages.h"
 
@@ -114,6 +115,27 @@ GlyphDataOutcome LoadGlyphData(const std::filesystem::path& path) {
   }
   outcome.ok = true;
   return outcome;
+}
+
+std::vector<uint32_t> GlyphSpaces(const std::filesystem::path& listFile, uint32_t glyphs) {
+  std::vector<uint32_t> spaces(glyphs, 0);
+  std::vector<uint8_t> bytes;
+  if (!ReadBlockList(listFile, bytes)) return spaces;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  BlockListFields fields;
+  for (const std::string& line : SplitListLines(text)) {
+    ScanBlockListLine(line, fields);
+    if (KindOfLine(line) != BlockKind::Font || fields.glyphIndex < 0 ||
+        uint32_t(fields.glyphIndex) >= glyphs) {
+      continue;
+    }
+    spaces[size_t(fields.glyphIndex)] = fields.end > fields.start ? fields.end - fields.start : 0;
+  }
+  return spaces;
+}
+
+uint32_t CompressedGlyphSize(std::span<const uint8_t> record) {
+  return kBlockHeaderSize + static_cast<uint32_t>(CompressLzss(record).size());
 }
 
 GlyphDataOutcome SaveGlyphData(const std::filesystem::path& path,

@@ -60,6 +60,15 @@ struct GlyphDataOutcome : common::Outcome {
   std::vector<uint8_t> records;  // loading: the file's records
 };
 GlyphDataOutcome LoadGlyphData(const std::filesystem::path& path);
+
+// The space each glyph's block may take (end - start) by the .FONT lines of a
+// block list, indexed by glyph number; 0 where the list names none (or the
+// list cannot be read). A later line for a glyph wins, as in a recompression.
+std::vector<uint32_t> GlyphSpaces(const std::filesystem::path& listFile, uint32_t glyphs);
+
+// Bytes the record takes as a compressed block (header and stream), as a
+// recompression writes it.
+uint32_t CompressedGlyphSize(std::span<const uint8_t> record);
 GlyphDataOutcome SaveGlyphData(const std::filesystem::path& path, std::span<const uint8_t> records);
 
 }  // namespace varnel::comp
