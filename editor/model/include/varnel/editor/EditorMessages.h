@@ -318,5 +318,29 @@ inline constexpr std::string_view kRecentDataGone =
 
 }  // namespace workflow
 
+// Keeping the translator's work: files changed on disk, the ROM held by another
+// editor, a patch list that fails part way.
+namespace safety {
+
+inline constexpr std::string_view kPatchesWithdrawn =
+    "%s was not applied, so none of the %u patches was: the image is as it was "
+    "before PATCH Rom File.";
+inline constexpr std::string_view kChangedOnDiskQuestion =
+    "%s changed on disk since it was opened. Overwrite it with the editor's version?";
+inline constexpr std::string_view kChangedOnDiskCaption = "File Changed on Disk...";
+inline constexpr std::string_view kRomReloaded = "%s changed on disk and was reloaded.";
+inline constexpr std::string_view kScriptReloaded = "%s changed on disk and was reloaded.";
+inline constexpr std::string_view kRomChangedWhileModified =
+    "%s changed on disk, and the editor holds unsaved changes of it.\n"
+    "Save Rom File will ask before it writes over the other program's bytes.";
+inline constexpr std::string_view kScriptChangedWhileModified =
+    "%s changed on disk, and the editor holds unsaved changes of it.\n"
+    "Save Text File will ask before it writes over the other program's text.";
+inline constexpr std::string_view kRomHeldElsewhere =
+    "%s is held by another editor with unsaved changes.\n"
+    "Saving here, or there, writes over the other one's changes.";
+
+}  // namespace safety
+
 }  // namespace messages
 }  // namespace varnel::editor
