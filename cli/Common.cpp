@@ -72,7 +72,8 @@ bool OutputNamesAnInput(const std::string& output, const std::vector<std::string
 
 std::vector<std::string> ListDataFiles(const std::string& list) {
   std::vector<std::string> files;
-  for (const std::filesystem::path& path : comp::DataFilesOfList(list)) files.push_back(path.string());
+  for (const std::filesystem::path& path : comp::DataFilesOfList(list))
+    files.push_back(path.string());
   return files;
 }
 

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -294,6 +296,29 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
                             dir_->path())
                  .exitCode,
              0);
+  }
+
+  // A FIFO as a block's script: the selection neither hangs nor reads it, and
+  // Save Text File does not write into it.
+  void aFifoScriptIsRefused() {
+    OpenDemo();
+    QCOMPARE(::mkfifo(Script(0x050000).c_str(), 0600), 0);
+    dialogs_->ClearShown();
+    ClickBlock(1);
+    QCOMPARE(dialogs_->Messages(),
+             QStringList{u"The script text file is not a regular file (a pipe, a device or a "
+                         "folder), so it is neither read nor written; the text editor was "
+                         "emptied: 00050000.txt"_s});
+    QVERIFY(Memo()->toPlainText().isEmpty());
+    Activate(&w_->TxtForm);
+    Memo()->setFocus();
+    QTest::keyClicks(Memo(), u"typed"_s);
+    dialogs_->ClearShown();
+    Action("SaveTextFile1")->trigger();
+    QCOMPARE(dialogs_->Messages(),
+             QStringList{u"The text was not saved: the script text file is not a regular file (a "
+                         "pipe, a device or a folder): 00050000.txt"_s});
+    QVERIFY(w_->TxtForm.Modified());
   }
 
   // A list with a bad patch in it applies none of them and says so.

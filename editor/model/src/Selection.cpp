@@ -99,6 +99,12 @@ BlockScript OpenBlockScript(EditorState& state, const std::string& path) {
     if (!CreateScriptSkeleton(path, state.currentStringCount)) return script;
     script.created = true;
   }
+  if (IsSpecialFile(path)) {
+    script.unreadable = true;
+    script.message =
+        std::string(messages::kScriptNotRegular) + std::filesystem::path(path).filename().string();
+    return script;
+  }
   script.text = LoadScriptText(path);
   if (!script.text) {
     script.unreadable = true;
@@ -113,6 +119,13 @@ SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) 
   if (state.scriptPath.empty()) {
     result.status = SaveTextStatus::NoFile;
     result.message = messages::kNoScriptFile;
+    return result;
+  }
+  if (IsSpecialFile(state.scriptPath)) {
+    // Writing to a pipe would wait for a reader, and the text would not be kept.
+    result.status = SaveTextStatus::Failed;
+    result.message = std::string(messages::kScriptNotRegularSave) +
+                     std::filesystem::path(state.scriptPath).filename().string();
     return result;
   }
   std::string bytes;
