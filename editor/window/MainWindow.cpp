@@ -144,7 +144,7 @@ void MainWindow::CreateMenu() {
   auto caption = [](std::string_view text) { return FromAscii(text); };
   const QString separator = QStringLiteral("-");
 
-  QMenu* file = b.AddMenu(bar, "File1", caption(menu::File1));
+  QMenu* file = File1 = b.AddMenu(bar, "File1", caption(menu::File1));
   b.AddAll(file, {
                      {"OpenBinaryTextData1", caption(menu::OpenBinaryTextData1), Ctrl(Qt::Key_O),
                       on(&MainWindow::AskForRomAndOpen)},
@@ -153,16 +153,16 @@ void MainWindow::CreateMenu() {
                      {"N2", separator},
                      {"SaveTextFile1", caption(menu::SaveTextFile1), Ctrl(Qt::Key_S),
                       on(&MainWindow::SaveTextFileAndReport)},
-                     {"SaveRomFile1", caption(menu::SaveRomFile1), Ctrl(Qt::Key_A),
-                      on(&MainWindow::SaveRomFileAndReport)},
-                     {"N1", separator},
-                     {"Exit1", caption(menu::Exit1), QKeySequence(Qt::ALT | Qt::Key_X),
-                      on(&MainWindow::CloseEditor)},
                  });
+  SaveRomFile1 = b.Add(file, {"SaveRomFile1", caption(menu::SaveRomFile1), Ctrl(Qt::Key_A),
+                              on(&MainWindow::SaveRomFileAndReport)});
+  N1 = b.Add(file, {"N1", separator});
+  b.Add(file, {"Exit1", caption(menu::Exit1), QKeySequence(Qt::ALT | Qt::Key_X),
+               on(&MainWindow::CloseEditor)});
 
   // Insert COMPRESSION into ROM is disabled in the program's design; its
   // handler still works when called.
-  QMenu* edit = b.AddMenu(bar, "Edit1", caption(menu::Edit1));
+  QMenu* edit = Edit1 = b.AddMenu(bar, "Edit1", caption(menu::Edit1));
   b.AddAll(edit, {
                      {"Insert1", caption(menu::Insert1), Ctrl(Qt::Key_I),
                       on(&MainWindow::InsertTextIntoRom)},
@@ -172,8 +172,10 @@ void MainWindow::CreateMenu() {
                       caption(menu::InsertTranslation1),
                       {},
                       on(&MainWindow::InsertBlockTranslation)},
-                     {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P),
-                      on(&MainWindow::ApplyPatchFiles)},
+                 });
+  PATCHRomFile1 = b.Add(edit, {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P),
+                               on(&MainWindow::ApplyPatchFiles)});
+  b.AddAll(edit, {
                      // The first of the two Ctrl+T items in menu order owns the key.
                      {"LoadTableFile1", caption(menu::LoadTableFile1), Ctrl(Qt::Key_T),
                       on(&MainWindow::AskForTableAndLoad)},
@@ -198,9 +200,9 @@ void MainWindow::CreateMenu() {
                      {"HideCodes", caption(menu::HideCodes), Ctrl(Qt::Key_H),
                       on(&MainWindow::HideCodesChosen), ui::kCheckable},
                      {"N5", separator},
-                     {"UseVWFRoutine1", caption(menu::UseVWFRoutine1), Ctrl(Qt::Key_U),
-                      on(&MainWindow::VariableWidthChosen), ui::kCheckable},
                  });
+  UseVWFRoutine1 = b.Add(view, {"UseVWFRoutine1", caption(menu::UseVWFRoutine1), Ctrl(Qt::Key_U),
+                                on(&MainWindow::VariableWidthChosen), ui::kCheckable});
 
   QMenu* program = b.AddMenu(bar, "Program1", caption(menu::Program1));
   // The three dump items are disabled in the program's design; their
