@@ -308,10 +308,18 @@ void MainWindow::AskForRomAndOpen() {
 }
 
 void MainWindow::OpenFromCommandLine(const QString& rom, const QString& dataFile) {
+  // The files' full names, as the dialogs give them: a path typed relative to
+  // the working folder names the same file wherever it is written down.
+  auto full = [](const QString& path) {
+    std::error_code ec;
+    const std::filesystem::path given = ui::ToPath(path);
+    const std::filesystem::path absolute = std::filesystem::absolute(given, ec);
+    return ec ? given : absolute.lexically_normal();
+  };
   Guarded([&] {
     std::optional<std::filesystem::path> data;
-    if (!dataFile.isEmpty()) data = ui::ToPath(dataFile);
-    OpenRomFile(ui::ToPath(rom), data);
+    if (!dataFile.isEmpty()) data = full(dataFile);
+    OpenRomFile(full(rom), data);
   });
 }
 

@@ -3,10 +3,13 @@
 // editor, the patch list that fails part way.
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <QtTest>
 
@@ -319,6 +322,73 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
              QStringList{u"The text was not saved: the script text file is not a regular file (a "
                          "pipe, a device or a folder): 00050000.txt"_s});
     QVERIFY(w_->TxtForm.Modified());
+  }
+
+  // The windows of a new run with the session file of this test.
+  void Restart() {
+    if (!settings_) {
+      settings_ =
+          std::make_unique<QSettings>(Q(dir_->path() / "settings.ini"), QSettings::IniFormat);
+    }
+    w_.reset();
+    StartWindows();
+  }
+
+  // Paths typed relative to the working folder are written down absolute,
+  // so the session reopens the same files from another folder.
+  void theSessionKeepsAbsolutePaths() {
+    Restart();
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Q(ws_)));
+    w_->myForm.OpenFromCommandLine(u"./demo.smc"_s, u"Dumps/../demo-data.txt"_s);
+    QCOMPARE(state_->rom.romPath, (ws_ / "demo.smc").string());
+    // Another workspace in another folder, where the same names mean other files.
+    const fs::path other = dir_->path() / "other";
+    QVERIFY(varnel::demo::WriteDemoWorkspace(other).ok);
+    QVERIFY(QDir::setCurrent(Q(other)));
+    Restart();
+    settings_->sync();
+    QCOMPARE(settings_->value(u"session/rom/path"_s).toString(), Q(ws_ / "demo.smc"));
+    QCOMPARE(settings_->value(u"session/data/path"_s).toString(), Q(ws_ / "demo-data.txt"));
+    Action("ReopenLastSession1")->trigger();
+    QCOMPARE(state_->rom.romPath, (ws_ / "demo.smc").string());
+    QCOMPARE(state_->scriptPath, Script(0x030000).string());
+    w_->myForm.findChild<QMenu*>(u"RecentFiles1"_s)->actions()[0]->trigger();
+    QCOMPARE(state_->rom.romPath, (ws_ / "demo.smc").string());
+    QVERIFY(QDir::setCurrent(before));
+  }
+
+  // A session an older version wrote with relative paths names no file for
+  // certain: it is refused, and so is such a recent entry (which goes).
+  void anOlderSessionWithRelativePathsCannotBeReopened() {
+    {
+      QSettings old(Q(dir_->path() / "settings.ini"), QSettings::IniFormat);
+      old.setValue(u"session/rom/path"_s, u"demo.smc"_s);
+      old.setValue(u"session/data/path"_s, u"demo-data.txt"_s);
+      old.beginWriteArray(u"recent"_s, 1);
+      old.setArrayIndex(0);
+      old.setValue(u"rom"_s, u"demo.smc"_s);
+      old.setValue(u"data"_s, u"demo-data.txt"_s);
+      old.endArray();
+    }
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Q(ws_)));  // where the names would even resolve
+    Restart();
+    Action("ReopenLastSession1")->trigger();
+    QCOMPARE(dialogs_->Messages(),
+             QStringList{u"The last session was written by an older version, which kept this "
+                         "path as it was typed, relative to a folder it did not write down:\n"
+                         "demo.smc\nIt cannot be reopened; open the ROM and its data file "
+                         "again."_s});
+    QVERIFY(!state_->rom.loaded());
+    dialogs_->ClearShown();
+    w_->myForm.findChild<QMenu*>(u"RecentFiles1"_s)->actions()[0]->trigger();
+    QVERIFY(dialogs_->Messages().value(0).startsWith(u"This entry was written by an older"_s));
+    QVERIFY(!state_->rom.loaded());
+    settings_->sync();
+    QCOMPARE(settings_->beginReadArray(u"recent"_s), 0);
+    settings_->endArray();
+    QVERIFY(QDir::setCurrent(before));
   }
 
   // A list with a bad patch in it applies none of them and says so.
