@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 #include "EditorWindowFixture.h"
 #include "TestFiles.h"
 #include "editor/window/EditorWindows.h"
+#include "editor/window/InsertProgressWindow.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/ui/QtDialogs.h"
 #include "varnel/ui/ScriptedDialogs.h"
@@ -389,6 +391,25 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
     QCOMPARE(settings_->beginReadArray(u"recent"_s), 0);
     settings_->endArray();
     QVERIFY(QDir::setCurrent(before));
+  }
+
+  // Insert Translation refuses as the command does: a block in the spare area.
+  void insertTranslationKeepsOtherBlocks() {
+    vt::WriteFileText(ws_ / "demo-data.txt", vt::ReadFileText(ws_ / "demo-data.txt") +
+                                                 ".BLOCK $C4A000 $C40000 $C40000 2\n");
+    OpenDemo();
+    const vt::Bytes image = state_->rom.file;
+    dialogs_->QueueOpen(Q(ws_ / "demo.tbl"));
+    Action("LoadTableFile1")->trigger();
+    Action("InsertTranslation1")->trigger();
+    QListWidget* list = w_->InsertForm.List();
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
+    QVERIFY2(entries.contains(u"the spare area 048000-04FFFF would be written over block 3's "
+                              "pointer table at 04A000-04A003"_s),
+             qPrintable(entries.join(u'\n')));
+    QVERIFY(state_->rom.file == image);
+    QVERIFY(!state_->rom.romModified);
   }
 
   // A list with a bad patch in it applies none of them and says so.
