@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -153,6 +154,10 @@ void MainWindow::CreateMenu() {
                      {"N2", separator},
                      {"SaveTextFile1", caption(menu::SaveTextFile1), Ctrl(Qt::Key_S),
                       on(&MainWindow::SaveTextFileAndReport)},
+                     // Ours: a copy of the text where the workspace cannot be written.
+                     {"SaveTextFileAs1", caption(menu::SaveTextFileAs1),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                      on(&MainWindow::SaveTextFileAs), ui::kAddition},
                  });
   SaveRomFile1 = b.Add(file, {"SaveRomFile1", caption(menu::SaveRomFile1), Ctrl(Qt::Key_A),
                               on(&MainWindow::SaveRomFileAndReport)});
@@ -398,6 +403,29 @@ bool MainWindow::SaveText() {
     ScriptRead();
   }
   return saved.saved();
+}
+
+void MainWindow::SaveTextFileAs() {
+  if (state_.scriptPath.empty()) {
+    ShowMessage(messages::kNoScriptFile);
+    return;
+  }
+  const QFileInfo own(ui::ToQString(state_.scriptPath));
+  saveTextAs_.title = FromAscii(messages::safety::kSaveTextAsTitle);
+  saveTextAs_.filter = FromAscii(messages::safety::kSaveTextAsFilter);
+  saveTextAs_.defaultSuffix = QStringLiteral("txt");
+  if (saveTextAs_.fileName.isEmpty()) saveTextAs_.fileName = own.fileName();
+  if (saveTextAs_.initialDir.isEmpty()) saveTextAs_.initialDir = own.absolutePath();
+  const QString chosen = dialogs_.SaveFile(this, saveTextAs_);
+  if (chosen.isEmpty()) return;
+  saveTextAs_.initialDir = QFileInfo(chosen).absolutePath();
+  if (QFileInfo(chosen).absoluteFilePath() == own.absoluteFilePath()) {
+    SaveText();
+    return;
+  }
+  // A copy: the text still belongs to the block's own file, so its modified
+  // mark and the question at close stay until that file is saved.
+  ShowMessage(editor::SaveTextFileAs(ui::ToPath(chosen).string(), s_.TxtForm->Text()).message);
 }
 
 void MainWindow::SaveRomFileAndReport() {

@@ -65,6 +65,8 @@ class MainWindow final : public QMainWindow {
   ui::OpenFileSettings Open1;
   // The save dialog `FSave`, kept the same way.
   ui::SaveFileSettings FSave;
+  // Save Text File As..., kept between uses.
+  ui::SaveFileSettings saveTextAs_;
 
   // The client area (the preview and the status bar; the menu bar is not part of it).
   QSize ClientSize() const;
@@ -93,6 +95,7 @@ class MainWindow final : public QMainWindow {
   void AskForRomAndOpen();
   void AskForDataFileAndLoad();
   void SaveTextFileAndReport();
+  void SaveTextFileAs();  // ours: a copy of the text in a file the user names
   void SaveRomFileAndReport();
   void CloseEditor();
   // Edit (the ROM tools)

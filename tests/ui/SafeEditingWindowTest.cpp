@@ -24,6 +24,7 @@
 #include "editor/window/EditorWindows.h"
 #include "editor/window/InsertProgressWindow.h"
 #include "varnel/demo/DemoRom.h"
+#include "varnel/ui/MenuTable.h"
 #include "varnel/ui/QtDialogs.h"
 #include "varnel/ui/ScriptedDialogs.h"
 
@@ -410,6 +411,34 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
              qPrintable(entries.join(u'\n')));
     QVERIFY(state_->rom.file == image);
     QVERIFY(!state_->rom.romModified);
+  }
+
+  // Save Text File As... writes a copy where the user says; the block's own
+  // file and its unsaved mark stay.
+  void saveTextFileAsWritesACopy() {
+    QVERIFY(varnel::ui::IsAddition(Action("SaveTextFileAs1")));
+    QCOMPARE(Action("SaveTextFileAs1")->text(), u"Save Text File As..."_s);
+    OpenDemo();
+    TypeAfter(u"Welcome"_s, u"W"_s);
+    const std::string own = vt::ReadFileText(Script(0x030000));
+    const fs::path copy = dir_->path() / "copy.txt";
+    dialogs_->QueueSave(Q(copy));
+    dialogs_->ClearShown();
+    Action("SaveTextFileAs1")->trigger();
+    QCOMPARE(dialogs_->shown()[0].caption, u"Save Text File As"_s);
+    QCOMPARE(dialogs_->shown()[0].save.fileName, u"00030000.txt"_s);
+    QCOMPARE(dialogs_->Messages(), QStringList{u"\"copy.txt\" was saved successfully!"_s});
+    const std::string written = vt::ReadFileText(copy);
+    QVERIFY(written.find("WelcomeW") != std::string::npos ||
+            written.find("WWelcome") != std::string::npos);
+    QVERIFY(written.find("\r\n") != std::string::npos);
+    QCOMPARE(vt::ReadFileText(Script(0x030000)), own);
+    QVERIFY(w_->TxtForm.Modified());
+    // Choosing the block's own file is Save Text File.
+    dialogs_->QueueSave(Q(Script(0x030000)));
+    Action("SaveTextFileAs1")->trigger();
+    QVERIFY(!w_->TxtForm.Modified());
+    QCOMPARE(vt::ReadFileText(Script(0x030000)), written);
   }
 
   // A list with a bad patch in it applies none of them and says so.

@@ -115,17 +115,22 @@ BlockScript OpenBlockScript(EditorState& state, const std::string& path) {
 }
 
 SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) {
-  SaveTextResult result;
   if (state.scriptPath.empty()) {
+    SaveTextResult result;
     result.status = SaveTextStatus::NoFile;
     result.message = messages::kNoScriptFile;
     return result;
   }
-  if (IsSpecialFile(state.scriptPath)) {
+  return SaveTextFileAs(state.scriptPath, text);
+}
+
+SaveTextResult SaveTextFileAs(const std::string& path, std::u16string_view text) {
+  SaveTextResult result;
+  if (IsSpecialFile(path)) {
     // Writing to a pipe would wait for a reader, and the text would not be kept.
     result.status = SaveTextStatus::Failed;
     result.message = std::string(messages::kScriptNotRegularSave) +
-                     std::filesystem::path(state.scriptPath).filename().string();
+                     std::filesystem::path(path).filename().string();
     return result;
   }
   std::string bytes;
@@ -143,8 +148,8 @@ SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) 
     result.message = std::string(messages::kCharacterNotSaved) + where;
     return result;
   }
-  const WriteResult write = SaveScriptText(state.scriptPath, bytes);
-  const std::string name = std::filesystem::path(state.scriptPath).filename().string();
+  const WriteResult write = SaveScriptText(path, bytes);
+  const std::string name = std::filesystem::path(path).filename().string();
   if (!write.ok) {
     result.status = SaveTextStatus::Failed;
     result.detail = write.detail;
@@ -153,7 +158,7 @@ SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) 
     return result;
   }
   result.status = SaveTextStatus::Saved;
-  result.message = ScriptSavedMessage(state.scriptPath);
+  result.message = ScriptSavedMessage(path);
   return result;
 }
 

@@ -219,6 +219,7 @@ inline constexpr std::string_view File1 = "&File";
 inline constexpr std::string_view OpenBinaryTextData1 = "&Open ROM File";
 inline constexpr std::string_view LoadDataFile = "Load Text Block Data File";
 inline constexpr std::string_view SaveTextFile1 = "&Save Text File";
+inline constexpr std::string_view SaveTextFileAs1 = "Save Text File As...";  // ours
 inline constexpr std::string_view SaveRomFile1 = "S&ave Rom File";
 inline constexpr std::string_view Exit1 = "E&xit";
 inline constexpr std::string_view Edit1 = "&Edit";
@@ -355,6 +356,8 @@ inline constexpr std::string_view kRomChangedWhileModified =
 inline constexpr std::string_view kScriptChangedWhileModified =
     "%s changed on disk, and the editor holds unsaved changes of it.\n"
     "Save Text File will ask before it writes over the other program's text.";
+inline constexpr std::string_view kSaveTextAsTitle = "Save Text File As";
+inline constexpr std::string_view kSaveTextAsFilter = "Text files (*.txt)|*.txt|All Files | *.*";
 inline constexpr std::string_view kRomHeldElsewhere =
     "%s is held by another editor with unsaved changes.\n"
     "Saving here, or there, writes over the other one's changes.";
