@@ -189,15 +189,20 @@ void MainWindow::FileChangedOnDisk(const QString& path) {
   if (isScript) ScriptChangedOnDisk();
 }
 
+void MainWindow::TellChangedOnce(const std::string& path, QByteArray& told,
+                                 std::string_view message) {
+  // Once for each version on disk, at once rather than at the save.
+  const DiskStamp now = StampOfFile(path);
+  if (now.hash == told) return;
+  told = now.hash;
+  dialogs_.Message(this, Say(message, NameOf(path)));
+}
+
 void MainWindow::RomChangedOnDisk() {
   const std::string path = state_.rom.romPath;
   if (CompareWithDisk(path, romStamp_) != DiskChange::Changed) return;
   if (state_.rom.romModified) {
-    // Told once for each version on disk, at once rather than at the save.
-    const DiskStamp now = StampOfFile(path);
-    if (now.hash == toldRom_) return;
-    toldRom_ = now.hash;
-    dialogs_.Message(this, Say(safety::kRomChangedWhileModified, NameOf(path)));
+    TellChangedOnce(path, toldRom_, safety::kRomChangedWhileModified);
     return;
   }
   const RomOpenResult reopened = OpenRom(state_, path);
@@ -208,17 +213,14 @@ void MainWindow::RomChangedOnDisk() {
   if (!reopened.ok()) return;  // the image read before stays
   RomRead();
   RedrawSelection();
-  ShowNote(Say(safety::kRomReloaded, NameOf(path)));
+  ShowNote(Say(safety::kReloaded, NameOf(path)));
 }
 
 void MainWindow::ScriptChangedOnDisk() {
   const std::string path = state_.scriptPath;
   if (CompareWithDisk(path, scriptStamp_) != DiskChange::Changed) return;
   if (s_.TxtForm->Modified()) {
-    const DiskStamp now = StampOfFile(path);
-    if (now.hash == toldScript_) return;
-    toldScript_ = now.hash;
-    dialogs_.Message(this, Say(safety::kScriptChangedWhileModified, NameOf(path)));
+    TellChangedOnce(path, toldScript_, safety::kScriptChangedWhileModified);
     return;
   }
   const BlockScript script = OpenBlockScript(state_, path);
@@ -229,7 +231,7 @@ void MainWindow::ScriptChangedOnDisk() {
   ScriptRead();
   RedrawSelection();
   s_.TxtForm->PutCaret(caret);
-  ShowNote(Say(safety::kScriptReloaded, NameOf(path)));
+  ShowNote(Say(safety::kReloaded, NameOf(path)));
 }
 
 void MainWindow::RedrawSelection() {

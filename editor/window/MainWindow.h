@@ -183,6 +183,7 @@ class MainWindow final : public QMainWindow {
   // False when the file changed on disk since it was read and the user keeps it.
   bool MayOverwrite(const std::string& path, const DiskStamp& read);
   void FileChangedOnDisk(const QString& path);
+  void TellChangedOnce(const std::string& path, QByteArray& told, std::string_view message);
   void RomChangedOnDisk();
   void ScriptChangedOnDisk();
   void RedrawSelection();

@@ -348,8 +348,7 @@ inline constexpr std::string_view kPatchesWithdrawn =
 inline constexpr std::string_view kChangedOnDiskQuestion =
     "%s changed on disk since it was opened. Overwrite it with the editor's version?";
 inline constexpr std::string_view kChangedOnDiskCaption = "File Changed on Disk...";
-inline constexpr std::string_view kRomReloaded = "%s changed on disk and was reloaded.";
-inline constexpr std::string_view kScriptReloaded = "%s changed on disk and was reloaded.";
+inline constexpr std::string_view kReloaded = "%s changed on disk and was reloaded.";
 inline constexpr std::string_view kRomChangedWhileModified =
     "%s changed on disk, and the editor holds unsaved changes of it.\n"
     "Save Rom File will ask before it writes over the other program's bytes.";
