@@ -14,7 +14,6 @@
 
 using namespace varnel::common;
 using namespace varnel::editor;
-using namespace varnel::render;
 
 namespace {
 
@@ -61,7 +60,7 @@ void BM_ParseDataFile(benchmark::State& st) {
   size_t lines = 0;
   for (auto _ : st) {
     DataFileParse p = ParseTextBlockData(text, state->singleByteTable, state->doubleByteTable,
-                                         state->fontFormat, state->marks);
+                                         state->fontFormat, state->view);
     lines = p.lineCount;
     benchmark::DoNotOptimize(p);
   }
