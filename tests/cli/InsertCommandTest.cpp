@@ -188,7 +188,12 @@ TEST_F(InsertCommand, RefusesToWriteOverAnotherListedBlock) {
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("(2 of them, the first string 0)"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("2 errors; nothing was written"), std::string::npos) << run.err;
+    // Its pointer table lies in block 0's, which the insertion rewrites as well.
+    EXPECT_NE(run.err.find("varnel2: block 0: the pointer table 030000-030017 would be written "
+                           "over block 4's pointer table at 030002-030005\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("3 errors; nothing was written"), std::string::npos) << run.err;
   }
   EXPECT_FALSE(fs::exists(P("out.smc")));
   EXPECT_TRUE(ReadFileBytes(P("demo.smc")) == rom);

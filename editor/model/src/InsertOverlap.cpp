@@ -36,6 +36,11 @@ void RefuseOverlapsWithOtherBlocks(ImageView image, std::span<const BlockDescrip
   if (plan.areaUsable && plan.area.end > plan.area.start) {
     regions.push_back({"spare area", plan.area.start, plan.area.end});
   }
+  // The block's own pointer table is rewritten too.
+  if (!plan.pointerBytes.empty()) {
+    regions.push_back({"pointer table", plan.pointerTable,
+                       plan.pointerTable + static_cast<uint32_t>(plan.pointerBytes.size())});
+  }
   if (regions.empty()) return;
   const BlockDescriptor& own = blocks[blockIndex];
   for (uint32_t j = 0; j < blocks.size(); ++j) {

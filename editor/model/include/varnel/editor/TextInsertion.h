@@ -123,7 +123,8 @@ InsertPlan PlanInsertion(common::ImageView image, const BlockDescriptor& block,
                          InsertObserver* observer = nullptr);
 
 // Another block the data file lists may keep its pointer table or strings in
-// this block's span or spare area (a block placed in block 0's spare area);
+// this block's span, spare area or pointer table (a block placed in block 0's
+// spare area);
 // writing there would overwrite it without a word. Adds one error per such
 // block and region to the plan, naming the block and the range that overlaps,
 // so that nothing is written. Blocks with this block's pointer table are this
