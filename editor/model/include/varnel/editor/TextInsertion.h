@@ -124,11 +124,10 @@ InsertPlan PlanInsertion(common::ImageView image, const BlockDescriptor& block,
 
 // Another block the data file lists may keep its pointer table or strings in
 // this block's span, spare area or pointer table (a block placed in block 0's
-// spare area);
-// writing there would overwrite it without a word. Adds one error per such
-// block and region to the plan, naming the block and the range that overlaps,
-// so that nothing is written. Blocks with this block's pointer table are this
-// block listed again.
+// spare area); writing there would overwrite it without a word. Adds one error
+// per such block and region to the plan, naming the block and the range that
+// overlaps, so that nothing is written. Blocks with this block's pointer table
+// are this block listed again.
 void RefuseOverlapsWithOtherBlocks(common::ImageView image, std::span<const BlockDescriptor> blocks,
                                    uint32_t blockIndex, InsertPlan& plan);
 
