@@ -64,6 +64,10 @@ bool ParseRomAddress(const std::string& text, uint32_t& value);
 bool OutputNamesAnInput(const std::string& output, const std::vector<std::string>& inputs,
                         const std::string& hint = "");
 
+// The data files a block list names (see comp::DataFilesOfList): the inputs a
+// recompress or repack reads beside the ROM and the list.
+std::vector<std::string> ListDataFiles(const std::string& list);
+
 // --fix-checksum on a command that writes a ROM.
 void AddFixChecksumFlag(CLI::App* cmd, bool& fix);
 
