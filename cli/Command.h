@@ -34,6 +34,7 @@ void AddDecompressCommand(CLI::App& app, Action& action);
 void AddRecompressCommand(CLI::App& app, Action& action);
 void AddPatchCommand(CLI::App& app, Action& action);
 void AddMakeIpsCommand(CLI::App& app, Action& action);
+void AddMakeBpsCommand(CLI::App& app, Action& action);
 void AddKanaCommand(CLI::App& app, Action& action);
 void AddKanaDumpCommand(CLI::App& app, Action& action);
 void AddInspectDataCommand(CLI::App& app, Action& action);

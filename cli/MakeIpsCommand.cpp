@@ -6,6 +6,7 @@
 #include "Command.h"
 #include "varnel/common/FileIo.h"
 #include "varnel/editor/IpsPatch.h"
+#include "varnel/editor/PatchMessages.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
@@ -65,6 +66,10 @@ void AddMakeIpsCommand(CLI::App& app, Action& action) {
                        "truncate (varnel2 patch and the editor keep the rest)";
         }
         std::cout << "\n";
+      }
+      // IPS offsets count the copier header: such a patch is for headered ROMs.
+      if (CopierHeaderSize(original.size()) || CopierHeaderSize(modified.size())) {
+        std::cerr << "varnel2: note: " << messages::patch::kIpsMadeWithHeader << "\n";
       }
       return kExitOk;
     };
