@@ -135,7 +135,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(shown.size(), size_t{2});
     QCOMPARE(shown[0].kind, ScriptedDialogs::Kind::Open);  // no question: not modified
     QCOMPARE(shown[0].caption, u"Select PATCH file(s)..."_s);
-    QCOMPARE(shown[0].open.filter, u"IPS files (*.ips)|*.ips"_s);
+    QCOMPARE(shown[0].open.filter, u"IPS files (*.ips)|*.ips|BPS files (*.bps)|*.bps"_s);
     QCOMPARE(shown[0].open.initialDir, Q(ws_));
     QCOMPARE(shown[0].open.fileName, QString());
     QVERIFY(shown[0].open.multiSelect);

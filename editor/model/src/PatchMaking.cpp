@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "varnel/common/FileIo.h"
+#include "varnel/editor/BpsPatch.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/IpsPatch.h"
+#include "varnel/editor/PatchMessages.h"
 
 using namespace varnel::common;
 
@@ -98,6 +100,81 @@ IpsCreateResult CreateIpsPatchFile(const RomImage& rom, const std::filesystem::p
   if (CopierHeaderSize(source.size()) != rom.romHeaderSize) {
     result.message += rom.romHeaderSize ? m::kPatchAddsHeader : m::kPatchRemovesHeader;
   }
+  return result;
+}
+
+PatchCreateResult CreatePatchFile(const RomImage& rom, PatchSource source, PatchFormat format,
+                                  const std::filesystem::path& original,
+                                  const std::filesystem::path& patch) {
+  namespace pm = messages::patch;
+  PatchCreateResult result;
+  if (!rom.loaded()) {
+    result.message = m::kPatchNoRom;
+    return result;
+  }
+  if (SameFile(patch, original) || SameFile(patch, rom.romPath)) {
+    result.message = std::string(m::kPatchOverInput) + Name(patch) + ".";
+    return result;
+  }
+  RomImage target;
+  target.romPath = rom.romPath;
+  if (source == PatchSource::RomOnDisk) {
+    if (!ReadWholeFile(rom.romPath, target.file) || target.file.empty()) {
+      result.message = pm::kCreateDiskUnreadable;
+      return result;
+    }
+    target.romHeaderSize = CopierHeaderSize(target.file.size());
+  } else {
+    target.file = rom.file;
+    target.romHeaderSize = rom.romHeaderSize;
+  }
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(original, ec);
+  std::vector<uint8_t> before;
+  if (!ec && size > kMaxRomFileSize) {
+    result.detail = "larger than 64 MiB";
+  } else if (ec || !ReadWholeFile(original, before)) {
+    result.detail = "it could not be read";
+  }
+  if (!result.detail.empty()) {
+    result.message =
+        std::string(m::kPatchOriginalUnreadable) + Name(original) + " (" + result.detail + ").";
+    return result;
+  }
+  const std::string from(source == PatchSource::Image ? pm::kCreateFromImage : pm::kCreateFromDisk);
+  char text[1024];
+  if (before == target.file) {
+    result.identical = true;
+    std::snprintf(text, sizeof text, pm::kCreateIdentical.data(), Name(original).c_str(),
+                  from.c_str());
+    result.message = text;
+    return result;
+  }
+  if (format == PatchFormat::Ips) {
+    const IpsCreateResult ips = CreateIpsPatchFile(target, original, patch);
+    static_cast<common::Outcome&>(result) = ips;
+    result.ok = ips.ok;
+    if (ips.ok) {
+      std::snprintf(text, sizeof text, pm::kCreateWentIn.data(), from.c_str());
+      result.message += text;
+      // IPS offsets count the copier header: such a patch is for headered ROMs.
+      if (CopierHeaderSize(before.size()) || target.romHeaderSize) {
+        result.message += "\n" + std::string(pm::kIpsMadeWithHeader);
+      }
+    }
+    return result;
+  }
+  const BpsRomMakeResult made = MakeRomBpsPatch(before, target.file);
+  const WriteResult written = WriteFileAtomically(patch, made.patch);
+  if (!written.ok) {
+    result.detail = written.detail;
+    result.message = std::string(m::kPatchNotWritten) + Name(patch) + " (" + written.detail + ").";
+    return result;
+  }
+  result.ok = true;
+  std::snprintf(text, sizeof text, pm::kCreateBpsWritten.data(), Name(patch).c_str(),
+                made.patch.size(), Name(original).c_str(), from.c_str());
+  result.message = text;
   return result;
 }
 

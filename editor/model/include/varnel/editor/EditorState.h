@@ -43,6 +43,9 @@ inline constexpr size_t kTranslatedTextSize = 0x20000;
 struct EditorState {
   // ROM image
   common::RomImage rom;
+  // Ours, off unless the user sets it: Save Rom File recomputes the header
+  // checksum before it writes (off, the image is written as it is).
+  bool fixChecksumOnSave = false;
 
   // Folders and paths
   std::string startDir;
