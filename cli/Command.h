@@ -63,6 +63,11 @@ bool ParseRomAddress(const std::string& text, uint32_t& value);
 bool OutputNamesAnInput(const std::string& output, const std::vector<std::string>& inputs,
                         const std::string& hint = "");
 
+// Reads an input file whole; one larger than `limit` bytes is refused unread
+// with "PATH: `tooLarge`".
+bool ReadInput(const std::string& path, uint64_t limit, const std::string& tooLarge,
+               std::vector<uint8_t>& out);
+
 // --fix-checksum on a command that writes a ROM.
 void AddFixChecksumFlag(CLI::App* cmd, bool& fix);
 

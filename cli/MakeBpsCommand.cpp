@@ -13,24 +13,6 @@ using namespace varnel::editor;
 
 namespace varnel::cli {
 
-namespace {
-
-bool ReadRomBytes(const std::string& path, std::vector<uint8_t>& out) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxRomFileSize) {
-    Fail(path + ": larger than 64 MiB, far larger than any ROM of the game");
-    return false;
-  }
-  if (ec || !ReadWholeFile(path, out)) {
-    Fail(path + ": could not read the file");
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void AddMakeBpsCommand(CLI::App& app, Action& action) {
   struct Options {
     std::string original;
@@ -55,7 +37,10 @@ void AddMakeBpsCommand(CLI::App& app, Action& action) {
     action = [opts]() -> int {
       if (OutputNamesAnInput(opts->output, {opts->original, opts->modified})) return kExitUsage;
       std::vector<uint8_t> original, modified;
-      if (!ReadRomBytes(opts->original, original) || !ReadRomBytes(opts->modified, modified)) {
+      if (!ReadInput(opts->original, kMaxRomFileSize,
+                     "larger than 64 MiB, far larger than any ROM of the game", original) ||
+          !ReadInput(opts->modified, kMaxRomFileSize,
+                     "larger than 64 MiB, far larger than any ROM of the game", modified)) {
         return kExitFailed;
       }
       const BpsRomMakeResult made =

@@ -33,6 +33,45 @@ std::string Name(const std::filesystem::path& p) {
   return "\"" + p.filename().string() + "\"";
 }
 
+// The refusals both makers share: no ROM, or a patch path naming an input.
+bool RefusedInputs(const RomImage& rom, const std::filesystem::path& original,
+                   const std::filesystem::path& patch, common::Outcome& result) {
+  if (!rom.loaded()) {
+    result.message = m::kPatchNoRom;
+    return true;
+  }
+  if (SameFile(patch, original) || SameFile(patch, rom.romPath)) {
+    result.message = std::string(m::kPatchOverInput) + Name(patch) + ".";
+    return true;
+  }
+  return false;
+}
+
+// Reads the original whole; a larger file than `limit` is refused unread.
+bool ReadOriginal(const std::filesystem::path& original, uint64_t limit, const char* tooLarge,
+                  std::vector<uint8_t>& bytes, common::Outcome& result) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(original, ec);
+  if (!ec && size > limit) {
+    result.detail = tooLarge;
+  } else if (ec || !ReadWholeFile(original, bytes)) {
+    result.detail = "it could not be read";
+  }
+  if (result.detail.empty()) return true;
+  result.message =
+      std::string(m::kPatchOriginalUnreadable) + Name(original) + " (" + result.detail + ").";
+  return false;
+}
+
+bool WritePatch(const std::filesystem::path& patch, std::span<const uint8_t> bytes,
+                common::Outcome& result) {
+  const WriteResult written = WriteFileAtomically(patch, bytes);
+  if (written.ok) return true;
+  result.detail = written.detail;
+  result.message = std::string(m::kPatchNotWritten) + Name(patch) + " (" + written.detail + ").";
+  return false;
+}
+
 }  // namespace
 
 size_t CountIpsRecords(std::span<const uint8_t> patch) {
@@ -57,25 +96,9 @@ size_t CountIpsRecords(std::span<const uint8_t> patch) {
 IpsCreateResult CreateIpsPatchFile(const RomImage& rom, const std::filesystem::path& original,
                                    const std::filesystem::path& patch) {
   IpsCreateResult result;
-  if (!rom.loaded()) {
-    result.message = m::kPatchNoRom;
-    return result;
-  }
-  if (SameFile(patch, original) || SameFile(patch, rom.romPath)) {
-    result.message = std::string(m::kPatchOverInput) + Name(patch) + ".";
-    return result;
-  }
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(original, ec);
   std::vector<uint8_t> source;
-  if (!ec && size > kIpsMaxSourceSize) {
-    result.detail = "larger than 16 MiB";
-  } else if (ec || !ReadWholeFile(original, source)) {
-    result.detail = "it could not be read";
-  }
-  if (!result.detail.empty()) {
-    result.message =
-        std::string(m::kPatchOriginalUnreadable) + Name(original) + " (" + result.detail + ").";
+  if (RefusedInputs(rom, original, patch, result) ||
+      !ReadOriginal(original, kIpsMaxSourceSize, "larger than 16 MiB", source, result)) {
     return result;
   }
   const IpsMakeResult made = MakeIpsPatch(source, rom.file);
@@ -84,12 +107,7 @@ IpsCreateResult CreateIpsPatchFile(const RomImage& rom, const std::filesystem::p
     result.message = std::string(m::kPatchNotMade) + made.detail + ".";
     return result;
   }
-  const WriteResult written = WriteFileAtomically(patch, made.patch);
-  if (!written.ok) {
-    result.detail = written.detail;
-    result.message = std::string(m::kPatchNotWritten) + Name(patch) + " (" + written.detail + ").";
-    return result;
-  }
+  if (!WritePatch(patch, made.patch, result)) return result;
   result.ok = true;
   result.size = made.patch.size();
   result.records = CountIpsRecords(made.patch);
@@ -108,14 +126,7 @@ PatchCreateResult CreatePatchFile(const RomImage& rom, PatchSource source, Patch
                                   const std::filesystem::path& patch) {
   namespace pm = messages::patch;
   PatchCreateResult result;
-  if (!rom.loaded()) {
-    result.message = m::kPatchNoRom;
-    return result;
-  }
-  if (SameFile(patch, original) || SameFile(patch, rom.romPath)) {
-    result.message = std::string(m::kPatchOverInput) + Name(patch) + ".";
-    return result;
-  }
+  if (RefusedInputs(rom, original, patch, result)) return result;
   RomImage target;
   target.romPath = rom.romPath;
   if (source == PatchSource::RomOnDisk) {
@@ -128,17 +139,8 @@ PatchCreateResult CreatePatchFile(const RomImage& rom, PatchSource source, Patch
     target.file = rom.file;
     target.romHeaderSize = rom.romHeaderSize;
   }
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(original, ec);
   std::vector<uint8_t> before;
-  if (!ec && size > kMaxRomFileSize) {
-    result.detail = "larger than 64 MiB";
-  } else if (ec || !ReadWholeFile(original, before)) {
-    result.detail = "it could not be read";
-  }
-  if (!result.detail.empty()) {
-    result.message =
-        std::string(m::kPatchOriginalUnreadable) + Name(original) + " (" + result.detail + ").";
+  if (!ReadOriginal(original, kMaxRomFileSize, "larger than 64 MiB", before, result)) {
     return result;
   }
   const std::string from(source == PatchSource::Image ? pm::kCreateFromImage : pm::kCreateFromDisk);
@@ -165,12 +167,7 @@ PatchCreateResult CreatePatchFile(const RomImage& rom, PatchSource source, Patch
     return result;
   }
   const BpsRomMakeResult made = MakeRomBpsPatch(before, target.file);
-  const WriteResult written = WriteFileAtomically(patch, made.patch);
-  if (!written.ok) {
-    result.detail = written.detail;
-    result.message = std::string(m::kPatchNotWritten) + Name(patch) + " (" + written.detail + ").";
-    return result;
-  }
+  if (!WritePatch(patch, made.patch, result)) return result;
   result.ok = true;
   std::snprintf(text, sizeof text, pm::kCreateBpsWritten.data(), Name(patch).c_str(),
                 made.patch.size(), Name(original).c_str(), from.c_str());
