@@ -211,7 +211,7 @@ void EncodeLinear(std::span<const uint8_t> source, std::span<const uint8_t> targ
   size_t p = 0;
   while (p < target.size()) {
     const size_t limit = p < source.size() ? std::min(source.size(), target.size()) - p : 0;
-    const size_t same = CommonLength(source.data() + p, target.data() + p, limit);
+    const size_t same = limit > 0 ? CommonLength(source.data() + p, target.data() + p, limit) : 0;
     if (same > 0 &&
         (same >= ActionWriter::SourceReadCost(same) + kMinSaving || p + same == target.size())) {
       w.SourceRead(same);
