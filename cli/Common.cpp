@@ -221,4 +221,19 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes, const 
   return ReportWrite(path, WriteFileAtomically(path, bytes, options));
 }
 
+bool ReadInput(const std::string& path, uint64_t limit, const std::string& tooLarge,
+               std::vector<uint8_t>& out) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > limit) {
+    Fail(path + ": " + tooLarge);
+    return false;
+  }
+  if (ec || !common::ReadWholeFile(path, out)) {
+    Fail(path + ": could not read the file");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace varnel::cli
