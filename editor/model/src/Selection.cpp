@@ -102,6 +102,12 @@ BlockScript OpenBlockScript(EditorState& state, const std::string& path) {
     }
     script.created = true;
   }
+  if (IsSpecialFile(path)) {
+    script.unreadable = true;
+    script.message =
+        std::string(messages::kScriptNotRegular) + std::filesystem::path(path).filename().string();
+    return script;
+  }
   state.scriptUtf8 = false;
   if (std::optional<ScriptUtf16> wide = LoadScriptUtf16(path)) {
     script.text = ScriptTextForSections(wide->text);
@@ -119,14 +125,27 @@ BlockScript OpenBlockScript(EditorState& state, const std::string& path) {
 }
 
 SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) {
-  SaveTextResult result;
   if (state.scriptPath.empty()) {
+    SaveTextResult result;
     result.status = SaveTextStatus::NoFile;
     result.message = messages::kNoScriptFile;
     return result;
   }
+  return SaveTextFileAs(state.scriptPath, text,
+                        state.scriptUtf8 ? ScriptEncoding::Utf8 : ScriptEncoding::Bytes);
+}
+
+SaveTextResult SaveTextFileAs(const std::string& path, std::u16string_view text,
+                              ScriptEncoding encoding) {
+  SaveTextResult result;
+  if (IsSpecialFile(path)) {
+    // Writing to a pipe would wait for a reader, and the text would not be kept.
+    result.status = SaveTextStatus::Failed;
+    result.message = std::string(messages::kScriptNotRegularSave) +
+                     std::filesystem::path(path).filename().string();
+    return result;
+  }
   std::string bytes;
-  const ScriptEncoding encoding = state.scriptUtf8 ? ScriptEncoding::Utf8 : ScriptEncoding::Bytes;
   if (const std::optional<size_t> at = ScriptFileBytesFromUtf16(text, encoding, bytes)) {
     const int32_t line = LineOfPosition(text, static_cast<int32_t>(*at));
     size_t column = *at;
@@ -138,15 +157,15 @@ SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) 
     std::snprintf(where, sizeof where, "U+%04X at line %d, column %zu.",
                   static_cast<unsigned>(text[*at]), line + 1, *at - column + 1);
     result.status = SaveTextStatus::CannotHoldChar;
-    result.message = std::string(state.scriptUtf8 ? messages::kCharacterNotSavedInSection
-                                                  : messages::kCharacterNotSaved) +
-                     where;
+    result.message =
+        std::string(encoding == ScriptEncoding::Utf8 ? messages::kCharacterNotSavedInSection
+                                                     : messages::kCharacterNotSaved) +
+        where;
     return result;
   }
   const WriteResult write = common::WriteFileAtomically(
-      state.scriptPath,
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-  const std::string name = std::filesystem::path(state.scriptPath).filename().string();
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  const std::string name = std::filesystem::path(path).filename().string();
   if (!write.ok) {
     result.status = SaveTextStatus::Failed;
     result.detail = write.detail;
@@ -155,7 +174,7 @@ SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) 
     return result;
   }
   result.status = SaveTextStatus::Saved;
-  result.message = ScriptSavedMessage(state.scriptPath);
+  result.message = ScriptSavedMessage(path);
   return result;
 }
 

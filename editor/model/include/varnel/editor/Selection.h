@@ -7,6 +7,7 @@
 
 #include "varnel/common/Outcome.h"
 #include "varnel/editor/EditorState.h"
+#include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/TextSearch.h"
 
 namespace varnel::editor {
@@ -60,6 +61,10 @@ struct SaveTextResult : common::Outcome {
 // Save Text File: writes the editor's text (UTF-16, as the window holds it) to
 // scriptPath atomically, and says so only after the write.
 SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text);
+// The same save to another file (Save Text File As...).
+// A UTF-8 script stays UTF-8 (see ScriptEncoding).
+SaveTextResult SaveTextFileAs(const std::string& path, std::u16string_view text,
+                              ScriptEncoding encoding = ScriptEncoding::Bytes);
 
 // What caused a string selection.
 enum class SelectionTrigger : uint8_t {
