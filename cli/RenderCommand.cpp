@@ -216,7 +216,9 @@ int RenderOne(const RenderOptions& opts) {
   } else {
     bytes = RawPicture(picture);
   }
-  if (!WriteOutput(opts.output, bytes)) return kExitFailed;
+  BatchOutput output;
+  if (!output.Write(opts.output, bytes)) return kExitFailed;
+  output.Finish();
   std::cout << selection.offsetStatus << "\n";
   return kExitOk;
 }
@@ -287,6 +289,7 @@ int RenderAll(const RenderOptions& opts) {
   // every string starts from the image as read.
   std::vector<uint8_t> original;
   if (table) original.assign(state->rom.image().begin(), state->rom.image().end());
+  BatchOutput output;
   bool anyInvalid = false;
   std::vector<uint32_t> withoutSection;
   std::vector<uint8_t> bytes;
@@ -311,7 +314,7 @@ int RenderAll(const RenderOptions& opts) {
         Fail(error);
         return kExitFailed;
       }
-      if (!WriteOutput(pictureOf(i), bytes)) return kExitFailed;
+      if (!output.Write(pictureOf(i), bytes)) return kExitFailed;
     }
     if (sheet && !sheet->Add(i, picture)) {
       Fail(opts.sheet + ": " + sheet->error());
@@ -326,8 +329,9 @@ int RenderAll(const RenderOptions& opts) {
       Fail(opts.sheet + ": " + sheet->error());
       return kExitFailed;
     }
-    if (!WriteOutput(opts.sheet, sheet->bytes())) return kExitFailed;
+    if (!output.Write(opts.sheet, sheet->bytes())) return kExitFailed;
   }
+  output.Finish();
 
   if (!withoutSection.empty()) {
     // One line for the lot: a script in progress may lack hundreds of sections.
