@@ -85,10 +85,10 @@ void MainWindow::InsertBlockTranslation() {
     return;
   }
 
-  // The window's controls by their design names (the window owns their layout).
   InsertProgressWindow* form = s_.InsertForm;
-  auto* list = form->findChild<QListWidget*>(QStringLiteral("ListBox1"));
-  auto* gauge = form->findChild<QProgressBar*>(QStringLiteral("CGauge1"));
+  QListWidget* list = form->List();
+  // The bar's own range and value, beside the gauge's minimum and maximum.
+  QProgressBar* gauge = form->Gauge();
   const uint32_t block = state_.currentBlock;
   const int strings = static_cast<int>(state_.blocks[block].stringCount & 0xFFFF);
   list->clear();

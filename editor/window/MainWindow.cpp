@@ -61,6 +61,12 @@ QKeySequence Ctrl(Qt::Key key) {
   return QKeySequence(Qt::CTRL | key);
 }
 
+// The "Textbox Color..." item that shows the hue, in the order of BoxHue.
+const char* HueItem(BoxHue hue) {
+  static constexpr const char* kItems[] = {"Blue1", "Green1", "Red1"};
+  return kItems[static_cast<size_t>(hue)];
+}
+
 }  // namespace
 
 MainWindow::MainWindow(EditorState& state, ui::Dialogs& dialogs, QWidget* parent)
@@ -140,7 +146,7 @@ void MainWindow::CreateMenu() {
   auto caption = [](std::string_view text) { return FromAscii(text); };
   const QString separator = QStringLiteral("-");
 
-  QMenu* file = b.AddMenu(bar, "File1", caption(menu::File1));
+  QMenu* file = File1 = b.AddMenu(bar, "File1", caption(menu::File1));
   b.AddAll(file, {
                      {"OpenBinaryTextData1", caption(menu::OpenBinaryTextData1), Ctrl(Qt::Key_O),
                       on(&MainWindow::AskForRomAndOpen)},
@@ -149,16 +155,16 @@ void MainWindow::CreateMenu() {
                      {"N2", separator},
                      {"SaveTextFile1", caption(menu::SaveTextFile1), Ctrl(Qt::Key_S),
                       on(&MainWindow::SaveTextFileAndReport)},
-                     {"SaveRomFile1", caption(menu::SaveRomFile1), Ctrl(Qt::Key_A),
-                      on(&MainWindow::SaveRomFileAndReport)},
-                     {"N1", separator},
-                     {"Exit1", caption(menu::Exit1), QKeySequence(Qt::ALT | Qt::Key_X),
-                      on(&MainWindow::CloseEditor)},
                  });
+  SaveRomFile1 = b.Add(file, {"SaveRomFile1", caption(menu::SaveRomFile1), Ctrl(Qt::Key_A),
+                              on(&MainWindow::SaveRomFileAndReport)});
+  N1 = b.Add(file, {"N1", separator});
+  b.Add(file, {"Exit1", caption(menu::Exit1), QKeySequence(Qt::ALT | Qt::Key_X),
+               on(&MainWindow::CloseEditor)});
 
   // Insert COMPRESSION into ROM is disabled in the program's design; its
   // handler still works when called.
-  QMenu* edit = b.AddMenu(bar, "Edit1", caption(menu::Edit1));
+  QMenu* edit = Edit1 = b.AddMenu(bar, "Edit1", caption(menu::Edit1));
   b.AddAll(edit, {
                      {"Insert1", caption(menu::Insert1), Ctrl(Qt::Key_I),
                       on(&MainWindow::InsertTextIntoRom)},
@@ -168,8 +174,10 @@ void MainWindow::CreateMenu() {
                       caption(menu::InsertTranslation1),
                       {},
                       on(&MainWindow::InsertBlockTranslation)},
-                     {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P),
-                      on(&MainWindow::ApplyPatchFiles)},
+                 });
+  PATCHRomFile1 = b.Add(edit, {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P),
+                               on(&MainWindow::ApplyPatchFiles)});
+  b.AddAll(edit, {
                      // The first of the two Ctrl+T items in menu order owns the key.
                      {"LoadTableFile1", caption(menu::LoadTableFile1), Ctrl(Qt::Key_T),
                       on(&MainWindow::AskForTableAndLoad)},
@@ -194,9 +202,9 @@ void MainWindow::CreateMenu() {
                      {"HideCodes", caption(menu::HideCodes), Ctrl(Qt::Key_H),
                       on(&MainWindow::HideCodesChosen), ui::kCheckable},
                      {"N5", separator},
-                     {"UseVWFRoutine1", caption(menu::UseVWFRoutine1), Ctrl(Qt::Key_U),
-                      on(&MainWindow::VariableWidthChosen), ui::kCheckable},
                  });
+  UseVWFRoutine1 = b.Add(view, {"UseVWFRoutine1", caption(menu::UseVWFRoutine1), Ctrl(Qt::Key_U),
+                                on(&MainWindow::VariableWidthChosen), ui::kCheckable});
 
   QMenu* program = b.AddMenu(bar, "Program1", caption(menu::Program1));
   // The three dump items are disabled in the program's design; their
@@ -460,7 +468,7 @@ void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
   request.firstVisibleLine = s_.TxtForm->FirstVisibleLine();
   const StringSelection selection = SelectString(state_, s_.TxtForm->Text(), request);
   if (!selection.selected) return;
-  Action("DTT")->setChecked(state_.marks.DTT);
+  Action("DTT")->setChecked(state_.view.translatedTextMark);
   const QString caption = FromAscii(selection.kanaCaption);
   if (s_.KanaForm->windowTitle() != caption) s_.KanaForm->setWindowTitle(caption);
   if (selection.find.found) {
@@ -483,14 +491,14 @@ void MainWindow::ShowTextEditor() {
 }
 
 void MainWindow::TranslatedTextChosen() {
-  state_.marks.DTT = Action("DTT")->isChecked();
+  state_.view.translatedTextMark = Action("DTT")->isChecked();
   ShowSelectedString(SelectionTrigger::ListClick);
 }
 
 void MainWindow::ShowTranslatedText() {
-  state_.marks.DTT = true;
+  state_.view.translatedTextMark = true;
   ShowSelectedString(SelectionTrigger::ListClick);
-  Action("DTT")->setChecked(state_.marks.DTT);
+  Action("DTT")->setChecked(state_.view.translatedTextMark);
 }
 
 void MainWindow::ShowHexData() {
@@ -509,42 +517,33 @@ void MainWindow::ShowListData() {
 }
 
 void MainWindow::HideCodesChosen() {
-  state_.marks.HideCodes = Action("HideCodes")->isChecked();
+  state_.view.hideCodes = Action("HideCodes")->isChecked();
   RedrawPreview(state_);
 }
 
 void MainWindow::VariableWidthChosen() {
-  state_.marks.UseVWFRoutine1 = Action("UseVWFRoutine1")->isChecked();
+  state_.view.variableWidth = Action("UseVWFRoutine1")->isChecked();
   RedrawPreview(state_);
 }
 
 void MainWindow::MirrorMarks() {
-  const ViewMarks& m = state_.marks;
-  const std::pair<const char*, bool> marks[] = {
-      {"Blue1", m.Blue1},
-      {"Green1", m.Green1},
-      {"Red1", m.Red1},
-      {"Gradient1", m.Gradient1},
-      {"Solid1", m.Solid1},
-      {"HideCodes", m.HideCodes},
-      {"UseVWFRoutine1", m.UseVWFRoutine1},
-      {"DTT", m.DTT},
-  };
-  for (const auto& [name, checked] : marks) {
-    // An exclusive group needs one member checked: set the marked ones only.
-    if (checked || !Action(name)->actionGroup()) Action(name)->setChecked(checked);
-  }
+  const PreviewOptions& v = state_.view;
+  // Each radio group gets its one item checked; the group clears the others.
+  Action(HueItem(v.hue))->setChecked(true);
+  Action(v.solid ? "Solid1" : "Gradient1")->setChecked(true);
+  Action("HideCodes")->setChecked(v.hideCodes);
+  Action("UseVWFRoutine1")->setChecked(v.variableWidth);
+  Action("DTT")->setChecked(v.translatedTextMark);
 }
 
 // --- Program -----------------------------------------------------------------
 
 void MainWindow::BoxColourChosen() {
-  ViewMarks& m = state_.marks;
-  m.Blue1 = Action("Blue1")->isChecked();
-  m.Green1 = Action("Green1")->isChecked();
-  m.Red1 = Action("Red1")->isChecked();
-  m.Gradient1 = Action("Gradient1")->isChecked();
-  m.Solid1 = Action("Solid1")->isChecked();
+  PreviewOptions& v = state_.view;
+  for (const BoxHue hue : {BoxHue::Blue, BoxHue::Green, BoxHue::Red}) {
+    if (Action(HueItem(hue))->isChecked()) v.hue = hue;
+  }
+  v.solid = Action("Solid1")->isChecked();
   RedrawPreview(state_);
 }
 

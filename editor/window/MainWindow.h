@@ -13,6 +13,7 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QStatusBar;
 
 namespace varnel::editor::window {
@@ -61,6 +62,14 @@ class MainWindow final : public QMainWindow {
   void SetClientSize(const QSize& size);
 
   VideoBox* Video() const { return Video_; }
+
+  // The menus and items that the additions place theirs beside or listen to.
+  QMenu* FileMenu() const { return File1; }
+  QMenu* EditMenu() const { return Edit1; }
+  QAction* SaveRomItem() const { return SaveRomFile1; }
+  QAction* SaveRomSeparator() const { return N1; }  // follows "S&ave Rom File"
+  QAction* PatchRomItem() const { return PATCHRomFile1; }
+  QAction* VariableWidthItem() const { return UseVWFRoutine1; }
 
   // The arrangement of an ordinary resize (with the main window as sender).
   void ArrangeSatellites() { FormResize(true); }
@@ -143,6 +152,12 @@ class MainWindow final : public QMainWindow {
   QLabel* panel0_ = nullptr;
   QLabel* panel1_ = nullptr;
   QListWidget* ptrBox = nullptr;
+  QMenu* File1 = nullptr;
+  QMenu* Edit1 = nullptr;
+  QAction* SaveRomFile1 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* PATCHRomFile1 = nullptr;
+  QAction* UseVWFRoutine1 = nullptr;
   bool closing_ = false;
   bool kanaCodesExplained_ = false;  // the missing Japanese font was reported
 };
