@@ -46,10 +46,11 @@ done
 for n in 4096 16384 65535; do
   "$BENCH/make_insert_workspace" "$WORK/ins$n" "$n"
   W="$WORK/ins$n"
-  hyperfine -N --warmup 1 --runs 5 --export-markdown "$WORK/2-insert-$n.md" \
+  # check exits 1 here: a string of the sample's blocks does not fit its box.
+  hyperfine -N -i --warmup 1 --runs 5 --export-markdown "$WORK/2-insert-$n.md" \
     -n "insert, $n strings" \
     "$BIN/varnel2 insert $W/demo.smc $W/demo-data.txt $W/demo.tbl 3 $W/Dumps/000A0000.txt -o $W/out.smc" \
-    -n "check, same script" "$BIN/varnel2 check $W/demo.smc $W/demo-data.txt --json" || true
+    -n "check, same script" "$BIN/varnel2 check $W/demo.smc $W/demo-data.txt --json"
 done
 
 # --- 3. make-ips against Flips ---------------------------------------------------
@@ -114,7 +115,7 @@ echo "Varnel2Text's first window and a keystroke are timed in process: build/def
 # --- 6. growth -------------------------------------------------------------------
 # Mean seconds of one command (hyperfine's CSV: command,mean,...).
 mean() {
-  hyperfine -N --warmup 1 --runs "$1" --export-csv "$WORK/g.csv" "$2" >/dev/null 2>&1
+  hyperfine -N -i --warmup 1 --runs "$1" --export-csv "$WORK/g.csv" "$2" >/dev/null 2>&1
   awk -F, 'NR == 2 { print $2 }' "$WORK/g.csv"
 }
 exponent() {  # name t1 t16
