@@ -10,7 +10,8 @@
 #      ../shared/peers/ (skipped with a message when the archive is missing);
 #   4. `render --all` of COUNT strings (default 1,000) into WORK against the same
 #      on tmpfs (/dev/shm), and against COUNT single `render` calls;
-#   5. `varnel2 --help` start-up against /bin/true and a plain C++ program;
+#   5. `varnel2 --help` start-up against /bin/true and a plain C++ program, and
+#      Varnel2Text's first window against a minimal Qt program's (bench/first_map);
 #   6. growth: insert, check, render --all and encode at 1x, 4x and 16x input,
 #      each with its exponent (time grows as size^exponent; linear is 1).
 # Run after a default build: bench/process_bench.sh [WORK] [COUNT]
@@ -110,7 +111,29 @@ hyperfine -N --warmup 50 --export-markdown "$WORK/5-start-up.md" \
   -n "varnel2 --help" "$BIN/varnel2 --help" \
   -n "plain C++ program" "$BENCH/plain_cpp" \
   -n "/bin/true" "/bin/true"
-echo "Varnel2Text's first window and a keystroke are timed in process: build/default/bench/editor_window_bench"
+# Varnel2Text's first window mapped against a minimal Qt program's, under
+# Xvfb when no display is given. The keystroke and the ROM open of a 65,535-
+# string skeleton are timed in process: build/default/bench/editor_window_bench.
+if [ -x "$BENCH/first_map" ] && [ -x "$BENCH/minimal_qt" ] && [ -x "$BIN/Varnel2Text" ]; then
+  XVFB=""
+  if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+    Xvfb :73 -screen 0 1280x1024x24 >/dev/null 2>&1 &
+    XVFB=$!
+    export DISPLAY=:73
+    sleep 2
+  fi
+  if [ -n "${DISPLAY:-}" ]; then
+    (cd "$WS" && hyperfine -N -i --warmup 3 --runs 20 --export-markdown "$WORK/5-first-window.md" \
+      -n "Varnel2Text ROM DATA, first window mapped" \
+      "$BENCH/first_map $BIN/Varnel2Text demo.smc demo-data.txt" \
+      -n "minimal Qt program, first window mapped" "$BENCH/first_map $BENCH/minimal_qt")
+  else
+    echo "first window skipped: no display and no Xvfb"
+  fi
+  [ -z "$XVFB" ] || kill "$XVFB"
+else
+  echo "first window skipped: first_map (xcb headers) or the Qt programs were not built"
+fi
 
 # --- 6. growth -------------------------------------------------------------------
 # Mean seconds of one command (hyperfine's CSV: command,mean,...).
