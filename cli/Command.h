@@ -44,6 +44,8 @@ void AddFixChecksumCommand(CLI::App& app, Action& action);
 void AddRepackCommand(CLI::App& app, Action& action);
 void AddCheckCommand(CLI::App& app, Action& action);
 void AddInsertCommand(CLI::App& app, Action& action);
+void AddFontExportCommand(CLI::App& app, Action& action);
+void AddFontImportCommand(CLI::App& app, Action& action);
 void AddManPageCommand(CLI::App& app, Action& action);  // hidden: the build writes the manual page
 
 // Shared helpers of the commands.
@@ -61,6 +63,10 @@ bool ParseRomAddress(const std::string& text, uint32_t& value);
 // reason ("use --in-place ..." where writing over the ROM is meant).
 bool OutputNamesAnInput(const std::string& output, const std::vector<std::string>& inputs,
                         const std::string& hint = "");
+
+// The data files a block list names (see comp::DataFilesOfList): the inputs a
+// recompress or repack reads beside the ROM and the list.
+std::vector<std::string> ListDataFiles(const std::string& list);
 
 // --fix-checksum on a command that writes a ROM.
 void AddFixChecksumFlag(CLI::App* cmd, bool& fix);

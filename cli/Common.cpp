@@ -11,6 +11,7 @@
 #include "varnel/common/Address.h"
 #include "varnel/common/FileIo.h"
 #include "varnel/common/HeaderChecksum.h"
+#include "varnel/compressor/BlockListFile.h"
 #include "varnel/compressor/UtilityState.h"
 
 using namespace varnel::common;
@@ -68,6 +69,13 @@ bool OutputNamesAnInput(const std::string& output, const std::vector<std::string
     }
   }
   return false;
+}
+
+std::vector<std::string> ListDataFiles(const std::string& list) {
+  std::vector<std::string> files;
+  for (const std::filesystem::path& path : comp::DataFilesOfList(list))
+    files.push_back(path.string());
+  return files;
 }
 
 void AddFixChecksumFlag(CLI::App* cmd, bool& fix) {

@@ -170,13 +170,24 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     WritePatch("b.ips", Patch({{kString0 + 1, {0x42}}, {kString0 + 2, {0x43}}}));
     WritePatch("c.ips", Patch({{kString0 + 2, {0x44}}}));  // over b's second byte
     vt::WriteFileText(ws_ / "bad.ips", "PATCX");
+    const vt::Bytes image = state_->rom.file;
     dialogs_->QueueOpen(QStringList{Q(ws_ / "b.ips"), Q(ws_ / second.toStdString())});
     Action("PATCHRomFile1")->trigger();
-    QCOMPARE(dialogs_->Messages(), QStringList{message});
     const bool allApplied = second == u"c.ips"_s;
-    // The first file stays applied either way.
-    QCOMPARE(RomByte(kString0 + 1), uint8_t{0x42});
-    QCOMPARE(RomByte(kString0 + 2), allApplied ? uint8_t{0x44} : uint8_t{0x43});
+    QStringList messages{message};
+    if (!allApplied) {
+      messages << second +
+                      u" was not applied, so none of the 2 patches was: the image is as it "
+                      "was before PATCH Rom File."_s;
+    }
+    QCOMPARE(dialogs_->Messages(), messages);
+    // All or nothing: a failure withdraws the first file too.
+    if (allApplied) {
+      QCOMPARE(RomByte(kString0 + 1), uint8_t{0x42});
+      QCOMPARE(RomByte(kString0 + 2), uint8_t{0x44});
+    } else {
+      QVERIFY(state_->rom.file == image);
+    }
     QCOMPARE(state_->rom.romModified, allApplied);
     QVERIFY(!Main().Open1.multiSelect);
   }

@@ -148,9 +148,9 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
   void theAdditionsSitBesideTheDescribedItems() {
     QCOMPARE(Names(Menu("File1")),
              (QStringList{u"OpenBinaryTextData1"_s, u"LoadDataFile"_s, u"N2"_s, u"SaveTextFile1"_s,
-                          u"SaveRomFile1"_s, u"N1"_s, u"ExportPreview1"_s, u"CopyPreview1"_s,
-                          u"NWorkflow1"_s, u"ReopenLastSession1"_s, u"RecentFiles1"_s,
-                          u"NWorkflow2"_s, u"Exit1"_s}));
+                          u"SaveTextFileAs1"_s, u"SaveRomFile1"_s, u"N1"_s, u"ExportPreview1"_s,
+                          u"CopyPreview1"_s, u"NWorkflow1"_s, u"ReopenLastSession1"_s,
+                          u"RecentFiles1"_s, u"NWorkflow2"_s, u"Exit1"_s}));
     const QStringList edit = Names(Menu("Edit1"));
     QCOMPARE(edit.indexOf(u"CreateIPSPatch1"_s), edit.indexOf(u"PATCHRomFile1"_s) + 1);
     QCOMPARE(w_->myForm.menuBar()->actions().last()->objectName(), u"Tools1"_s);

@@ -117,14 +117,29 @@ IpsRunResult ApplyIpsPatches(RomImage& rom, std::span<const std::filesystem::pat
   IpsRunResult run;
   if (!rom.loaded()) return run;
   run.ran = true;
+  // All or nothing: the patches go onto a copy, which replaces the image only
+  // when every one of them applied. A list that fails part way would otherwise
+  // leave an image that is neither the file nor what the user asked for, with
+  // nothing marking it modified.
+  RomImage work;
+  try {
+    work.file = rom.file;
+  } catch (const std::bad_alloc&) {
+    run.last = Failure(IpsStatus::OutOfMemory, messages::kIpsOutOfMemory);
+    static_cast<common::Outcome&>(run) = run.last;
+    return run;
+  }
+  work.romHeaderSize = rom.romHeaderSize;
   for (const auto& path : paths) {
-    run.last = ApplyIpsPatch(rom, path);
+    run.last = ApplyIpsPatch(work, path);
     if (!run.last.ok()) {
       static_cast<common::Outcome&>(run) = run.last;  // show the failure as it came
+      run.failedPath = path;
       return run;
     }
     ++run.applied;
   }
+  rom.file = std::move(work.file);
   rom.romModified = true;
   run.message = std::string(messages::kIpsComplete);
   return run;

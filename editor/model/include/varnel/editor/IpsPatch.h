@@ -52,15 +52,19 @@ IpsResult ApplyIpsPatch(common::RomImage& rom, const std::filesystem::path& path
 struct IpsRunResult : common::Outcome {
   // False when nothing was tried: no ROM loaded (or, for the editor, no workRam).
   bool ran = false;
-  IpsResult last;      // the failure, or success
-  size_t applied = 0;  // files applied, in order, before any failure
+  IpsResult last;                    // the failure, or success
+  size_t applied = 0;                // files that applied, in order, before any failure
+  std::filesystem::path failedPath;  // the file that failed
 
   bool ok() const { return ran && last.ok(); }
+  // Patches before the failing one applied to the copy and were withdrawn with it.
+  bool withdrewEarlier() const { return ran && !last.ok() && applied > 0; }
 };
 
-// Applies the patches in the order given and stops at the first that fails,
-// leaving those before it applied. Only a run in which every file was applied
-// marks the image modified.
+// Applies the patches in the order given, all or nothing: the first that fails
+// ends the run with the image (and romModified) as they were, the patches
+// before it withdrawn. A run in which every file applied replaces the image and
+// marks it modified.
 IpsRunResult ApplyIpsPatches(common::RomImage& rom, std::span<const std::filesystem::path> paths);
 
 // The editor's form: does nothing without a ROM or without workRam.
