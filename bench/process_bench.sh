@@ -12,8 +12,9 @@
 #      on tmpfs (/dev/shm), and against COUNT single `render` calls;
 #   5. `varnel2 --help` start-up against /bin/true and a plain C++ program, and
 #      Varnel2Text's first window against a minimal Qt program's (bench/first_map);
-#   6. growth: insert, check, render --all and encode at 1x, 4x and 16x input,
-#      each with its exponent (time grows as size^exponent; linear is 1).
+#   6. growth: insert, check, render --all and encode at 1x and 16x input,
+#      each with its exponent (time grows as size^exponent; linear is 1);
+#   7. BPS patches against Flips: sizes, creation and application.
 # Run after a default build: bench/process_bench.sh [WORK] [COUNT]
 # WORK defaults to a folder under /tmp (a disk here; give a folder on a disk
 # where /tmp is tmpfs). The machine's load at the start and the end is printed:
@@ -72,11 +73,11 @@ if [ -f "$PEERS" ]; then
   (cd "$WORK/flips-src/flips" &&
     g++ -O2 -w -std=c++98 -fno-rtti -fno-exceptions -DNDEBUG -DFLIPS_CLI -Ilibdivsufsort-2.0.1/include \
       -DHAVE_CONFIG_H crc32.cpp flips-cli.cpp flips.cpp libbps-suf.cpp libbps.cpp libips.cpp libups.cpp \
-      libdivsufsort-2.0.1/lib/*.c -o "$WORK/flips")
+      libdivsufsort-2.0.1/lib/*.c -o "$WORK/flips-cli")
   hyperfine -N --warmup 3 --export-markdown "$WORK/3-make-ips.md" \
     -n "varnel2 make-ips (4 MiB, 10,000 runs)" \
     "$BIN/varnel2 make-ips $WORK/orig.bin $WORK/mod.bin -o $WORK/ours.ips" \
-    -n "flips --create --ips" "$WORK/flips --create --ips $WORK/orig.bin $WORK/mod.bin $WORK/flips.ips"
+    -n "flips --create --ips" "$WORK/flips-cli --create --ips $WORK/orig.bin $WORK/mod.bin $WORK/flips.ips"
   if cmp -s "$WORK/ours.ips" "$WORK/flips.ips"; then
     echo "make-ips and Flips wrote identical patches ($(wc -c <"$WORK/ours.ips") bytes)"
   else
@@ -169,6 +170,55 @@ ren() {
   exponent "encode 0x00/0x01 4 KB / 64 KB" "$(mean 20 "$BIN/varnel2 encode $WORK/b1.bin")" \
     "$(mean 20 "$BIN/varnel2 encode $WORK/b16.bin")"
 } >"$WORK/6-growth.md"
+
+# --- 7. BPS ---------------------------------------------------------------------
+# BPS patches against Flips (built from ../shared/peers when its archive is
+# there): patch sizes for three pairs of 4 MiB ROMs (make_patch_pairs), and
+# creation and application as whole processes. Writes go to WORK.
+bps_rows() {
+  archive=""
+  for peers in ../shared/peers ../../shared/peers; do
+    [ -f "$peers/flips-ff216a7.tar.gz" ] && archive="$peers/flips-ff216a7.tar.gz" && break
+  done
+  if [ -z "$archive" ]; then
+    echo "BPS rows skipped: flips-ff216a7.tar.gz is not in ../shared/peers"
+    return
+  fi
+  tar xzf "$archive" -C "$WORK"
+  (cd "$WORK/flips" && g++ -O2 -w -std=c++98 -fno-rtti -fno-exceptions -DNDEBUG -DFLIPS_CLI \
+    -Ilibdivsufsort-2.0.1/include -DHAVE_CONFIG_H crc32.cpp flips-cli.cpp flips.cpp libbps-suf.cpp \
+    libbps.cpp libips.cpp libups.cpp libdivsufsort-2.0.1/lib/*.c -o flips)
+  FLIPS="$WORK/flips/flips"
+  P="$WORK/pairs"
+  "$BENCH/make_patch_pairs" "$P"
+  echo "| pair | varnel2 make-bps | varnel2 make-bps --linear | flips --bps-delta | flips --bps-linear |" > "$WORK/bps-sizes.md"
+  echo "|---|---|---|---|---|" >> "$WORK/bps-sizes.md"
+  for pair in runs translation font; do
+    "$BIN/varnel2" make-bps "$P/original.smc" "$P/$pair.smc" -o "$P/ours-$pair.bps" >/dev/null
+    "$BIN/varnel2" make-bps "$P/original.smc" "$P/$pair.smc" -o "$P/ours-linear-$pair.bps" --linear >/dev/null
+    "$FLIPS" --create --bps-delta "$P/original.smc" "$P/$pair.smc" "$P/flips-$pair.bps" >/dev/null
+    "$FLIPS" --create --bps-linear "$P/original.smc" "$P/$pair.smc" "$P/flips-linear-$pair.bps" >/dev/null
+    echo "| $pair | $(wc -c < "$P/ours-$pair.bps") | $(wc -c < "$P/ours-linear-$pair.bps") | $(wc -c < "$P/flips-$pair.bps") | $(wc -c < "$P/flips-linear-$pair.bps") |" >> "$WORK/bps-sizes.md"
+    # Each applies the other's patch byte for byte.
+    "$FLIPS" --apply "$P/ours-$pair.bps" "$P/original.smc" "$P/check.smc" >/dev/null
+    cmp "$P/check.smc" "$P/$pair.smc"
+    "$BIN/varnel2" patch "$P/original.smc" "$P/flips-$pair.bps" -o "$P/check.smc" >/dev/null
+    cmp "$P/check.smc" "$P/$pair.smc"
+    # Both write their files the same way here: varnel2 syncs each file it
+    # writes, so the outputs go to the RAM disk when there is one.
+    OUT="$P"
+    [ -d /dev/shm ] && OUT=/dev/shm
+    hyperfine -N --warmup 2 --runs 10 --export-markdown "$WORK/bps-make-$pair.md" \
+      -n "varnel2 make-bps ($pair)" "$BIN/varnel2 make-bps $P/original.smc $P/$pair.smc -o $OUT/varnel-bench-o.bps" \
+      -n "flips --create --bps-delta ($pair)" "$FLIPS --create --bps-delta $P/original.smc $P/$pair.smc $OUT/varnel-bench-f.bps"
+    hyperfine -N --warmup 2 --runs 10 --export-markdown "$WORK/bps-apply-$pair.md" \
+      -n "varnel2 patch ($pair)" "$BIN/varnel2 patch $P/original.smc $P/ours-$pair.bps -o $OUT/varnel-bench-o.smc" \
+      -n "flips --apply ($pair)" "$FLIPS --apply $P/flips-$pair.bps $P/original.smc $OUT/varnel-bench-f.smc"
+  done
+  rm -f "$OUT"/varnel-bench-*
+  cat "$WORK/bps-sizes.md" "$WORK"/bps-make-*.md "$WORK"/bps-apply-*.md
+}
+bps_rows
 
 for table in "$WORK"/[1-6]-*.md; do
   echo

@@ -240,4 +240,19 @@ void BatchOutput::Finish() {
   folders_.clear();
 }
 
+bool ReadInput(const std::string& path, uint64_t limit, const std::string& tooLarge,
+               std::vector<uint8_t>& out) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > limit) {
+    Fail(path + ": " + tooLarge);
+    return false;
+  }
+  if (ec || !common::ReadWholeFile(path, out)) {
+    Fail(path + ": could not read the file");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace varnel::cli

@@ -53,6 +53,22 @@ bool Reopenable(const QString& path) {
 
 Session::Session(QSettings& settings) : settings_(settings) {}
 
+QString Session::PatchOriginal() const {
+  return settings_.value(QStringLiteral("session/patchOriginal")).toString();
+}
+
+void Session::RememberPatchOriginal(const QString& path) {
+  settings_.setValue(QStringLiteral("session/patchOriginal"), path);
+}
+
+bool Session::FixChecksumOnSave() const {
+  return settings_.value(QStringLiteral("settings/fixChecksumOnSave"), false).toBool();
+}
+
+void Session::RememberFixChecksumOnSave(bool on) {
+  settings_.setValue(QStringLiteral("settings/fixChecksumOnSave"), on);
+}
+
 bool Session::HasLast() const {
   return !settings_.value(QStringLiteral("session/rom/path")).toString().isEmpty();
 }

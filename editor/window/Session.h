@@ -63,6 +63,13 @@ class Session {
   void RemoveRecent(const QString& rom);
   void ClearRecent();
 
+  // The original last chosen for Create Patch...; empty before the first.
+  QString PatchOriginal() const;
+  void RememberPatchOriginal(const QString& path);
+  // The setting "Fix the header checksum on Save Rom File"; off until set.
+  bool FixChecksumOnSave() const;
+  void RememberFixChecksumOnSave(bool on);
+
  private:
   void WriteStamp(const QString& key, const FileStamp& stamp);
   FileStamp ReadStamp(const QString& key) const;

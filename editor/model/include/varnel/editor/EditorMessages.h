@@ -132,7 +132,9 @@ inline constexpr std::string_view kTextSavedSuffix = "\" was saved successfully!
 inline constexpr std::string_view kIpsCaption = " IPS Patcher...";
 inline constexpr std::string_view kIpsSaveQuestion = "Rom has been modified. Save these changes?";
 inline constexpr std::string_view kIpsDialogTitle = "Select PATCH file(s)...";
-inline constexpr std::string_view kIpsDialogFilter = "IPS files (*.ips)|*.ips";
+// The described filter first; BPS files beside it (ours).
+inline constexpr std::string_view kIpsDialogFilter =
+    "IPS files (*.ips)|*.ips|BPS files (*.bps)|*.bps";
 inline constexpr std::string_view kIpsCannotOpen =
     "File not found or is invalid. No patching performed.";
 inline constexpr std::string_view kIpsNotPatch = "Not a valid \"PATCH\" file!";
@@ -262,15 +264,11 @@ inline constexpr std::string_view ReopenLastSession1 = "Reopen Last Session";
 inline constexpr std::string_view RecentFiles1 = "Recent Files";
 inline constexpr std::string_view NoRecentFiles = "(none)";
 inline constexpr std::string_view ClearRecentFiles1 = "Clear Recent Files";
-inline constexpr std::string_view CreateIPSPatch1 = "Create IPS Patch...";
 inline constexpr std::string_view Tools1 = "&Tools";
 inline constexpr std::string_view CheckScript1 = "Check Script...";
 
-// Create IPS Patch (printf formats where they take values).
-inline constexpr std::string_view kPatchOriginalTitle = "Create IPS Patch: the original ROM file";
+// Create Patch (printf formats where they take values; its other texts are in PatchMessages.h).
 inline constexpr std::string_view kPatchOriginalFilter = "SNES ROM | *.s*c; *.fig;|All Files | *";
-inline constexpr std::string_view kPatchSaveTitle = "Create IPS Patch: save the patch as";
-inline constexpr std::string_view kPatchSaveFilter = "IPS files (*.ips)|*.ips";
 inline constexpr std::string_view kPatchNoRom =
     "Open a ROM file first: the patch is made from the image in memory.";
 inline constexpr std::string_view kPatchOverInput =

@@ -27,12 +27,16 @@ enum class IpsStatus {
   CannotOpen,   // the patch file cannot be read
   NotPatch,     // it does not begin with "PATCH"
   OutOfMemory,  // no room for the patched image; the editor ends
+  BpsRefused,   // a BPS patch that does not fit this ROM or is damaged; nothing changed
 };
 
 struct IpsResult : common::Outcome {
   IpsStatus status = IpsStatus::Ok;
   // The patch ended inside a record; the bytes that were there have been applied.
   bool cutShort = false;
+  // An IPS patch that looks made for the other copier-header form of the ROM
+  // (it was applied all the same; the command-line tool refuses to write it).
+  std::string headerWarning;
 
   bool ok() const { return status == IpsStatus::Ok; }
   // The window shows this one in a stop box captioned messages::kIpsErrorCaption and closes.
@@ -45,8 +49,16 @@ struct IpsResult : common::Outcome {
 // success, so a failure leaves it as it was.
 IpsResult ApplyIpsPatchBytes(std::vector<uint8_t>& file, std::span<const uint8_t> patch);
 
+// Why an IPS patch looks made for the other copier-header form, or empty: it
+// writes into the first 512 bytes of a ROM without header (where a header would
+// be), or the title at 0xFFC0 read before and no longer does.
+std::string IpsHeaderFormWarning(std::span<const uint8_t> patch, std::string_view name,
+                                 uint32_t romHeaderSize, bool titleBefore, bool titleAfter);
+
 // Reads the patch at `path` and applies it to the ROM image. romFileSize follows
-// the new size; romHeaderSize and romModified are left as they are.
+// the new size; romHeaderSize and romModified are left as they are. A file that
+// begins with "BPS1" is applied as a BPS patch: to the image after the copier
+// header, checked by its CRC32s.
 IpsResult ApplyIpsPatch(common::RomImage& rom, const std::filesystem::path& path);
 
 struct IpsRunResult : common::Outcome {
