@@ -6,6 +6,7 @@
 
 #include "varnel/editor/GameString.h"
 #include "varnel/render/BuiltinFont.h"
+#include "varnel/render/TextLayout.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
@@ -64,13 +65,12 @@ struct BoxGeometry {
   int inkThreshold;      // smallest cell value that is ink
 };
 
-constexpr BoxGeometry kGameBox{280, 35, 8, 16, 2};
-constexpr BoxGeometry kTranslatedBox{232, 29, 136, 144, 1};
+constexpr BoxGeometry kGameBox{280, kGameBoxTileColumns, 8, 16, 2};
+constexpr BoxGeometry kTranslatedBox{232, kTranslatedBoxTileColumns, 136, 144, 1};
 constexpr int kFrameLeft = 8;
 constexpr int kTextLeft = 16;
 constexpr int kFrameTileRows = 14;
 constexpr int kFramePixelRows = kFrameTileRows * 8;
-constexpr int kTextWindowRows = 96;
 
 // The layout state of one render.
 struct Layout {
@@ -80,19 +80,10 @@ struct Layout {
   uint8_t glyphColumns;
   uint8_t inkThreshold;
   bool variableWidth;
+  LineRule lines;
   uint16_t penX = 0;
   uint16_t penY = 0;
 };
-
-// Advances the pen past a glyph whose ink reached inkColumn.
-void Advance(Layout& l, uint8_t inkColumn) {
-  if (l.variableWidth) {
-    if (inkColumn == 0) inkColumn = 4;
-    l.penX = static_cast<uint16_t>(l.penX + inkColumn + 2);
-  } else {
-    l.penX = static_cast<uint16_t>(l.penX + 8);
-  }
-}
 
 // Any cell size: the cell is read with a pitch of glyphColumns. Cells past the
 // 256 of the cell buffer and pixels past the right end of a canvas row are
@@ -203,14 +194,18 @@ uint8_t DrawCell8(Layout& l) {
   return static_cast<uint8_t>(std::max(static_cast<int>(std::bit_width(allInk)) - 1, 1));
 }
 
-// Draws the glyph now in the cell at the pen and advances the pen.
+// Draws the glyph now in the cell at the pen and moves the pen on (and down,
+// when it wraps).
 void DrawCell(Layout& l) {
   l.penY = static_cast<uint16_t>(l.penY % l.canvas.rows);
   const bool usual = l.glyphColumns == 8 && l.penX + 8u < l.canvas.stride;
-  Advance(l, usual ? DrawCell8(l) : DrawCellAnyPitch(l));
+  const uint8_t inkColumn = usual ? DrawCell8(l) : DrawCellAnyPitch(l);
   // Rows below the pen's cell are not touched by this glyph.
   const size_t cellEnd = std::min<size_t>(l.penY + l.glyphRows, TextCanvas::kMaxRows);
   l.canvas.inkedRowEnd = static_cast<uint16_t>(std::max<size_t>(l.canvas.inkedRowEnd, cellEnd));
+  const PenStep step = StepPen(l.penX, l.lines, inkColumn, l.variableWidth);
+  l.penX = static_cast<uint16_t>(step.x);
+  if (step.wrapped) l.penY = static_cast<uint16_t>(l.penY + l.lines.lineStep);
 }
 
 void GameGlyphToCell(const std::vector<uint8_t>& font, uint32_t glyph,
@@ -227,6 +222,24 @@ void GameGlyphToCell(const std::vector<uint8_t>& font, uint32_t glyph,
     DecodeGlyphRow8(cell.data() + 8 * r, bits, true);
   }
 }
+
+}  // namespace
+
+uint8_t GameGlyphInkColumn(const std::vector<uint8_t>& font, uint32_t glyph, uint8_t rows,
+                           uint8_t columns) {
+  std::array<uint8_t, kGlyphCellSize> cell{};
+  GameGlyphToCell(font, glyph & 0x7FFu, cell);
+  uint8_t inkColumn = 0;
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t c = 0; c < columns && r * columns + c < cell.size(); ++c) {
+      if (cell[r * columns + c] < kGameBox.inkThreshold) continue;
+      inkColumn = std::max(inkColumn, static_cast<uint8_t>(std::max<size_t>(c, 1)));
+    }
+  }
+  return inkColumn;
+}
+
+namespace {
 
 void BuiltinGlyphToCell(uint8_t b, std::array<uint8_t, kGlyphCellSize>& cell) {
   // The two copies write all 256 cells, so no clearing is needed first.
@@ -276,30 +289,21 @@ void LayOutGameString(EditorState& state, Layout& layout) {
   for (uint32_t i = 0; i < s.count; ++i) {
     GameGlyphToCell(state.gFONT, s.codes[i] & 0x7FFu, buffers.glyphCell);
     DrawCell(layout);
-    if (layout.penX >= static_cast<uint16_t>(state.fontFormat.lineWidth - 16)) {
-      layout.penX = 0;
-      layout.penY = static_cast<uint16_t>(layout.penY + 32);
-    }
   }
 }
 
-void LayOutTranslatedText(EditorState& state, Layout& layout, uint16_t tileColumns) {
+void LayOutTranslatedText(EditorState& state, Layout& layout) {
   PreviewBuffers& buffers = *state.preview;
-  const uint16_t margin = static_cast<uint16_t>(tileColumns * 8 - 16);
   // The buffer's end ends the text as 0xFF does.
   for (const uint8_t b : state.translatedText) {
     if (b == 0xFF) break;
     if (b == 0xFE) {
       layout.penX = 0;
-      layout.penY = static_cast<uint16_t>(layout.penY + 16);
+      layout.penY = static_cast<uint16_t>(layout.penY + layout.lines.lineStep);
       continue;
     }
     BuiltinGlyphToCell(b, buffers.glyphCell);
     DrawCell(layout);
-    if (layout.penX >= margin) {
-      layout.penX = 0;
-      layout.penY = static_cast<uint16_t>(layout.penY + 16);
-    }
   }
 }
 
@@ -356,7 +360,7 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
   map.codes.fill(0);
   if (game) {
     ClearFrameBuffer(buffers.screenBuffer, width);
-    format.lineWidth = 280;
+    format.lineWidth = kGameBoxTileColumns * 8;
   }
   map.columns = box.tileColumns;
   canvas.stride = box.stride;
@@ -370,11 +374,12 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
                 glyphRows,
                 glyphColumns,
                 static_cast<uint8_t>(box.inkThreshold),
-                state.marks.UseVWFRoutine1};
+                state.marks.UseVWFRoutine1,
+                game ? kGameBoxRule : kTranslatedBoxRule};
   if (game) {
     LayOutGameString(state, layout);
   } else {
-    LayOutTranslatedText(state, layout, box.tileColumns);
+    LayOutTranslatedText(state, layout);
   }
 
   // Frame.
