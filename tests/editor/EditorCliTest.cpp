@@ -149,19 +149,21 @@ TEST_F(EditorCliTest, CheckReportsTheDemoWorkspace) {
   const std::string args = "check " + Ws("demo.smc") + " " + Ws("demo-data.txt");
   CmdRun run = Varnel2(args);
   EXPECT_EQ(run.exitCode, 1) << run.err;  // string 10 runs past the last line
-  EXPECT_EQ(run.out,
-            "block 0 string 6: empty section\n"
-            "block 0 string 10: 7 lines, the box shows 6\n"
-            "block 1: no script file \"" +
-                Ws("Dumps/00050000.txt") +
-                "\"\n"
-                "block 2: no script file \"" +
-                Ws("Dumps/00060000.txt") +
-                "\"\n"
-                "block 0: 11 / 12 translated, 1 failing\n"
-                "block 1: 0 / 4 translated\n"
-                "block 2: 0 / 3 translated\n"
-                "all blocks: 11 / 19 translated, 1 failing (variable width)\n");
+  EXPECT_EQ(
+      run.out,
+      "block 0 string 6: empty section\n"
+      "block 0 string 10: 7 lines, the box shows 6\n"
+      "block 1: no script file \"" +
+          Ws("Dumps/00050000.txt") +
+          "\"\n"
+          "block 2: no script file \"" +
+          Ws("Dumps/00060000.txt") +
+          "\"\n"
+          "block 0: 11 / 12 translated, 1 failing\n"
+          "block 1: 0 / 4 translated\n"
+          "block 2: 0 / 3 translated\n"
+          "all blocks: 11 / 19 translated, 1 failing (variable width, in the editor's lower box; "
+          "--table measures the game's box)\n");
 
   run = Varnel2(args + " --json");
   EXPECT_EQ(run.exitCode, 1);
