@@ -19,6 +19,7 @@
 #include "varnel/editor/TableMap.h"
 #include "varnel/editor/TextInsertion.h"
 #include "varnel/editor/TextSearch.h"
+#include "varnel/render/GameFit.h"
 #include "varnel/render/TextboxRenderer.h"
 #include "varnel/ui/Conversions.h"
 
@@ -101,7 +102,9 @@ void MainWindow::InsertBlockTranslation() {
   form->raise();
 
   GaugeSteps steps(gauge);
-  const InsertPlan plan = InsertTranslation(state_, block, *table, script, &steps);
+  // Each string must also show whole in the game's box, as the checks measure it.
+  const GameBox box(state_);
+  const InsertPlan plan = InsertTranslation(state_, block, *table, script, &steps, &box);
 
   // One entry per string (with its place once planned), the errors, then the outcome.
   for (const StringReport& report : plan.strings) {
@@ -111,6 +114,9 @@ void MainWindow::InsertBlockTranslation() {
   for (const InsertMessage& error : plan.errors) {
     list->addItem(FromBytes(error.Describe()));
     if (!firstError) firstError = list->item(list->count() - 1);
+  }
+  for (const InsertMessage& warning : plan.warnings) {
+    list->addItem(FromBytes("warning: " + warning.Describe()));
   }
   if (plan.ok()) {
     list->addItem(FromAscii(InsertSummary(plan)));

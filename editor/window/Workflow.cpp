@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QStatusBar>
 
 #include <cstdio>
 #include <span>
@@ -21,10 +23,12 @@
 #include "editor/window/ListModels.h"
 #include "editor/window/ScriptHighlighter.h"
 #include "editor/window/Session.h"
+#include "editor/window/TableFitView.h"
 #include "editor/window/VideoBox.h"
 #include "varnel/common/FileIo.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/PatchMaking.h"
+#include "varnel/render/GameFit.h"
 #include "varnel/render/PreviewBuffers.h"
 #include "varnel/render/ScriptCheck.h"
 #include "varnel/render/TextFit.h"
@@ -43,6 +47,10 @@ namespace m = messages::workflow;
 // Marks our additions, so that a look at the menus can tell them from the
 // described items.
 constexpr const char* kAdditionProperty = "varnelAddition";
+
+constexpr std::string_view kMeasuredInLowerBox =
+    "Measured in the editor's lower box; load a table file to measure the game's box.";
+constexpr std::string_view kMeasuredInGameBox = "Measured in the game's box through %s.";
 
 QString Say(std::string_view format, const QString& text) {
   return QString::asprintf(format.data(), text.toUtf8().constData());
@@ -72,6 +80,11 @@ Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& wind
   auto* memo = w_.TxtForm.findChild<QPlainTextEdit*>(QStringLiteral("TDMemo"));
   highlighter_ = new ScriptHighlighter(memo->document());
   check_ = new CheckWindow(&w_.myForm);
+  // The codes panel of ours sits at the bar's right end, after the two described ones.
+  auto* codes = new QLabel(w_.myForm.statusBar());
+  codes->setObjectName(QStringLiteral("StatusBar1Codes"));
+  w_.myForm.statusBar()->addPermanentWidget(codes);
+  tableFit_ = new TableFitView(state_, codes, memo, this);
   AddMenuItems();
 
   // The selections and the close run inside guarded handlers already.
@@ -95,6 +108,17 @@ Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& wind
     if (session_ && state_.rom.loaded()) {
       session_->RememberFiles(ui::ToQString(state_.rom.romPath), dataFile_, true);
     }
+  });
+  // A table now loaded measures every string in the game's box.
+  auto* loadTable = main.findChild<QAction*>(QStringLiteral("LoadTableFile1"));
+  connect(loadTable, &QAction::triggered, this, [this] {
+    Guarded([this] {
+      MarkAll();
+      if (check_->isVisible()) RefreshCheck();
+      if (state_.rom.loaded() && state_.currentBlock < state_.blocks.size()) {
+        StringShown(SelectionTrigger::Programmatic);
+      }
+    });
   });
   connect(check_, &CheckWindow::StringChosen, this,
           [this](int string) { Guarded([this, string] { ChooseString(string); }); });
@@ -225,9 +249,18 @@ void Workflow::StringShown(SelectionTrigger trigger) {
   if (trigger == SelectionTrigger::ListClick && editedSinceMarks_) MarkAll();
   // The search string selection has just made tells where the section is.
   const int64_t position = state_.foundLine != -1 ? state_.foundAt : -1;
-  const TextFit fit = CheckSectionFit(w_.TxtForm.Text(), state_.currentString, position,
-                                      state_.marks.UseVWFRoutine1);
-  strings_->SetMark(static_cast<int>(state_.currentString), MarkOf(fit));
+  if (tableFit_->Table()) {
+    // With a table the string fits as the game shows it.
+    const SectionCodes fit =
+        tableFit_->FitSection(w_.TxtForm.Text(), state_.currentString, position);
+    strings_->SetMark(static_cast<int>(state_.currentString), MarkOf(fit));
+    tableFit_->ShowCodes(&fit);
+  } else {
+    const TextFit fit = CheckSectionFit(w_.TxtForm.Text(), state_.currentString, position,
+                                        state_.marks.UseVWFRoutine1);
+    strings_->SetMark(static_cast<int>(state_.currentString), MarkOf(fit));
+    tableFit_->ShowCodes(nullptr);
+  }
   if (session_ && trigger == SelectionTrigger::ListClick) {
     session_->RememberSelection(static_cast<int>(state_.currentBlock),
                                 static_cast<int>(state_.currentString));
@@ -237,8 +270,14 @@ void Workflow::StringShown(SelectionTrigger trigger) {
 void Workflow::MarkAll() {
   editedSinceMarks_ = false;
   if (!state_.rom.loaded() || strings_->rowCount() == 0) return;
-  MarkScript(w_.TxtForm.Text(), static_cast<uint32_t>(strings_->rowCount()),
-             state_.marks.UseVWFRoutine1, marks_);
+  const auto count = static_cast<uint32_t>(strings_->rowCount());
+  if (tableFit_->Table()) {
+    const std::vector<SectionCodes> fits = tableFit_->FitAll(w_.TxtForm.Text(), count);
+    marks_.resize(count);
+    for (uint32_t n = 0; n < count; ++n) marks_[n] = MarkOf(fits[n]);
+  } else {
+    MarkScript(w_.TxtForm.Text(), count, state_.marks.UseVWFRoutine1, marks_);
+  }
   strings_->SetMarks(marks_);
 }
 
@@ -261,16 +300,36 @@ void Workflow::RefreshCheck() {
     return;
   }
   const uint32_t count = static_cast<uint32_t>(strings_->rowCount());
-  const ScriptCheck result = CheckScript(w_.TxtForm.Text(), count, state_.marks.UseVWFRoutine1);
   std::vector<CheckWindow::Line> lines;
   marks_.resize(count);
-  for (const StringCheck& s : result.strings) {
-    marks_[s.string] = MarkOf(s.fit);
-    for (const Finding& f : s.findings) {
-      char text[256];
-      std::snprintf(text, sizeof text, m::kCheckFinding.data(), static_cast<unsigned>(s.string),
-                    f.text.c_str());
-      lines.push_back({static_cast<int>(s.string), QString::fromLatin1(text), f.failing()});
+  const auto line = [&](uint32_t string, const std::string& finding, bool failing) {
+    char text[512];
+    std::snprintf(text, sizeof text, m::kCheckFinding.data(), static_cast<unsigned>(string),
+                  finding.c_str());
+    lines.push_back({static_cast<int>(string), QString::fromLatin1(text), failing});
+  };
+  ScriptCheck result;
+  const bool throughTable = tableFit_->Table() != nullptr;
+  if (throughTable) {
+    // The game's box through the table: insertion's own words, line and column.
+    const std::vector<SectionCodes> fits = tableFit_->FitAll(w_.TxtForm.Text(), count);
+    for (uint32_t n = 0; n < count; ++n) {
+      const SectionCodes& f = fits[n];
+      marks_[n] = MarkOf(f);
+      const bool hasText =
+          f.source == StringSource::Translated || f.source == StringSource::Refused;
+      result.translated += hasText ? 1 : 0;
+      result.faulty += f.errors.empty() ? 0 : 1;
+      if (f.source == StringSource::NoSection) line(n, "no section", false);
+      if (f.source == StringSource::Untranslated) line(n, "empty section", false);
+      for (const InsertMessage& e : f.errors) line(n, e.Describe(), true);
+      for (const InsertMessage& e : f.warnings) line(n, e.Describe() + " (warning)", true);
+    }
+  } else {
+    result = CheckScript(w_.TxtForm.Text(), count, state_.marks.UseVWFRoutine1);
+    for (const StringCheck& s : result.strings) {
+      marks_[s.string] = MarkOf(s.fit);
+      for (const Finding& f : s.findings) line(s.string, f.text, f.failing());
     }
   }
   strings_->SetMarks(marks_);
@@ -285,6 +344,11 @@ void Workflow::RefreshCheck() {
                 static_cast<unsigned>(result.faulty));
   QString text = QString::fromLatin1(summary);
   if (lines.empty()) text += QLatin1Char(' ') + FromAscii(m::kCheckNothingFound);
+  // Which box was measured: the lower box is the editor's, not the game's.
+  text +=
+      QLatin1Char(' ') +
+      (throughTable ? Say(kMeasuredInGameBox, QFileInfo(ui::ToQString(state_.tablePath)).fileName())
+                    : FromAscii(kMeasuredInLowerBox));
   check_->ShowFindings(text, lines);
 }
 

@@ -23,6 +23,7 @@ class EditorWindows;
 class ScriptHighlighter;
 class Session;
 class StringListModel;
+class TableFitView;
 
 // The translator's workflow beside the described program: the string list's
 // marks (the selected string's follows every keystroke), "Check Script...",
@@ -74,6 +75,7 @@ class Workflow final : public QObject {
   StringListModel* strings_ = nullptr;
   ScriptHighlighter* highlighter_ = nullptr;
   CheckWindow* check_ = nullptr;
+  TableFitView* tableFit_ = nullptr;  // with a table: what the game shows
   QMenu* recent_ = nullptr;
   QAction* reopen_ = nullptr;
   std::vector<render::StringMark> marks_;

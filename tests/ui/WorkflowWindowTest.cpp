@@ -251,7 +251,8 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QVERIFY(check.isVisible());
     QCOMPARE(check.windowTitle(), u"Script Check"_s);
     QCOMPARE(check.findChild<QLabel*>(u"CheckSummary"_s)->text(),
-             u"Block C30000: 11 of 12 strings translated; 1 do not fit or name an unknown code."_s);
+             u"Block C30000: 11 of 12 strings translated; 1 do not fit or name an unknown code. "
+             u"Measured in the editor's lower box; load a table file to measure the game's box."_s);
     QListWidget* list = check.List();
     QStringList lines;
     for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();

@@ -1,0 +1,304 @@
+// Window tests of what the game will show once a table file is loaded: the
+// string list's marks, the Script Check window, the codes panel and Insert
+// Translation all measure a string as insertion takes it and the game's box
+// draws it, and `varnel2 check --table` and `insert --dry-run` agree with them.
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "EditorWindowFixture.h"
+#include "TestFiles.h"
+#include "editor/window/CheckWindow.h"
+#include "editor/window/EditorWindows.h"
+#include "editor/window/ListModels.h"
+#include "editor/window/Workflow.h"
+#include "varnel/demo/DemoRom.h"
+#include "varnel/editor/TableMap.h"
+#include "varnel/render/GameFit.h"
+#include "varnel/render/StringMarks.h"
+#include "varnel/ui/ScriptedDialogs.h"
+
+using namespace varnel::editor;
+using namespace varnel::editor::window;
+using namespace Qt::StringLiterals;
+using varnel::render::StringMark;
+using varnel::testing::L;
+using varnel::testing::Q;
+namespace fs = std::filesystem;
+namespace vt = varnel::testing;
+
+Q_DECLARE_METATYPE(StringMark)
+
+namespace {
+
+constexpr int kStrings = 12;  // block 0 of the sample
+
+// Block 0's script with the given text for each string ("\r\n" inside a text
+// makes two lines); a string given no text keeps an empty section.
+std::string Block0Script(const std::vector<std::string>& texts) {
+  std::string script = "// Do not erase these: \r\n// .STRING #\r\n// .ENDS\r\n\r\n\r\n";
+  for (int n = 0; n < kStrings; ++n) {
+    const std::string text = n < static_cast<int>(texts.size()) ? texts[n] : std::string();
+    script += ".STRING " + std::to_string(n) + "\r\n" + text + "\r\n\r\n.ENDS\r\n\r\n\r\n";
+  }
+  return script;
+}
+
+// The new translator's first week: a line break written as two lines, 33
+// codes, and a word saved by a UTF-8 editor; the rest fits.
+std::vector<std::string> ScenarioTexts() {
+  return {"Welcome to the town of Varnel!",
+          "Hello there[NEWLINE]\r\nsecond line",
+          "Alto: See you again, [PLAYER]!",
+          std::string(33, 'A'),
+          "Caf\xC3\xA9",
+          "You found the key!",
+          "",
+          "On to the castle!",
+          "Next is the forest[NEWLINE]to the north.",
+          "The Sword of Varnel",
+          "Stay at the inn?",
+          "Farewell."};
+}
+
+// A random section: table texts, characters without a code, preview tags,
+// raw glyph numbers, sometimes a second line, sometimes too many codes.
+std::string RandomText(std::mt19937& rng) {
+  static const char* const kPieces[] = {"A",        "b",      "Hello",    " ",      "[NEWLINE]",
+                                        "[PLAYER]", "[#41]",  "[#7FF]",   "~",      "\xE9",
+                                        "[$41]",    "[#xyz]", "\xC3\xA9", "ABCDEF", "[Newline]"};
+  std::uniform_int_distribution<int> pieces(0, 14);
+  std::uniform_int_distribution<int> length(0, 14);
+  std::string text;
+  const int n = length(rng);
+  for (int i = 0; i < n; ++i) text += kPieces[pieces(rng)];
+  if (std::uniform_int_distribution<int>(0, 5)(rng) == 0) text += "\r\nmore";
+  return text;
+}
+
+}  // namespace
+
+class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
+  Q_OBJECT
+
+ private:
+  StringMark Mark(int row) const {
+    const QModelIndex index = List("pList")->model()->index(row, 0);
+    return static_cast<StringMark>(index.data(StringListModel::kMarkRole).toInt());
+  }
+  QLabel* CodesPanel() const { return w_->myForm.findChild<QLabel*>(u"StatusBar1Codes"_s); }
+  void LoadTable() {
+    dialogs_->QueueOpen(Q(ws_ / "demo.tbl"));
+    Action("LoadTableFile1")->trigger();
+    QCOMPARE(state_->tablePath, (ws_ / "demo.tbl").string());
+  }
+  // The Script Check window's lines.
+  QStringList CheckLines() {
+    Action("CheckScript1")->trigger();
+    QListWidget* list = w_->workflow->CheckForm().List();
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
+  }
+  // The library's fit of the text editor's script, string by string.
+  std::vector<SectionCodes> LibraryFits() {
+    std::string bytes;
+    [&] { QVERIFY(!ScriptTextFromUtf16(w_->TxtForm.Text(), bytes)); }();
+    const TableMap table = *LoadTableMap(ws_ / "demo.tbl");
+    const varnel::render::GameBox box(*state_);
+    return varnel::render::FitScriptThroughTable(box, table, bytes, kStrings);
+  }
+  QString Codes(const SectionCodes& f) const {
+    return QStringLiteral("codes %1/32").arg(f.codeCount);
+  }
+  vt::CmdRun Cli(const std::string& command, const std::string& rest) {
+    return vt::RunProgram(VARNEL2_EXE,
+                          command + " '" + (ws_ / "demo.smc").string() + "' '" +
+                              (ws_ / "demo-data.txt").string() + "' " + rest,
+                          dir_->path());
+  }
+  std::string TableArg() const { return "'" + (ws_ / "demo.tbl").string() + "'"; }
+  std::string ScriptArg() const { return "'" + Script(0x030000).string() + "'"; }
+
+ private slots:
+  void init() {
+    MakeScratch("game-fit-ui");
+    QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
+    StartWindows();
+    QApplication::setActiveWindow(&w_->myForm);
+  }
+  void cleanup() {
+    QCOMPARE(dialogs_->unanswered(), 0);
+    TearDown();
+  }
+
+  // Each fault is flagged by the marks, Script Check, check --table and the
+  // codes panel before Insert Translation refuses the block; mended, the block
+  // that check --table passes goes in whole.
+  void theNewUsersScenarioIsFoundBeforeInsertion() {
+    vt::WriteFileText(Script(0x030000), Block0Script(ScenarioTexts()));
+    OpenDemo();
+    // Without a table the panel is not there and the check says what it measured.
+    QVERIFY(!CodesPanel()->isVisible());
+    CheckLines();
+    QVERIFY(w_->workflow->CheckForm()
+                .findChild<QLabel*>(u"CheckSummary"_s)
+                ->text()
+                .endsWith(u"Measured in the editor's lower box; load a table file to measure the "
+                          u"game's box."_s));
+
+    LoadTable();
+    QCOMPARE(Mark(0), StringMark::Fits);
+    QCOMPARE(Mark(1), StringMark::DoesNotFit);   // two lines
+    QCOMPARE(Mark(3), StringMark::DoesNotFit);   // 33 codes
+    QCOMPARE(Mark(4), StringMark::UnknownCode);  // a UTF-8 character: flagged, not refused
+    QCOMPARE(Mark(6), StringMark::Untranslated);
+
+    const QStringList lines = CheckLines();
+    QCOMPARE(lines.filter(u"String# 1 "_s).join(u'\n'),
+             u"String# 1     string 1, line 14: the section has 2 text lines; a game string is one "
+             u"line (the game wraps by itself)"_s);
+    QCOMPARE(lines.filter(u"String# 3 "_s).join(u'\n'),
+             u"String# 3     string 3, line 26: 33 codes; a game string holds at most 32"_s);
+    QVERIFY(lines.filter(u"String# 4 "_s).join(u'\n').contains(u"bytes C3 A9 are one UTF-8"_s));
+    QVERIFY(w_->workflow->CheckForm()
+                .findChild<QLabel*>(u"CheckSummary"_s)
+                ->text()
+                .endsWith(u"Measured in the game's box through demo.tbl."_s));
+
+    // The codes panel of the selected string, red when it cannot go in.
+    const std::vector<SectionCodes> fits = LibraryFits();
+    ClickString(0);
+    QVERIFY(CodesPanel()->isVisible());
+    QCOMPARE(CodesPanel()->text(), Codes(fits[0]));
+    QVERIFY(!CodesPanel()->styleSheet().contains(u"red"_s));
+    ClickString(3);
+    QCOMPARE(CodesPanel()->text(), u"codes 33/32 | 33 codes; a game string holds at most 32"_s);
+    QVERIFY(CodesPanel()->styleSheet().contains(u"red"_s));
+    ClickString(1);
+    QCOMPARE(CodesPanel()->text(), Codes(fits[1]) +
+                                       u" | the section has 2 text lines; a game "
+                                       u"string is one line (the game wraps by "
+                                       u"itself)"_s);
+    ClickString(4);
+    QVERIFY(CodesPanel()->text().contains(u"UTF-8"_s));
+    // The described panels keep their texts.
+    QVERIFY(Panel(0).startsWith(u"Offset: "_s));
+
+    // A character without a code, typed: named as the editor shows it, per keystroke.
+    ClickString(0);
+    QApplication::setActiveWindow(&w_->TxtForm);
+    TypeInEditorAfter(u"Welcome"_s, u"\u00e9"_s);
+    QCOMPARE(CodesPanel()->text(), Codes(fits[0]) + u" | \"\u00e9\" has no code in the table"_s);
+    QCOMPARE(Mark(0), StringMark::DoesNotFit);
+    Memo()->undo();
+    QCOMPARE(CodesPanel()->text(), Codes(fits[0]));
+
+    // The command line says the same of the file.
+    vt::CmdRun run = Cli("check", "--table " + TableArg());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.find("block 0 string 1, line 14: the section has 2 text lines") !=
+                 std::string::npos,
+             run.out.c_str());
+    QVERIFY(run.out.find("block 0 string 3, line 26: 33 codes") != std::string::npos);
+    QVERIFY(run.out.find("block 0 string 4, line 32, column 4: bytes C3 A9") != std::string::npos);
+
+    // Insert Translation refuses the block and writes nothing.
+    const std::vector<uint8_t> before = state_->rom.file;
+    QApplication::setActiveWindow(&w_->myForm);
+    w_->myForm.findChild<QAction*>(u"InsertTranslation1"_s)->trigger();
+    QCOMPARE(state_->rom.file, before);
+    QListWidget* entries = w_->InsertForm.findChild<QListWidget*>(u"ListBox1"_s);
+    QCOMPARE(entries->item(entries->count() - 1)->text(), u"Nothing was inserted: 2 errors."_s);
+
+    // Mended as check --table asks, the block goes in whole.
+    std::vector<std::string> mended = ScenarioTexts();
+    mended[1] = "Hello there[NEWLINE]second line";
+    mended[3] = std::string(32, 'A');
+    mended[4] = "Cafe";
+    vt::WriteFileText(Script(0x030000), Block0Script(mended));
+    run = Cli("check", "--table " + TableArg());
+    QCOMPARE(run.exitCode, 0);
+    OpenDemo();
+    LoadTable();
+    for (int n = 0; n < kStrings; ++n) QVERIFY(Mark(n) != StringMark::DoesNotFit);
+    w_->myForm.findChild<QAction*>(u"InsertTranslation1"_s)->trigger();
+    QVERIFY(state_->rom.file != before);
+    QVERIFY2(entries->item(entries->count() - 1)->text().startsWith(u"Inserted 11 of 12"_s),
+             qPrintable(entries->item(entries->count() - 1)->text()));
+  }
+
+  // The same random scripts through every place that says "fits": the marks,
+  // Script Check, the selected string's panel, check --table and insert
+  // --dry-run all agree with the one check.
+  void everyPlaceAgreesOnRandomScripts() {
+    OpenDemo();
+    LoadTable();
+    std::mt19937 rng(20261221);
+    for (int round = 0; round < 6; ++round) {
+      std::vector<std::string> texts;
+      for (int n = 0; n < kStrings; ++n) texts.push_back(RandomText(rng));
+      const std::string script = Block0Script(texts);
+      vt::WriteFileText(Script(0x030000), script);
+      ClickBlock(1);
+      ClickBlock(0);  // reads the file again
+
+      const std::vector<SectionCodes> fits = LibraryFits();
+
+      std::set<int> failing;
+      for (int n = 0; n < kStrings; ++n) {
+        const SectionCodes& f = fits[static_cast<size_t>(n)];
+        if (!f.errors.empty()) failing.insert(n);
+        QCOMPARE(Mark(n), varnel::render::MarkOf(f));
+        ClickString(n);
+        QCOMPARE(CodesPanel()->styleSheet().contains(u"red"_s), !f.errors.empty());
+      }
+      std::set<int> checked;
+      const QStringList lines = CheckLines();
+      for (const QString& line : lines) {
+        // "String# 3     string 3, line 29: ..." fails; warnings and missing or
+        // empty sections do not.
+        if (line.endsWith(u"(warning)"_s) || !line.mid(14).startsWith(u"string "_s)) continue;
+        checked.insert(line.mid(8, 5).trimmed().toInt());
+      }
+      QCOMPARE(checked, failing);
+
+      vt::CmdRun run = Cli("check", "--table " + TableArg() + " --json");
+      QCOMPARE(run.exitCode, failing.empty() ? 0 : 1);
+      const nlohmann::json j = nlohmann::json::parse(run.out);
+      std::set<int> cliFailing;
+      for (const auto& s : j["blocks"][0]["strings"]) {
+        if (!s["errors"].empty()) cliFailing.insert(s["string"].get<int>());
+      }
+      QCOMPARE(cliFailing, failing);
+
+      run = Cli("insert", TableArg() + " 0 " + ScriptArg() + " --dry-run");
+      QCOMPARE(run.exitCode, failing.empty() ? 0 : 1);
+      std::set<int> refused;
+      std::istringstream err(run.err);
+      for (std::string line; std::getline(err, line);) {
+        const size_t at = line.find(": string ");
+        if (at == std::string::npos || line.find("warning:") != std::string::npos) continue;
+        refused.insert(std::stoi(line.substr(at + 9)));
+      }
+      QCOMPARE(refused, failing);
+    }
+  }
+};
+
+QTEST_MAIN(GameFitWindowTest)
+#include "GameFitWindowTest.moc"
