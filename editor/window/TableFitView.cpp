@@ -1,5 +1,7 @@
 #include "editor/window/TableFitView.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
@@ -7,6 +9,7 @@
 #include <QTextBlock>
 
 #include "varnel/editor/GameString.h"
+#include "varnel/render/TextboxRenderer.h"
 #include "varnel/ui/Conversions.h"
 
 namespace varnel::editor::window {
@@ -119,6 +122,21 @@ void TableFitView::ShowCodes(const SectionCodes* fit) {
   panel_->setText(shown);
   panel_->setToolTip(shown);
   panel_->show();
+}
+
+void TableFitView::ShowInGameBox(bool on, const SectionCodes* fit) {
+  if (!state_.preview) return;
+  render::PreviewBuffers::ShownCodes& shown = state_.preview->gameCodes;
+  const bool show = on && fit && fit->source == StringSource::Translated && fit->errors.empty();
+  if (!show && !shown.active) return;
+  shown.active = show;
+  shown.count = 0;
+  if (show) {
+    shown.count = static_cast<uint32_t>(std::min(fit->codes.size(), shown.codes.size()));
+    std::copy_n(fit->codes.begin(), shown.count, shown.codes.begin());
+  }
+  render::RenderTextbox(state_, render::RenderTarget::GameTextBox, state_.fontFormat.glyphRows,
+                        state_.fontFormat.glyphColumns);
 }
 
 }  // namespace varnel::editor::window

@@ -45,6 +45,12 @@ class TableFitView final : public QObject {
   // The panel for the selected string's fit: hidden without a table.
   void ShowCodes(const SectionCodes* fit);
 
+  // The upper box: with `on`, the codes of a fit that goes in (through the
+  // table, in the game's font and box, as `varnel2 render --table` draws
+  // them); otherwise, or for a section that cannot go in, the stored string.
+  // Redraws the upper box when what it shows changes.
+  void ShowInGameBox(bool on, const SectionCodes* fit);
+
  private:
   EditorState& state_;
   QLabel* panel_;

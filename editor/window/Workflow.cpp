@@ -48,6 +48,7 @@ namespace m = messages::workflow;
 // described items.
 constexpr const char* kAdditionProperty = "varnelAddition";
 
+constexpr std::string_view kPreviewGameFont1 = "Preview Translation in &Game Font";
 constexpr std::string_view kMeasuredInLowerBox =
     "Measured in the editor's lower box; load a table file to measure the game's box.";
 constexpr std::string_view kMeasuredInGameBox = "Measured in the game's box through %s.";
@@ -198,6 +199,14 @@ void Workflow::AddMenuItems() {
   connect(check, &QAction::triggered, this, on(&Workflow::ShowScriptCheck));
   tools->addAction(check);
 
+  // View: a group of ours after the described items.
+  auto* view = main.findChild<QMenu*>(QStringLiteral("View1"));
+  gameFont_ = NewAction("PreviewGameFont1", kPreviewGameFont1);
+  gameFont_->setCheckable(true);
+  connect(gameFont_, &QAction::triggered, this, on(&Workflow::PreviewInGameFont));
+  view->addAction(separator("NWorkflow3"));
+  view->addAction(gameFont_);
+
   UpdateSessionItems();
 }
 
@@ -255,11 +264,13 @@ void Workflow::StringShown(SelectionTrigger trigger) {
         tableFit_->FitSection(w_.TxtForm.Text(), state_.currentString, position);
     strings_->SetMark(static_cast<int>(state_.currentString), MarkOf(fit));
     tableFit_->ShowCodes(&fit);
+    tableFit_->ShowInGameBox(gameFont_->isChecked(), &fit);
   } else {
     const TextFit fit = CheckSectionFit(w_.TxtForm.Text(), state_.currentString, position,
                                         state_.marks.UseVWFRoutine1);
     strings_->SetMark(static_cast<int>(state_.currentString), MarkOf(fit));
     tableFit_->ShowCodes(nullptr);
+    tableFit_->ShowInGameBox(false, nullptr);
   }
   if (session_ && trigger == SelectionTrigger::ListClick) {
     session_->RememberSelection(static_cast<int>(state_.currentBlock),
@@ -279,6 +290,17 @@ void Workflow::MarkAll() {
     MarkScript(w_.TxtForm.Text(), count, state_.marks.UseVWFRoutine1, marks_);
   }
   strings_->SetMarks(marks_);
+}
+
+void Workflow::PreviewInGameFont() {
+  // Without a table there is nothing to encode through: ask for one.
+  if (gameFont_->isChecked() && !tableFit_->Table()) {
+    w_.myForm.findChild<QAction*>(QStringLiteral("LoadTableFile1"))->trigger();
+    if (!tableFit_->Table()) gameFont_->setChecked(false);
+  }
+  if (state_.rom.loaded() && state_.currentBlock < state_.blocks.size()) {
+    StringShown(SelectionTrigger::Programmatic);
+  }
 }
 
 // --- Check Script ------------------------------------------------------------

@@ -45,6 +45,7 @@ class Workflow final : public QObject {
 
   // Menu commands.
   void ShowScriptCheck();
+  void PreviewInGameFont();
   void CreateIpsPatch();
   void ExportPreview();
   void CopyPreview();
@@ -76,6 +77,7 @@ class Workflow final : public QObject {
   ScriptHighlighter* highlighter_ = nullptr;
   CheckWindow* check_ = nullptr;
   TableFitView* tableFit_ = nullptr;  // with a table: what the game shows
+  QAction* gameFont_ = nullptr;       // Preview Translation in Game Font
   QMenu* recent_ = nullptr;
   QAction* reopen_ = nullptr;
   std::vector<render::StringMark> marks_;

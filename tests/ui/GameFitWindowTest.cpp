@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <set>
@@ -240,6 +241,57 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
     QVERIFY(state_->rom.file != before);
     QVERIFY2(entries->item(entries->count() - 1)->text().startsWith(u"Inserted 11 of 12"_s),
              qPrintable(entries->item(entries->count() - 1)->text()));
+  }
+
+  // The upper box shows the section being typed as it will go in: the same
+  // pixels as `varnel2 render --script --table`, per keystroke; without a
+  // table the item asks for one first; off, the stored string again.
+  void theGameFontPreviewIsWhatRenderWithTheTableDraws() {
+    OpenDemo();
+    QAction* item = Action("PreviewGameFont1");
+    QVERIFY(item->isCheckable() && !item->isChecked());
+    QCOMPARE(item->text(), u"Preview Translation in &Game Font"_s);
+    const QImage stored = Picture().copy();
+
+    // No table: the Load Table File dialog; cancelled, the item stays off.
+    dialogs_->QueueCancel();
+    item->trigger();
+    QVERIFY(!item->isChecked());
+    QCOMPARE(Picture(), stored);
+    // Chosen there: the item is on.
+    dialogs_->QueueOpen(Q(ws_ / "demo.tbl"));
+    item->trigger();
+    QVERIFY(item->isChecked());
+    QCOMPARE(state_->tablePath, (ws_ / "demo.tbl").string());
+
+    ClickString(0);
+    QApplication::setActiveWindow(&w_->TxtForm);
+    TypeInEditorAfter(u"Welcome"_s, u" A"_s);  // 32 codes
+    const QImage typed = Picture().copy();
+    QVERIFY(typed != stored);
+    // What the command draws for the saved text.
+    Action("SaveTextFile1")->trigger();
+    const fs::path out = dir_->path() / "out.rgb565";
+    const vt::CmdRun run = Cli("render", "0 0 --script " + ScriptArg() + " --table " + TableArg() +
+                                             " -o '" + out.string() + "'");
+    QVERIFY2(run.exitCode == 0, run.err.c_str());
+    const vt::Bytes raw = vt::ReadFileBytes(out);
+    QCOMPARE(raw.size(), size_t{320 * 256 * 2});
+    for (int y = 0; y < 256; ++y) {
+      QVERIFY2(std::memcmp(typed.constScanLine(y), raw.data() + y * 640, 640) == 0,
+               qPrintable(u"row "_s + QString::number(y)));
+    }
+    // Each keystroke redraws it.
+    QTest::keyClick(Memo(), Qt::Key_Backspace);
+    QVERIFY(Picture() != typed);
+
+    // Off: the upper box shows the stored string again, the lower box as before.
+    item->trigger();
+    QVERIFY(!item->isChecked());
+    const QImage off = Picture().copy();
+    for (int y = 0; y < 128; ++y) {
+      QVERIFY(std::memcmp(off.constScanLine(y), stored.constScanLine(y), 640) == 0);
+    }
   }
 
   // The same random scripts through every place that says "fits": the marks,

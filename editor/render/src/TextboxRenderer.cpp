@@ -284,8 +284,15 @@ void LayOutGameString(EditorState& state, Layout& layout) {
   // A pointer-table entry outside the image reads as pointer 0; a string that
   // runs past the end of the image draws no glyphs.
   state.currentStringPointer = s.pointer;
-  if (!s.valid) return;
   PreviewBuffers& buffers = *state.preview;
+  if (buffers.gameCodes.active) {
+    for (uint32_t i = 0; i < buffers.gameCodes.count; ++i) {
+      GameGlyphToCell(state.gFONT, buffers.gameCodes.codes[i] & 0x7FFu, buffers.glyphCell);
+      DrawCell(layout);
+    }
+    return;
+  }
+  if (!s.valid) return;
   for (uint32_t i = 0; i < s.count; ++i) {
     GameGlyphToCell(state.gFONT, s.codes[i] & 0x7FFu, buffers.glyphCell);
     DrawCell(layout);
