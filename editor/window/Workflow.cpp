@@ -12,8 +12,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTextBlock>
 
 #include <cstdio>
 #include <span>
@@ -28,6 +30,7 @@
 #include "varnel/common/FileIo.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/PatchMaking.h"
+#include "varnel/editor/ScriptSyntax.h"
 #include "varnel/render/GameFit.h"
 #include "varnel/render/PreviewBuffers.h"
 #include "varnel/render/ScriptCheck.h"
@@ -47,6 +50,33 @@ namespace m = messages::workflow;
 // Marks our additions, so that a look at the menus can tell them from the
 // described items.
 constexpr const char* kAdditionProperty = "varnelAddition";
+
+constexpr std::string_view kFollowCaret1 = "Preview &Follows the Caret";
+// How far back from the caret a section's heading is looked for.
+constexpr int kHeadingSearchLines = 4096;
+
+// The string whose section holds the line `block`: the number after the
+// nearest ".STRING " line above (or on) it, unless a closing ".ENDS" line
+// comes between; -1 outside every section.
+int SectionOfLine(QTextBlock block) {
+  for (int i = 0; block.isValid() && i < kHeadingSearchLines; ++i, block = block.previous()) {
+    const QString text = block.text();
+    const std::u16string_view line(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   static_cast<size_t>(text.size()));
+    const ScriptLine kind = ClassifyScriptLine(line, true);
+    if (kind.kind == ScriptLineKind::SectionStart ||
+        (kind.kind == ScriptLineKind::SectionEnd && kind.inSectionAfter)) {
+      const qsizetype at = text.indexOf(QLatin1String(".STRING "), 0, Qt::CaseInsensitive);
+      qsizetype end = at + 8;
+      while (end < text.size() && text[end].isDigit()) ++end;
+      bool ok = false;
+      const int n = text.mid(at + 8, end - at - 8).toInt(&ok);
+      return ok ? n : -1;
+    }
+    if (kind.kind == ScriptLineKind::SectionEnd && i > 0) return -1;
+  }
+  return -1;
+}
 
 constexpr std::string_view kPreviewGameFont1 = "Preview Translation in &Game Font";
 constexpr std::string_view kMeasuredInLowerBox =
@@ -96,6 +126,8 @@ Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& wind
           [this](const QString& path) { dataFile_ = path; });
   connect(&main, &MainWindow::Closing, this, [this] { RememberAll(true); });
   connect(&w_.TxtForm, &ScriptEditorWindow::Edited, this, [this] { editedSinceMarks_ = true; });
+  connect(memo, &QPlainTextEdit::cursorPositionChanged, this,
+          [this] { Guarded([this] { CaretMoved(); }); });
   auto* vwf = main.findChild<QAction*>(QStringLiteral("UseVWFRoutine1"));
   connect(vwf, &QAction::triggered, this, [this] {
     Guarded([this] {
@@ -204,8 +236,12 @@ void Workflow::AddMenuItems() {
   gameFont_ = NewAction("PreviewGameFont1", kPreviewGameFont1);
   gameFont_->setCheckable(true);
   connect(gameFont_, &QAction::triggered, this, on(&Workflow::PreviewInGameFont));
+  followCaret_ = NewAction("FollowCaret1", kFollowCaret1);
+  followCaret_->setCheckable(true);
+  followCaret_->setChecked(true);
   view->addAction(separator("NWorkflow3"));
   view->addAction(gameFont_);
+  view->addAction(followCaret_);
 
   UpdateSessionItems();
 }
@@ -290,6 +326,28 @@ void Workflow::MarkAll() {
     MarkScript(w_.TxtForm.Text(), count, state_.marks.UseVWFRoutine1, marks_);
   }
   strings_->SetMarks(marks_);
+}
+
+// The caret entered another string's section: that string is selected and
+// shown, and the caret, its selection and the view stay where they are.
+void Workflow::CaretMoved() {
+  if (following_ || !followCaret_->isChecked() || !state_.rom.loaded()) return;
+  if (w_.cmForm.SelectedString() < 0) return;
+  auto* memo = w_.TxtForm.findChild<QPlainTextEdit*>(QStringLiteral("TDMemo"));
+  const QTextCursor caret = memo->textCursor();
+  const int n = SectionOfLine(caret.block());
+  if (n < 0 || n >= strings_->rowCount() || n == w_.cmForm.SelectedString()) return;
+  following_ = true;
+  QScrollBar* h = memo->horizontalScrollBar();
+  QScrollBar* v = memo->verticalScrollBar();
+  const int hValue = h->value();
+  const int vValue = v->value();
+  w_.cmForm.SelectString(n);
+  w_.myForm.ShowSelectedString(SelectionTrigger::Editing);
+  memo->setTextCursor(caret);
+  h->setValue(hValue);
+  v->setValue(vValue);
+  following_ = false;
 }
 
 void Workflow::PreviewInGameFont() {

@@ -46,6 +46,7 @@ class Workflow final : public QObject {
   // Menu commands.
   void ShowScriptCheck();
   void PreviewInGameFont();
+  void CaretMoved();
   void CreateIpsPatch();
   void ExportPreview();
   void CopyPreview();
@@ -78,6 +79,8 @@ class Workflow final : public QObject {
   CheckWindow* check_ = nullptr;
   TableFitView* tableFit_ = nullptr;  // with a table: what the game shows
   QAction* gameFont_ = nullptr;       // Preview Translation in Game Font
+  QAction* followCaret_ = nullptr;    // Preview Follows the Caret
+  bool following_ = false;            // a selection of ours is running
   QMenu* recent_ = nullptr;
   QAction* reopen_ = nullptr;
   std::vector<render::StringMark> marks_;

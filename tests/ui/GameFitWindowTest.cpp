@@ -9,6 +9,8 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QtTest>
 
 #include <cstring>
@@ -292,6 +294,46 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
     for (int y = 0; y < 128; ++y) {
       QVERIFY(std::memcmp(off.constScanLine(y), stored.constScanLine(y), 640) == 0);
     }
+  }
+
+  // The caret entering another string's section selects that string and shows
+  // it; the caret, its selection and the view stay; the item turns it off.
+  void thePreviewFollowsTheCaret() {
+    OpenDemo();
+    QVERIFY(Action("FollowCaret1")->isChecked());
+    ClickString(6);
+    QApplication::setActiveWindow(&w_->TxtForm);
+    Memo()->setFocus();
+    const auto selected = [this] { return w_->cmForm.SelectedString(); };
+    // A click (a caret put) into section 11 and a selection made there.
+    QTextCursor c = Memo()->document()->find(u".STRING 11"_s);
+    QVERIFY(!c.isNull());
+    c.movePosition(QTextCursor::NextBlock);
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    // The line in view first, so that putting the caret there scrolls nothing.
+    QScrollBar* v = Memo()->verticalScrollBar();
+    v->setValue(std::min(c.blockNumber() - 1, v->maximum()));
+    const int scroll = v->value();
+    Memo()->setTextCursor(c);
+    QCOMPARE(selected(), 11);
+    QCOMPARE(w_->KanaForm.windowTitle(), u"Kana Text: String #11"_s);
+    QCOMPARE(Memo()->textCursor().selectedText(), u"Yes"_s);
+    QCOMPARE(Memo()->textCursor().position(), c.position());
+    QCOMPARE(Memo()->verticalScrollBar()->value(), scroll);
+    // Typing there keeps string 11 and the caret where it is typed.
+    QTest::keyClicks(Memo(), u"Bye"_s);
+    QCOMPARE(selected(), 11);
+    QCOMPARE(Memo()->textCursor().block().text(), u"Bye"_s);
+    // Arrow keys: up through the blank lines after section 10 (outside every
+    // section: nothing changes) into section 10.
+    for (int i = 0; i < 4; ++i) QTest::keyClick(Memo(), Qt::Key_Up);
+    QCOMPARE(selected(), 11);
+    for (int i = 0; i < 2; ++i) QTest::keyClick(Memo(), Qt::Key_Up);
+    QCOMPARE(selected(), 10);
+    // Off: the selection stays.
+    Action("FollowCaret1")->trigger();
+    Memo()->setTextCursor(Memo()->document()->find(u"Welcome"_s));
+    QCOMPARE(selected(), 10);
   }
 
   // The same random scripts through every place that says "fits": the marks,

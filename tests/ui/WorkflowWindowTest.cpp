@@ -221,7 +221,9 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     StatusIsAsDescribed();
 
     // A keystroke checks the selected string only; the others follow when
-    // another string is shown.
+    // another string is shown (with the selection kept where it is).
+    Action("FollowCaret1")->trigger();
+    QVERIFY(!Action("FollowCaret1")->isChecked());
     CaretAfter(u"Welcome to the village of Varnel!"_s);
     QTest::keyClicks(Memo(), u" And welcome to the inn, too."_s);
     QCOMPARE(Mark(0), StringMark::Fits);
