@@ -64,7 +64,9 @@ void MainWindow::InsertBlockTranslation() {
   if (!state_.rom.loaded() || !state_.workRam) return;
   if (state_.tablePath.empty()) {
     ShowMessage(messages::kMustLoadTable);
-    return;
+    // Then the way out: the Load Table File dialog; chosen, the insertion goes on.
+    AskForTableAndLoad();
+    if (state_.tablePath.empty()) return;
   }
   // scriptPath is set by the first block selection; the text editor holds that block's script.
   if (state_.scriptPath.empty() || state_.currentBlock >= state_.blocks.size()) {

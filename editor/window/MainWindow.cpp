@@ -348,6 +348,8 @@ void MainWindow::LoadDataFile(const std::filesystem::path& path) {
     return;
   }
   if (load.status != DataFileStatus::Ok) return;
+  // The table the data file names is loaded as Load Table File loads one.
+  if (!load.insertTable.empty()) LoadTable(load.insertTable);
   emit DataFileLoaded(ui::ToQString(path));
   s_.cmForm->ShowBlocks(FromAscii(load.blockListHint));
 

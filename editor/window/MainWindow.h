@@ -76,6 +76,9 @@ class MainWindow final : public QMainWindow {
   void InsertTextIntoRom();
   void ApplyPatchFiles();
   void AskForTableAndLoad();
+  // The table file loader on `path` (the menu's dialog, the data file's
+  // table, the session's), tablePath set first.
+  void LoadTable(const std::filesystem::path& path);
   void InsertCompressionIntoRom();
   // View
   void ShowTextEditor();

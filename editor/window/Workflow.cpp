@@ -51,6 +51,8 @@ namespace m = messages::workflow;
 // described items.
 constexpr const char* kAdditionProperty = "varnelAddition";
 
+constexpr std::string_view kSessionTableGone =
+    "The table file %s of the last session is gone; load one with Load Table File.";
 constexpr std::string_view kFollowCaret1 = "Preview &Follows the Caret";
 // How far back from the caret a section's heading is looked for.
 constexpr int kHeadingSearchLines = 4096;
@@ -146,6 +148,7 @@ Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& wind
   auto* loadTable = main.findChild<QAction*>(QStringLiteral("LoadTableFile1"));
   connect(loadTable, &QAction::triggered, this, [this] {
     Guarded([this] {
+      if (session_) session_->RememberTable(ui::ToQString(state_.tablePath));
       MarkAll();
       if (check_->isVisible()) RefreshCheck();
       if (state_.rom.loaded() && state_.currentBlock < state_.blocks.size()) {
@@ -280,6 +283,7 @@ void Workflow::BlockShown() {
   session_->RememberFiles(rom, dataFile_, false);
   session_->RememberSelection(static_cast<int>(state_.currentBlock),
                               static_cast<int>(state_.currentString));
+  session_->RememberTable(ui::ToQString(state_.tablePath));
   const QList<Session::Recent> recent = session_->RecentFiles();
   if (recent.isEmpty() || !SamePath(recent.first().rom, rom) ||
       !SamePath(recent.first().data, dataFile_)) {
@@ -548,6 +552,7 @@ void Workflow::RememberAll(bool restamp) {
   session_->RememberFiles(ui::ToQString(state_.rom.romPath), dataFile_, restamp);
   session_->RememberSelection(static_cast<int>(state_.currentBlock),
                               static_cast<int>(state_.currentString));
+  session_->RememberTable(ui::ToQString(state_.tablePath));
   session_->RememberWindow(w_.myForm, false);
   for (QWidget* form : {static_cast<QWidget*>(&w_.TxtForm), static_cast<QWidget*>(&w_.HexForm),
                         static_cast<QWidget*>(&w_.KanaForm), static_cast<QWidget*>(&w_.cmForm),
@@ -595,6 +600,16 @@ void Workflow::ReopenLastSession() {
 
   w_.myForm.OpenFromCommandLine(last.rom.path, data);
   if (!state_.rom.loaded() || !SamePath(ui::ToQString(state_.rom.romPath), last.rom.path)) return;
+  // The table loaded then, unless the data file has just named one.
+  if (!last.table.isEmpty() && state_.tablePath.empty()) {
+    if (QFileInfo(last.table).isFile()) {
+      w_.myForm.LoadTable(ui::ToPath(last.table));
+      session_->RememberTable(last.table);
+      MarkAll();
+    } else {
+      dialogs_.Message(&w_.myForm, Say(kSessionTableGone, last.table));
+    }
+  }
   SelectRemembered(last.block, last.string);
   RestoreWindows();
 }

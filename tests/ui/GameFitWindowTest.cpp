@@ -141,6 +141,7 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
   void init() {
     MakeScratch("game-fit-ui");
     QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
+    DropDemoTable();  // these tests start without a table
     StartWindows();
     QApplication::setActiveWindow(&w_->myForm);
   }
@@ -334,6 +335,17 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
     Action("FollowCaret1")->trigger();
     Memo()->setTextCursor(Memo()->document()->find(u"Welcome"_s));
     QCOMPARE(selected(), 10);
+  }
+
+  // The sample's data file names its table: loading it loads the table.
+  void theDemoWorkspaceNamesItsTable() {
+    ws_ = dir_->path() / "with its table";
+    QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
+    state_->startDir = ws_.string();
+    OpenDemo();
+    QCOMPARE(fs::path(state_->tablePath), ws_ / "demo.tbl");
+    QVERIFY(CodesPanel()->isVisible());
+    QCOMPARE(Mark(10), StringMark::Fits);  // too tall for the lower box, one game string
   }
 
   // The same random scripts through every place that says "fits": the marks,

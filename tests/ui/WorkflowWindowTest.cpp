@@ -136,6 +136,7 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
   void init() {
     MakeScratch("workflow-ui");
     QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
+    DropDemoTable();  // these tests start without a table
     WriteBlock0Script(Script(0x030000));
     settings_ = std::make_unique<QSettings>(Q(dir_->path() / "settings.ini"), QSettings::IniFormat);
     Start();
@@ -457,6 +458,27 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(w_->TxtForm.geometry(), text);
     QCOMPARE(Mark(10), StringMark::DoesNotFit);
     StatusIsAsDescribed();
+  }
+
+  // The table loaded is part of the session: reopened with it, or said gone.
+  void theSessionReopensTheTable() {
+    OpenDemo();
+    dialogs_->QueueOpen(Q(ws_ / "demo.tbl"));
+    Action("LoadTableFile1")->trigger();
+    Restart();
+    Action("ReopenLastSession1")->trigger();
+    QCOMPARE(fs::path(state_->tablePath), fs::absolute(ws_ / "demo.tbl"));
+    // Measured in the game's box now: the codes panel of the selected string.
+    QVERIFY(w_->myForm.findChild<QLabel*>(u"StatusBar1Codes"_s)->isVisible());
+    QVERIFY(w_->myForm.findChild<QLabel*>(u"StatusBar1Codes"_s)->text().startsWith(u"codes "_s));
+
+    Restart();
+    fs::remove(ws_ / "demo.tbl");
+    Action("ReopenLastSession1")->trigger();
+    QVERIFY(state_->rom.loaded());
+    QVERIFY(state_->tablePath.empty());
+    QVERIFY(dialogs_->Messages().last().startsWith(u"The table file "_s));
+    QVERIFY(dialogs_->Messages().last().contains(u"demo.tbl of the last session is gone"_s));
   }
 
   void aChangedOrVanishedFileIsReported() {
