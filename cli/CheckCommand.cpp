@@ -187,11 +187,8 @@ void AddCheckCommand(CLI::App& app, Action& action) {
       std::optional<TableMap> table;
       std::optional<GameBox> box;
       if (!opts->table.empty()) {
-        table = LoadTableMap(opts->table);
-        if (!table) {
-          Fail(opts->table + ": could not read the table file");
-          return kExitFailed;
-        }
+        table = LoadInsertionTable(opts->table);
+        if (!table) return kExitFailed;
         std::optional<std::vector<uint8_t>> font = LoadFontBuffer(state->rom, *state->workRam);
         if (font) state->gFONT = std::move(*font);
         box.emplace(*state);

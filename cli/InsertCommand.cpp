@@ -78,11 +78,8 @@ void AddInsertCommand(CLI::App& app, Action& action) {
              " block(s); there is no block " + std::to_string(opts->block));
         return kExitFailed;
       }
-      const std::optional<TableMap> table = LoadTableMap(opts->table);
-      if (!table) {
-        Fail(opts->table + ": could not read the table file");
-        return kExitFailed;
-      }
+      const std::optional<TableMap> table = LoadInsertionTable(opts->table);
+      if (!table) return kExitFailed;
       const std::optional<std::string> script = LoadScriptText(opts->script);
       if (!script) {
         Fail(opts->script + ": could not read the script text file");

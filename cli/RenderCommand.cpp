@@ -191,11 +191,8 @@ int RenderOne(const RenderOptions& opts) {
   const std::optional<std::string> script = LoadScript(opts, scriptFailed);
   if (scriptFailed) return kExitFailed;
   if (!opts.table.empty()) {
-    const std::optional<TableMap> table = LoadTableMap(opts.table);
-    if (!table) {
-      Fail(opts.table + ": could not read the table file");
-      return kExitFailed;
-    }
+    const std::optional<TableMap> table = LoadInsertionTable(opts.table);
+    if (!table) return kExitFailed;
     const GameBox box(*state);
     if (!ShowThroughTable(*state, opts, *table, box, *script, stringIndex, s)) return kExitFailed;
   }
@@ -245,11 +242,8 @@ int RenderAll(const RenderOptions& opts) {
   if (scriptFailed) return kExitFailed;
   std::optional<TableMap> table;
   if (!opts.table.empty()) {
-    table = LoadTableMap(opts.table);
-    if (!table) {
-      Fail(opts.table + ": could not read the table file");
-      return kExitFailed;
-    }
+    table = LoadInsertionTable(opts.table);
+    if (!table) return kExitFailed;
   }
   ApplyViewFlags(opts, state->marks);
 

@@ -103,6 +103,11 @@ void MainWindow::InsertBlockTranslation() {
   form->show();
   form->raise();
 
+  // The table's lines that are not read as written, once, before the strings.
+  const std::string tableName = std::filesystem::path(state_.tablePath).filename().string();
+  for (const TableMap::LineProblem& p : table->lineProblems) {
+    list->addItem(FromBytes(tableName + " line " + std::to_string(p.line) + ": " + p.text));
+  }
   GaugeSteps steps(gauge);
   // Each string must also show whole in the game's box, as the checks measure it.
   const GameBox box(state_);

@@ -395,7 +395,16 @@ void Workflow::RefreshCheck() {
   ScriptCheck result;
   const bool throughTable = tableFit_->Table() != nullptr;
   if (throughTable) {
-    // The game's box through the table: insertion's own words, line and column.
+    // The table's own lines first, each once; then the game's box through the
+    // table: insertion's own words, line and column.
+    const std::string tableName =
+        QFileInfo(ui::ToQString(state_.tablePath)).fileName().toStdString();
+    for (const TableMap::LineProblem& p : tableFit_->Table()->lineProblems) {
+      lines.push_back(
+          {-1,
+           QString::fromStdString(tableName + " line " + std::to_string(p.line) + ": " + p.text),
+           true});
+    }
     const std::vector<SectionCodes> fits = tableFit_->FitAll(w_.TxtForm.Text(), count);
     for (uint32_t n = 0; n < count; ++n) {
       const SectionCodes& f = fits[n];

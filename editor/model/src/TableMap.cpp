@@ -85,9 +85,17 @@ const TableMapEntry* TableMap::TextOf(uint16_t code) const {
 
 TableMap ReadTableMap(std::string_view text) {
   TableMap map;
-  detail::ForEachTableFileEntry(text, [&](const detail::TableFileEntry& e) {
-    map.Add({static_cast<uint16_t>(e.code), e.wide, std::string(e.text), e.line});
-  });
+  detail::ForEachTableFileEntry(
+      text,
+      [&](const detail::TableFileEntry& e) {
+        map.Add({static_cast<uint16_t>(e.code), e.wide, std::string(e.text), e.line});
+      },
+      [&](uint32_t line, const char* reason) {
+        // A long line read in pieces is named once.
+        if (map.lineProblems.empty() || map.lineProblems.back().line != line) {
+          map.lineProblems.push_back({line, reason});
+        }
+      });
   return map;
 }
 
