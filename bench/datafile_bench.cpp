@@ -8,12 +8,12 @@
 
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/ScriptTextFile.h"
+#include "varnel/editor/TableMap.h"
 #include "varnel/editor/TextSearch.h"
 #include "varnel/editor/TranslatedText.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
-using namespace varnel::render;
 
 namespace {
 
@@ -60,7 +60,7 @@ void BM_ParseDataFile(benchmark::State& st) {
   size_t lines = 0;
   for (auto _ : st) {
     DataFileParse p = ParseTextBlockData(text, state->singleByteTable, state->doubleByteTable,
-                                         state->fontFormat, state->marks);
+                                         state->fontFormat, state->view);
     lines = p.lineCount;
     benchmark::DoNotOptimize(p);
   }
@@ -97,6 +97,39 @@ void BM_FindAndEncodeSection(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_FindAndEncodeSection)->Unit(benchmark::kMicrosecond);
+
+// A table file of 50,000 entries whose texts all begin with the same byte, and
+// 1,000 strings encoded through it: a reverse map that keeps one list per first
+// byte is scanned whole at every position. Goals: load <= 20 ms, encode <= 10 ms.
+std::string SharedStartTable() {
+  std::string text;
+  char line[64];
+  for (int i = 0; i < 50000; ++i) {
+    std::snprintf(line, sizeof line, "%04X=~%d\n", 0x1000 + i % 0xE000, i);
+    text += line;
+  }
+  return text;
+}
+
+void BM_LoadSharedStartTable(benchmark::State& st) {
+  const std::string text = SharedStartTable();
+  for (auto _ : st) benchmark::DoNotOptimize(ReadTableMap(text));
+}
+BENCHMARK(BM_LoadSharedStartTable)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeThroughSharedStartTable(benchmark::State& st) {
+  const TableMap table = ReadTableMap(SharedStartTable());
+  std::vector<std::string> lines;
+  for (int n = 0; n < 1000; ++n) {
+    std::string line;
+    for (int k = 0; k < 8; ++k) line += "~" + std::to_string((n * 37 + k * 1009) % 50000);
+    lines.push_back(line);
+  }
+  for (auto _ : st) {
+    for (const std::string& line : lines) benchmark::DoNotOptimize(EncodeThroughTable(table, line));
+  }
+}
+BENCHMARK(BM_EncodeThroughSharedStartTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -115,7 +115,7 @@ void BM_Keystroke(benchmark::State& bench) {
     body.insertText(QStringLiteral("The quick brown fox\n"));
     editor.w.myForm.findChild<QAction*>(QStringLiteral("PreviewGameFont1"))->trigger();
     c = EndOfLineAfter(memo, QStringLiteral(".STRING 4999"));
-    if (!editor.state.preview->gameCodes.active) bench.SkipWithError("no game-font preview");
+    if (!editor.w.preview.gameCodes.active) bench.SkipWithError("no game-font preview");
   }
   memo->setTextCursor(c);
   memo->setFocus();

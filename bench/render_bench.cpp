@@ -25,7 +25,7 @@ void LoadSample(EditorState& state, bool variableWidth) {
   }
   state.dataFileLoaded = true;
   state.fontFormat = {144, 16, 8, 1, 8, 0, 1, 2, 3};
-  state.marks.UseVWFRoutine1 = variableWidth;
+  state.view.variableWidth = variableWidth;
   state.currentBlock = 0;
   state.currentString = 4;  // 32 codes
   constexpr std::string_view kText =
@@ -41,10 +41,11 @@ void LoadSample(EditorState& state, bool variableWidth) {
 
 void BM_RedrawPreview(benchmark::State& bench) {
   EditorState state;
+  PreviewBuffers preview;
   LoadSample(state, bench.range(0) != 0);
   for (auto _ : bench) {
-    RedrawPreview(state);
-    benchmark::DoNotOptimize(state.preview->videoBitmap->row(20)[20]);
+    RedrawPreview(state, preview);
+    benchmark::DoNotOptimize(preview.videoBitmap->row(20)[20]);
   }
 }
 BENCHMARK(BM_RedrawPreview)->Arg(0)->Arg(1)->ArgName("vwf")->Unit(benchmark::kMicrosecond);

@@ -77,18 +77,14 @@ std::vector<uint8_t> RawPicture(const PictureRows& picture) {
 }
 
 // The data file's settings, then the flags.
-void ApplyViewFlags(const RenderOptions& opts, ViewMarks& marks) {
-  if (opts.vwf) marks.UseVWFRoutine1 = true;
-  if (opts.noVwf) marks.UseVWFRoutine1 = false;
-  if (!opts.hue.empty()) {
-    marks.Blue1 = opts.hue == "blue";
-    marks.Green1 = opts.hue == "green";
-    marks.Red1 = opts.hue == "red";
-  }
-  if (opts.solid || opts.gradient) {
-    marks.Solid1 = opts.solid;
-    marks.Gradient1 = opts.gradient;
-  }
+void ApplyViewFlags(const RenderOptions& opts, PreviewOptions& view) {
+  if (opts.vwf) view.variableWidth = true;
+  if (opts.noVwf) view.variableWidth = false;
+  if (opts.hue == "blue") view.hue = BoxHue::Blue;
+  if (opts.hue == "green") view.hue = BoxHue::Green;
+  if (opts.hue == "red") view.hue = BoxHue::Red;
+  if (opts.solid) view.solid = true;
+  if (opts.gradient) view.solid = false;
 }
 
 std::optional<std::string> LoadScript(const RenderOptions& opts, bool& failed) {
@@ -143,17 +139,21 @@ bool ShowThroughTable(EditorState& state, const RenderOptions& opts, const Table
   return true;
 }
 
-// The editor's string selection, with the boxes' scroll rows from the flags;
-// without a section the lower box stays as the picture began.
-StringSelection DrawSelectedString(EditorState& state, uint32_t stringIndex,
-                                   const std::string* script, uint16_t scrollGame,
-                                   uint16_t scrollText) {
-  state.preview->canvases[0].scrollRow = static_cast<uint16_t>(scrollGame * 16);
-  state.preview->canvases[1].scrollRow = static_cast<uint16_t>(scrollText * 16);
+// The editor's string selection and the drawing it asks for, with the boxes'
+// scroll rows from the flags; without a section the lower box stays as the
+// picture began.
+StringSelection DrawSelectedString(EditorState& state, PreviewBuffers& preview,
+                                   uint32_t stringIndex, const std::string* script,
+                                   uint16_t scrollGame, uint16_t scrollText) {
+  state.scrollRows[0] = static_cast<uint16_t>(scrollGame * 16);
+  state.scrollRows[1] = static_cast<uint16_t>(scrollText * 16);
   StringSelectionRequest request;
   request.string = stringIndex;
   request.keepScrollRows = true;
-  return SelectString(state, script ? std::string_view(*script) : std::string_view(), request);
+  const StringSelection selection =
+      SelectString(state, script ? std::string_view(*script) : std::string_view(), request);
+  DrawSelection(state, preview, selection.redraw);
+  return selection;
 }
 
 // What one string's render leaves behind that the next string's picture would
@@ -162,8 +162,9 @@ StringSelection DrawSelectedString(EditorState& state, uint32_t stringIndex,
 // width to the box's). Every render clears its canvas, tile map and frame rows
 // itself. A fresh set of buffers per string would do the same at the cost of
 // 2 MB of newly mapped memory each time.
-void ResetForNextString(EditorState& state, const FontFormat& loadedFormat) {
-  PictureRows& picture = *state.preview->videoBitmap;
+void ResetForNextString(EditorState& state, PreviewBuffers& preview,
+                        const FontFormat& loadedFormat) {
+  PictureRows& picture = *preview.videoBitmap;
   for (int y = 0; y < picture.height(); ++y) {
     std::fill_n(picture.row(y), picture.width(), Pixel{0});
   }
@@ -196,17 +197,18 @@ int RenderOne(const RenderOptions& opts) {
     const GameBox box(*state);
     if (!ShowThroughTable(*state, opts, *table, box, *script, stringIndex, s)) return kExitFailed;
   }
-  ApplyViewFlags(opts, state->marks);
+  ApplyViewFlags(opts, state->view);
 
+  auto preview = std::make_unique<PreviewBuffers>();
   const StringSelection selection = DrawSelectedString(
-      *state, stringIndex, script ? &*script : nullptr, opts.scrollGame, opts.scrollText);
+      *state, *preview, stringIndex, script ? &*script : nullptr, opts.scrollGame, opts.scrollText);
   if (script && !selection.sectionFound) {
     std::cerr << "varnel2: " << opts.script << ": no section \".STRING " << stringIndex
               << "\"; the lower box is left empty\n";
   }
 
   std::vector<uint8_t> bytes;
-  const PictureRows& picture = *state->preview->videoBitmap;
+  const PictureRows& picture = *preview->videoBitmap;
   if (png) {
     std::string error;
     if (!EncodePicturePng(picture, opts.scale, bytes, error)) {
@@ -217,7 +219,7 @@ int RenderOne(const RenderOptions& opts) {
     bytes = RawPicture(picture);
   }
   if (!WriteOutput(opts.output, bytes)) return kExitFailed;
-  std::cout << selection.offsetStatus << "\n";
+  std::cout << OffsetStatusText(*state) << "\n";
   return kExitOk;
 }
 
@@ -245,7 +247,7 @@ int RenderAll(const RenderOptions& opts) {
     table = LoadInsertionTable(opts.table);
     if (!table) return kExitFailed;
   }
-  ApplyViewFlags(opts, state->marks);
+  ApplyViewFlags(opts, state->view);
 
   // The string list's entries.
   const uint32_t count = state->currentStringCount;
@@ -280,6 +282,7 @@ int RenderAll(const RenderOptions& opts) {
   // A single render starts from a fresh editor; every picture here must look the
   // same, or one string's translation would show under the next that has none.
   const FontFormat loadedFormat = state->fontFormat;
+  auto preview = std::make_unique<PreviewBuffers>();
   // --table changes the command's copy of the image for each string in turn;
   // every string starts from the image as read.
   std::vector<uint8_t> original;
@@ -302,11 +305,11 @@ int RenderAll(const RenderOptions& opts) {
       // A string that cannot be shown so is drawn as it stands and fails the run.
       if (!ShowThroughTable(*state, opts, *table, *box, *script, i, s)) anyInvalid = true;
     }
-    ResetForNextString(*state, loadedFormat);
-    const StringSelection selection = DrawSelectedString(*state, i, script ? &*script : nullptr,
-                                                         opts.scrollGame, opts.scrollText);
+    ResetForNextString(*state, *preview, loadedFormat);
+    const StringSelection selection = DrawSelectedString(
+        *state, *preview, i, script ? &*script : nullptr, opts.scrollGame, opts.scrollText);
     if (script && !selection.sectionFound) withoutSection.push_back(i);
-    const PictureRows& picture = *state->preview->videoBitmap;
+    const PictureRows& picture = *preview->videoBitmap;
     if (!opts.output.empty()) {
       if (!EncodePicturePng(picture, opts.scale, bytes, error)) {
         Fail(error);
@@ -320,7 +323,7 @@ int RenderAll(const RenderOptions& opts) {
     }
     char number[16];
     std::snprintf(number, sizeof number, "%05u ", static_cast<unsigned>(i));
-    std::cout << number << selection.offsetStatus << "\n";
+    std::cout << number << OffsetStatusText(*state) << "\n";
   }
   if (sheet) {
     if (!sheet->Finish()) {

@@ -1,4 +1,4 @@
-// Random fonts, game strings, translations, marks, scroll rows and cell sizes
+// Random fonts, game strings, translations, options, scroll rows and cell sizes
 // through both boxes of the preview. The renderer keeps work between calls (it
 // clears only the canvas rows it inked, and only parts of the frame buffer), so
 // a renderer that drew every earlier input must draw what a fresh one draws;
@@ -30,7 +30,7 @@ struct Setup {
   uint32_t blockIndex = 0;
   uint32_t string = 0;
   FontFormat format;
-  ViewMarks marks;
+  PreviewOptions view;
   uint16_t scroll[2] = {0, 0};
   uint8_t gameRows = 16, gameColumns = 16, textRows = 16, textColumns = 8;
 };
@@ -51,13 +51,12 @@ Setup Read(FuzzedDataProvider& in) {
   s.format.glyphRows = s.gameRows;
   s.format.glyphColumns = s.gameColumns;
   s.format.widthScale = in.ConsumeIntegral<uint8_t>();
-  s.marks.Blue1 = in.ConsumeBool();
-  s.marks.Green1 = !s.marks.Blue1 && in.ConsumeBool();
-  s.marks.Red1 = !s.marks.Blue1 && !s.marks.Green1;
-  s.marks.Solid1 = in.ConsumeBool();
-  s.marks.Gradient1 = !s.marks.Solid1;
-  s.marks.HideCodes = in.ConsumeBool();
-  s.marks.UseVWFRoutine1 = in.ConsumeBool();
+  const bool blue = in.ConsumeBool();
+  const bool green = !blue && in.ConsumeBool();
+  s.view.hue = blue ? BoxHue::Blue : green ? BoxHue::Green : BoxHue::Red;
+  s.view.solid = in.ConsumeBool();
+  s.view.hideCodes = in.ConsumeBool();
+  s.view.variableWidth = in.ConsumeBool();
   s.scroll[0] = ScrollRow(in);
   s.scroll[1] = ScrollRow(in);
   s.blockIndex = in.ConsumeIntegralInRange(0, 1);  // 1: beyond the list
@@ -81,13 +80,12 @@ void Apply(EditorState& state, const Setup& s) {
   state.currentBlock = s.blockIndex;
   state.currentString = s.string;
   state.fontFormat = s.format;
-  state.marks = s.marks;
+  state.view = s.view;
   std::fill(state.translatedText.begin(), state.translatedText.begin() + 4, 0);
   std::copy(s.translated.begin(), s.translated.end(), state.translatedText.begin());
   state.translatedText[s.translated.size()] = 0xFF;
   state.translatedText[s.translated.size() + 1] = 0;
-  state.preview->canvases[0].scrollRow = s.scroll[0];
-  state.preview->canvases[1].scrollRow = s.scroll[1];
+  state.scrollRows = {s.scroll[0], s.scroll[1]};
 }
 
 // What a newly made PreviewBuffers holds, without making one (2 MB) per input.
@@ -99,7 +97,7 @@ void MakeFresh(PreviewBuffers& buffers) {
   std::memset(buffers.screenBuffer.data(), 0, sizeof(Pixel) * buffers.screenBuffer.size());
   for (TextCanvas& canvas : buffers.canvases) {
     std::memset(canvas.pixels.data(), 0, sizeof(Pixel) * canvas.pixels.size());
-    canvas.scrollRow = canvas.pictureRow = canvas.stride = 0;
+    canvas.pictureRow = canvas.stride = 0;
     canvas.rows = TextCanvas::kRows;
     canvas.inkedRows.fill(0);
     canvas.inkedRowEnd = canvas.inkedStride = 0;
@@ -107,29 +105,35 @@ void MakeFresh(PreviewBuffers& buffers) {
   buffers.tileMap = TileMap{};
 }
 
-void Render(EditorState& state, const Setup& s) {
-  RenderTextbox(state, RenderTarget::GameTextBox, s.gameRows, s.gameColumns);
-  RenderTextbox(state, RenderTarget::TranslatedTextBox, s.textRows, s.textColumns);
+// The editor's state and the preview it draws.
+struct Editor {
+  EditorState state;
+  PreviewBuffers preview;
+};
+
+void Render(Editor& e, const Setup& s) {
+  RenderTextbox(e.state, e.preview, RenderTarget::GameTextBox, s.gameRows, s.gameColumns);
+  RenderTextbox(e.state, e.preview, RenderTarget::TranslatedTextBox, s.textRows, s.textColumns);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static auto warm = std::make_unique<EditorState>();   // has drawn every input before
-  static auto fresh = std::make_unique<EditorState>();  // buffers as new for each input
+  static auto warm = std::make_unique<Editor>();   // has drawn every input before
+  static auto fresh = std::make_unique<Editor>();  // buffers as new for each input
   FuzzedDataProvider in(data, size);
   const Setup setup = Read(in);
 
-  MakeFresh(*fresh->preview);
-  fresh->preview->glyphCell = warm->preview->glyphCell;
-  Apply(*warm, setup);
-  Apply(*fresh, setup);
+  MakeFresh(fresh->preview);
+  fresh->preview.glyphCell = warm->preview.glyphCell;
+  Apply(warm->state, setup);
+  Apply(fresh->state, setup);
   Render(*warm, setup);
   Render(*fresh, setup);
 
-  if (warm->currentStringPointer != fresh->currentStringPointer) std::abort();
-  const PictureRows& a = *warm->preview->videoBitmap;
-  const PictureRows& b = *fresh->preview->videoBitmap;
+  if (warm->state.currentStringPointer != fresh->state.currentStringPointer) std::abort();
+  const PictureRows& a = *warm->preview.videoBitmap;
+  const PictureRows& b = *fresh->preview.videoBitmap;
   for (int y = 0; y < a.height(); ++y) {
     if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y))) std::abort();
   }

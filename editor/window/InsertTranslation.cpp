@@ -88,10 +88,10 @@ void MainWindow::InsertBlockTranslation() {
     return;
   }
 
-  // The window's controls by their design names (the window owns their layout).
   InsertProgressWindow* form = s_.InsertForm;
-  auto* list = form->findChild<QListWidget*>(QStringLiteral("ListBox1"));
-  auto* gauge = form->findChild<QProgressBar*>(QStringLiteral("CGauge1"));
+  QListWidget* list = form->List();
+  // The bar's own range and value, beside the gauge's minimum and maximum.
+  QProgressBar* gauge = form->Gauge();
   const uint32_t block = state_.currentBlock;
   const int strings = static_cast<int>(state_.blocks[block].stringCount & 0xFFFF);
   list->clear();
@@ -136,7 +136,7 @@ void MainWindow::InsertBlockTranslation() {
   if (!plan.ok()) return;
 
   // The game box draws the string from its new place; the status bar shows the new pointer.
-  RedrawPreview(state_);
+  RedrawPreview(state_, preview_);
   SetStatus(0, FromAscii(OffsetStatusText(state_)));
 }
 

@@ -23,6 +23,8 @@ class ListDataWindow final : public ToolWindow {
   int SelectedBlock() const { return bList->SelectedRow(); }
   int SelectedString() const { return pList->SelectedRow(); }
   int BlockCount() const;
+  // The string list's rows and their fit marks.
+  StringListModel* Strings() const { return strings_; }
   void SelectBlock(int row) { bList->SelectRow(row); }
   void SelectString(int row) { pList->SelectRow(row); }
   void FocusBlocks() { bList->setFocus(); }

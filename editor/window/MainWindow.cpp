@@ -61,10 +61,17 @@ QKeySequence Ctrl(Qt::Key key) {
   return QKeySequence(Qt::CTRL | key);
 }
 
+// The "Textbox Color..." item that shows the hue, in the order of BoxHue.
+const char* HueItem(BoxHue hue) {
+  static constexpr const char* kItems[] = {"Blue1", "Green1", "Red1"};
+  return kItems[static_cast<size_t>(hue)];
+}
+
 }  // namespace
 
-MainWindow::MainWindow(EditorState& state, ui::Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), state_(state), dialogs_(dialogs) {
+MainWindow::MainWindow(EditorState& state, render::PreviewBuffers& preview, ui::Dialogs& dialogs,
+                       QWidget* parent)
+    : QMainWindow(parent), state_(state), preview_(preview), dialogs_(dialogs) {
   setObjectName(QStringLiteral("myForm"));
   setWindowTitle(FromAscii(messages::kMainCaption));
   setFont(ui::NamedFont(ui::SansSerifFamilies(), 11));
@@ -79,7 +86,7 @@ MainWindow::MainWindow(EditorState& state, ui::Dialogs& dialogs, QWidget* parent
   auto* row = new QHBoxLayout(client);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  Video_ = new VideoBox(state_, client);
+  Video_ = new VideoBox(state_, preview_, client);
   row->addWidget(Video_, 1);
   ptrBox = new QListWidget(client);
   ptrBox->setObjectName(QStringLiteral("ptrBox"));
@@ -140,7 +147,7 @@ void MainWindow::CreateMenu() {
   auto caption = [](std::string_view text) { return FromAscii(text); };
   const QString separator = QStringLiteral("-");
 
-  QMenu* file = b.AddMenu(bar, "File1", caption(menu::File1));
+  QMenu* file = File1 = b.AddMenu(bar, "File1", caption(menu::File1));
   b.AddAll(file, {
                      {"OpenBinaryTextData1", caption(menu::OpenBinaryTextData1), Ctrl(Qt::Key_O),
                       on(&MainWindow::AskForRomAndOpen)},
@@ -149,16 +156,16 @@ void MainWindow::CreateMenu() {
                      {"N2", separator},
                      {"SaveTextFile1", caption(menu::SaveTextFile1), Ctrl(Qt::Key_S),
                       on(&MainWindow::SaveTextFileAndReport)},
-                     {"SaveRomFile1", caption(menu::SaveRomFile1), Ctrl(Qt::Key_A),
-                      on(&MainWindow::SaveRomFileAndReport)},
-                     {"N1", separator},
-                     {"Exit1", caption(menu::Exit1), QKeySequence(Qt::ALT | Qt::Key_X),
-                      on(&MainWindow::CloseEditor)},
                  });
+  SaveRomFile1 = b.Add(file, {"SaveRomFile1", caption(menu::SaveRomFile1), Ctrl(Qt::Key_A),
+                              on(&MainWindow::SaveRomFileAndReport)});
+  N1 = b.Add(file, {"N1", separator});
+  b.Add(file, {"Exit1", caption(menu::Exit1), QKeySequence(Qt::ALT | Qt::Key_X),
+               on(&MainWindow::CloseEditor)});
 
   // Insert COMPRESSION into ROM is disabled in the program's design; its
   // handler still works when called.
-  QMenu* edit = b.AddMenu(bar, "Edit1", caption(menu::Edit1));
+  QMenu* edit = Edit1 = b.AddMenu(bar, "Edit1", caption(menu::Edit1));
   b.AddAll(edit, {
                      {"Insert1", caption(menu::Insert1), Ctrl(Qt::Key_I),
                       on(&MainWindow::InsertTextIntoRom)},
@@ -168,8 +175,10 @@ void MainWindow::CreateMenu() {
                       caption(menu::InsertTranslation1),
                       {},
                       on(&MainWindow::InsertBlockTranslation)},
-                     {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P),
-                      on(&MainWindow::ApplyPatchFiles)},
+                 });
+  PATCHRomFile1 = b.Add(edit, {"PATCHRomFile1", caption(menu::PATCHRomFile1), Ctrl(Qt::Key_P),
+                               on(&MainWindow::ApplyPatchFiles)});
+  b.AddAll(edit, {
                      // The first of the two Ctrl+T items in menu order owns the key.
                      {"LoadTableFile1", caption(menu::LoadTableFile1), Ctrl(Qt::Key_T),
                       on(&MainWindow::AskForTableAndLoad)},
@@ -179,6 +188,7 @@ void MainWindow::CreateMenu() {
                  });
 
   QMenu* view = b.AddMenu(bar, "View1", caption(menu::View1));
+  View1 = view;
   b.AddAll(view, {
                      {"DisplayTextEditor1", caption(menu::DisplayTextEditor1), Ctrl(Qt::Key_T),
                       on(&MainWindow::ShowTextEditor), ui::kShortcutShownOnly},
@@ -194,9 +204,9 @@ void MainWindow::CreateMenu() {
                      {"HideCodes", caption(menu::HideCodes), Ctrl(Qt::Key_H),
                       on(&MainWindow::HideCodesChosen), ui::kCheckable},
                      {"N5", separator},
-                     {"UseVWFRoutine1", caption(menu::UseVWFRoutine1), Ctrl(Qt::Key_U),
-                      on(&MainWindow::VariableWidthChosen), ui::kCheckable},
                  });
+  UseVWFRoutine1 = b.Add(view, {"UseVWFRoutine1", caption(menu::UseVWFRoutine1), Ctrl(Qt::Key_U),
+                                on(&MainWindow::VariableWidthChosen), ui::kCheckable});
 
   QMenu* program = b.AddMenu(bar, "Program1", caption(menu::Program1));
   // The three dump items are disabled in the program's design; their
@@ -255,13 +265,13 @@ void MainWindow::FormCreate() {
   state_.startDir = ui::ToPath(QDir::currentPath()).string();
   state_.currentBlock = 0;
   std::fill(state_.workRam->bytes.begin(), state_.workRam->bytes.end(), uint8_t{0});
-  for (TextCanvas& canvas : state_.preview->canvases) canvas.rows = TextCanvas::kRows;
+  for (TextCanvas& canvas : preview_.canvases) canvas.rows = TextCanvas::kRows;
   const QSize client = ClientSize();
   state_.defaultClientWidth = client.width();
   state_.defaultClientHeight = client.height();
   for (CharTableEntry& e : state_.doubleByteTable.entries) e.colour = 15;
   for (CharTableEntry& e : state_.singleByteTable.entries) e.colour = 15;
-  PresentPreview(state_);
+  PresentPreview(state_, preview_);
   state_.dataFileLoaded = false;
   state_.mainWindowReady = true;
 }
@@ -462,14 +472,15 @@ void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
   request.firstVisibleLine = s_.TxtForm->FirstVisibleLine();
   const StringSelection selection = SelectString(state_, s_.TxtForm->Text(), request);
   if (!selection.selected) return;
-  Action("DTT")->setChecked(state_.marks.DTT);
+  DrawSelection(state_, preview_, selection.redraw);
+  Action("DTT")->setChecked(state_.view.translatedTextMark);
   const QString caption = FromAscii(selection.kanaCaption);
   if (s_.KanaForm->windowTitle() != caption) s_.KanaForm->setWindowTitle(caption);
   if (selection.find.found) {
     s_.TxtForm->PutCaret(selection.find.caret);
     s_.TxtForm->ScrollLines(selection.find.scrollBy);
   }
-  SetStatus(0, FromAscii(selection.offsetStatus));
+  SetStatus(0, FromAscii(OffsetStatusText(state_)));
   SetStatus(1, FromAscii(selection.lineStatus));
   // The hex window follows the string, not the typing.
   if (trigger != SelectionTrigger::Editing) s_.HexForm->ShowSelection();
@@ -485,14 +496,14 @@ void MainWindow::ShowTextEditor() {
 }
 
 void MainWindow::TranslatedTextChosen() {
-  state_.marks.DTT = Action("DTT")->isChecked();
+  state_.view.translatedTextMark = Action("DTT")->isChecked();
   ShowSelectedString(SelectionTrigger::ListClick);
 }
 
 void MainWindow::ShowTranslatedText() {
-  state_.marks.DTT = true;
+  state_.view.translatedTextMark = true;
   ShowSelectedString(SelectionTrigger::ListClick);
-  Action("DTT")->setChecked(state_.marks.DTT);
+  Action("DTT")->setChecked(state_.view.translatedTextMark);
 }
 
 void MainWindow::ShowHexData() {
@@ -511,43 +522,34 @@ void MainWindow::ShowListData() {
 }
 
 void MainWindow::HideCodesChosen() {
-  state_.marks.HideCodes = Action("HideCodes")->isChecked();
-  RedrawPreview(state_);
+  state_.view.hideCodes = Action("HideCodes")->isChecked();
+  RedrawPreview(state_, preview_);
 }
 
 void MainWindow::VariableWidthChosen() {
-  state_.marks.UseVWFRoutine1 = Action("UseVWFRoutine1")->isChecked();
-  RedrawPreview(state_);
+  state_.view.variableWidth = Action("UseVWFRoutine1")->isChecked();
+  RedrawPreview(state_, preview_);
 }
 
 void MainWindow::MirrorMarks() {
-  const ViewMarks& m = state_.marks;
-  const std::pair<const char*, bool> marks[] = {
-      {"Blue1", m.Blue1},
-      {"Green1", m.Green1},
-      {"Red1", m.Red1},
-      {"Gradient1", m.Gradient1},
-      {"Solid1", m.Solid1},
-      {"HideCodes", m.HideCodes},
-      {"UseVWFRoutine1", m.UseVWFRoutine1},
-      {"DTT", m.DTT},
-  };
-  for (const auto& [name, checked] : marks) {
-    // An exclusive group needs one member checked: set the marked ones only.
-    if (checked || !Action(name)->actionGroup()) Action(name)->setChecked(checked);
-  }
+  const PreviewOptions& v = state_.view;
+  // Each radio group gets its one item checked; the group clears the others.
+  Action(HueItem(v.hue))->setChecked(true);
+  Action(v.solid ? "Solid1" : "Gradient1")->setChecked(true);
+  Action("HideCodes")->setChecked(v.hideCodes);
+  Action("UseVWFRoutine1")->setChecked(v.variableWidth);
+  Action("DTT")->setChecked(v.translatedTextMark);
 }
 
 // --- Program -----------------------------------------------------------------
 
 void MainWindow::BoxColourChosen() {
-  ViewMarks& m = state_.marks;
-  m.Blue1 = Action("Blue1")->isChecked();
-  m.Green1 = Action("Green1")->isChecked();
-  m.Red1 = Action("Red1")->isChecked();
-  m.Gradient1 = Action("Gradient1")->isChecked();
-  m.Solid1 = Action("Solid1")->isChecked();
-  RedrawPreview(state_);
+  PreviewOptions& v = state_.view;
+  for (const BoxHue hue : {BoxHue::Blue, BoxHue::Green, BoxHue::Red}) {
+    if (Action(HueItem(hue))->isChecked()) v.hue = hue;
+  }
+  v.solid = Action("Solid1")->isChecked();
+  RedrawPreview(state_, preview_);
 }
 
 void MainWindow::KeepEditorsOnTopChosen() {
@@ -618,7 +620,7 @@ bool MainWindow::FormKeyDown(QKeyEvent* event) {
 }
 
 void MainWindow::RedrawAndShowLines() {
-  RedrawPreview(state_);
+  RedrawPreview(state_, preview_);
   SetStatus(1, FromAscii(LineStatusText(state_)));
 }
 

@@ -8,11 +8,13 @@
 
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/Selection.h"
+#include "varnel/render/PreviewBuffers.h"
 #include "varnel/ui/Dialogs.h"
 
 class QAction;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QStatusBar;
 
 namespace varnel::editor::window {
@@ -34,7 +36,10 @@ class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  MainWindow(EditorState& state, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+  // `preview`: the renderer's buffers, which the paint box's picture joins;
+  // they outlive the window.
+  MainWindow(EditorState& state, render::PreviewBuffers& preview, ui::Dialogs& dialogs,
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
   struct Satellites {
@@ -61,6 +66,15 @@ class MainWindow final : public QMainWindow {
   void SetClientSize(const QSize& size);
 
   VideoBox* Video() const { return Video_; }
+
+  // The menus and items that the additions place theirs beside or listen to.
+  QMenu* FileMenu() const { return File1; }
+  QMenu* EditMenu() const { return Edit1; }
+  QMenu* ViewMenu() const { return View1; }
+  QAction* SaveRomItem() const { return SaveRomFile1; }
+  QAction* SaveRomSeparator() const { return N1; }  // follows "S&ave Rom File"
+  QAction* PatchRomItem() const { return PATCHRomFile1; }
+  QAction* VariableWidthItem() const { return UseVWFRoutine1; }
 
   // The arrangement of an ordinary resize (with the main window as sender).
   void ArrangeSatellites() { FormResize(true); }
@@ -110,7 +124,8 @@ class MainWindow final : public QMainWindow {
   void BlockShown();
   void StringShown(SelectionTrigger trigger);
   void DataFileLoaded(const QString& path);
-  void Closing();  // the close goes ahead; the buffers are still there
+  void Closing();      // the close goes ahead; the buffers are still there
+  void TableLoaded();  // a table file was chosen and read (or found unreadable)
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -139,6 +154,7 @@ class MainWindow final : public QMainWindow {
   QAction* Action(const char* name) const;
 
   EditorState& state_;
+  render::PreviewBuffers& preview_;
   ui::Dialogs& dialogs_;
   Satellites s_;
   VideoBox* Video_ = nullptr;
@@ -146,6 +162,13 @@ class MainWindow final : public QMainWindow {
   QLabel* panel0_ = nullptr;
   QLabel* panel1_ = nullptr;
   QListWidget* ptrBox = nullptr;
+  QMenu* File1 = nullptr;
+  QMenu* Edit1 = nullptr;
+  QMenu* View1 = nullptr;
+  QAction* SaveRomFile1 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* PATCHRomFile1 = nullptr;
+  QAction* UseVWFRoutine1 = nullptr;
   bool closing_ = false;
   bool kanaCodesExplained_ = false;  // the missing Japanese font was reported
 };

@@ -79,7 +79,11 @@ void MainWindow::LoadTable(const std::filesystem::path& path) {
   // Set before the file is read: a file that cannot be read still counts.
   state_.tablePath = path.string();
   const TableFileResult loaded = LoadTableFile(state_, state_.tablePath);
-  if (ui::ShowOutcome(this, dialogs_, loaded)) FatalClose();
+  if (ui::ShowOutcome(this, dialogs_, loaded)) {
+    FatalClose();
+    return;
+  }
+  emit TableLoaded();
 }
 
 void MainWindow::InsertTextIntoRom() {

@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include "varnel/editor/GameString.h"
 #include "varnel/render/TextboxRenderer.h"
@@ -22,8 +22,9 @@ constexpr std::string_view kNoCodeTail = " has no code in the table";
 
 }  // namespace
 
-TableFitView::TableFitView(EditorState& state, QLabel* panel, QPlainTextEdit* memo, QObject* parent)
-    : QObject(parent), state_(state), panel_(panel), memo_(memo) {
+TableFitView::TableFitView(EditorState& state, render::PreviewBuffers& preview, QLabel* panel,
+                           QTextDocument* memo, QObject* parent)
+    : QObject(parent), state_(state), preview_(preview), panel_(panel), memo_(memo) {
   panel_->hide();
 }
 
@@ -45,7 +46,7 @@ const TableMap* TableFitView::Table() {
 const render::GameBox& TableFitView::Box() {
   const FontFormat& f = state_.fontFormat;
   const BoxKey key{state_.gFONT.data(), state_.gFONT.size(), f.lineWidth,
-                   f.glyphRows,         f.glyphColumns,      state_.marks.UseVWFRoutine1};
+                   f.glyphRows,         f.glyphColumns,      state_.view.variableWidth};
   if (!box_ || !(key == boxFor_)) {
     box_ = std::make_unique<render::GameBox>(state_);
     boxFor_ = key;
@@ -59,7 +60,7 @@ SectionCodes TableFitView::FitSection(std::u16string_view text, uint32_t stringI
   if (!table || position < 0 || static_cast<uint64_t>(position) >= text.size()) return {};
   int64_t wide = -1;
   SectionBytes(text, static_cast<size_t>(position), bytes_, wide);
-  const QTextBlock block = memo_->document()->findBlock(static_cast<int>(position));
+  const QTextBlock block = memo_->findBlock(static_cast<int>(position));
   const auto line = static_cast<uint32_t>(block.blockNumber() + 1);
   // The bytes begin at the ".STRING" line; the search found the key on it.
   const int64_t inBytes = position - block.position();
@@ -67,7 +68,7 @@ SectionCodes TableFitView::FitSection(std::u16string_view text, uint32_t stringI
       render::FitThroughTable(Box(), *table, bytes_, stringIndex, inBytes < 0 ? 0 : inBytes, line);
   if (wide >= 0) {
     // Insertion refuses the whole script then; the fit says where.
-    const QTextBlock at = memo_->document()->findBlock(static_cast<int>(wide));
+    const QTextBlock at = memo_->findBlock(static_cast<int>(wide));
     fit.errors.insert(fit.errors.begin(), {stringIndex, static_cast<uint32_t>(at.blockNumber() + 1),
                                            static_cast<uint32_t>(wide - at.position() + 1),
                                            "a character that no byte of the script file can hold"});
@@ -106,8 +107,7 @@ void TableFitView::ShowCodes(const SectionCodes* fit) {
     if (t.size() > kNoCodeTail.size() && t.substr(t.size() - kNoCodeTail.size()) == kNoCodeTail &&
         first->line > 0 && first->column > 0) {
       // The first character of the stretch, as the editor shows it.
-      const QTextBlock block =
-          memo_->document()->findBlockByNumber(static_cast<int>(first->line) - 1);
+      const QTextBlock block = memo_->findBlockByNumber(static_cast<int>(first->line) - 1);
       const qsizetype at = static_cast<qsizetype>(first->column) - 1;
       const QString lineText = block.text();
       if (at < lineText.size()) {
@@ -125,8 +125,7 @@ void TableFitView::ShowCodes(const SectionCodes* fit) {
 }
 
 void TableFitView::ShowInGameBox(bool on, const SectionCodes* fit) {
-  if (!state_.preview) return;
-  render::PreviewBuffers::ShownCodes& shown = state_.preview->gameCodes;
+  render::PreviewBuffers::ShownCodes& shown = preview_.gameCodes;
   const bool show = on && fit && fit->source == StringSource::Translated && fit->errors.empty();
   if (!show && !shown.active) return;
   shown.active = show;
@@ -135,8 +134,8 @@ void TableFitView::ShowInGameBox(bool on, const SectionCodes* fit) {
     shown.count = static_cast<uint32_t>(std::min(fit->codes.size(), shown.codes.size()));
     std::copy_n(fit->codes.begin(), shown.count, shown.codes.begin());
   }
-  render::RenderTextbox(state_, render::RenderTarget::GameTextBox, state_.fontFormat.glyphRows,
-                        state_.fontFormat.glyphColumns);
+  render::RenderTextbox(state_, preview_, render::RenderTarget::GameTextBox,
+                        state_.fontFormat.glyphRows, state_.fontFormat.glyphColumns);
 }
 
 }  // namespace varnel::editor::window

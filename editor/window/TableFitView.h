@@ -13,9 +13,10 @@
 #include "varnel/editor/TableMap.h"
 #include "varnel/editor/TextInsertion.h"
 #include "varnel/render/GameFit.h"
+#include "varnel/render/PreviewBuffers.h"
 
 class QLabel;
-class QPlainTextEdit;
+class QTextDocument;
 
 namespace varnel::editor::window {
 
@@ -28,7 +29,8 @@ class TableFitView final : public QObject {
   Q_OBJECT
 
  public:
-  TableFitView(EditorState& state, QLabel* panel, QPlainTextEdit* memo, QObject* parent);
+  TableFitView(EditorState& state, render::PreviewBuffers& preview, QLabel* panel,
+               QTextDocument* memo, QObject* parent);
 
   // The loaded table file as insertion reads it; null without one (or when it
   // cannot be read).
@@ -53,8 +55,9 @@ class TableFitView final : public QObject {
 
  private:
   EditorState& state_;
+  render::PreviewBuffers& preview_;
   QLabel* panel_;
-  QPlainTextEdit* memo_;
+  QTextDocument* memo_;  // the text editor's document
   std::optional<TableMap> table_;
   std::string tableFor_;
   QString tableStamp_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,37 @@ TEST(ReadTableMap, NamesEachLineNotReadAsWritten) {
   // What the entries hold is as before: "G1=x" is code 0.
   ASSERT_NE(map.TextOf(0), nullptr);
   EXPECT_EQ(map.TextOf(0)->text, "x");
+}
+
+// The longest text the line begins with, the first of the file among equal
+// texts, found by trying every entry.
+const TableMapEntry* LongestMatchByEveryEntry(const TableMap& table, std::string_view text) {
+  const TableMapEntry* best = nullptr;
+  for (const TableMapEntry& e : table.entries()) {
+    if (e.text.empty() || !text.starts_with(e.text)) continue;
+    if (best == nullptr || e.text.size() > best->text.size()) best = &e;
+  }
+  return best;
+}
+
+TEST(TableMap, LongestMatchAgreesWithTryingEveryEntry) {
+  std::mt19937 random(21);
+  const auto randomText = [&](size_t most) {
+    std::string text(random() % (most + 1), 'A');
+    for (char& c : text) c = "AB\xE9"[random() % 3];
+    return text;
+  };
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    TableMap table;
+    for (int e = static_cast<int>(random() % 60); e > 0; --e) {
+      table.Add({static_cast<uint16_t>(random()), random() % 2 == 0, randomText(7), 0});
+    }
+    for (int probe = 0; probe < 50; ++probe) {
+      const std::string text = randomText(10);
+      EXPECT_EQ(table.LongestMatch(text), LongestMatchByEveryEntry(table, text)) << text;
+    }
+  }
 }
 
 TEST(DecodeThroughTable, ReadsBackToTheSameCodes) {
@@ -487,6 +519,61 @@ TEST(InsertBlock, TheSpareAreaGoesOnAfterAPointerTableInIt) {
     const GameString s = ReadGameString(ImageView(image), block, i);
     ASSERT_TRUE(s.valid);
     EXPECT_EQ(CodesOf(s), EncodeThroughTable(table, lines[i]).codes);
+  }
+}
+
+// The plan finds every section in one pass over the script; on random scripts
+// (numbers that begin other numbers, any case, sections without an end, long
+// and blank lines) it reads each string as the search from the top does.
+TEST(InsertBlock, OnePassReadsEveryStringAsTheSearchFromTheTop) {
+  Demo d;
+  const BlockDescriptor& block = d.blocks[0];
+  std::mt19937 random(25);
+  const std::vector<std::string> pieces = {"\n",
+                                           "\n\n",
+                                           "   \n",
+                                           "A B\n",
+                                           "ABC A*\n",
+                                           "x\n",
+                                           "[PLAYER]\n",
+                                           ".ENDS\n",
+                                           ".ends x\n",
+                                           " .ENDS \n",
+                                           "// note\n",
+                                           std::string(300, 'A') + "\n",
+                                           "See you again, [PLAYER]!\n"};
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    std::string script;
+    for (int part = std::uniform_int_distribution<int>(0, 40)(random); part > 0; --part) {
+      if (random() % 3 == 0) {
+        script += random() % 4 == 0 ? ".string " : ".STRING ";
+        script += std::to_string(random() % 2 == 0 ? random() % 12 : random() % 130);
+        script += random() % 2 == 0 ? "\n" : "5 extra\n";
+      } else {
+        script += pieces[random() % pieces.size()];
+      }
+    }
+    if (random() % 2 == 0 && !script.empty()) script.pop_back();  // no last line break
+    const InsertPlan plan = PlanInsertion(ImageView(d.image), block, d.table, script);
+    ASSERT_EQ(plan.strings.size(), block.stringCount);
+    std::vector<std::string> expected;
+    for (uint32_t i = 0; i < block.stringCount; ++i) {
+      const SectionCodes section = EncodeStringSection(d.table, script, i);
+      const StringReport& r = plan.strings[i];
+      if (section.source == StringSource::Translated) {
+        EXPECT_TRUE(r.source == StringSource::Translated || r.source == StringSource::Unchanged);
+        EXPECT_EQ(r.codeCount, section.codes.size());
+      } else {
+        EXPECT_EQ(r.source, section.source) << i;
+      }
+      for (const InsertMessage& m : section.errors) expected.push_back(m.Describe());
+    }
+    std::vector<std::string> listed;
+    for (size_t e = 0; e < std::min(plan.errors.size(), expected.size()); ++e) {
+      listed.push_back(plan.errors[e].Describe());
+    }
+    EXPECT_EQ(listed, expected);
   }
 }
 

@@ -40,8 +40,8 @@ inline void LoadDemo(EditorState& state) {
   state.dataFileLoaded = true;
   // ".FORMAT 18 16 8 1 8 0 1 2 3" of the sample data file.
   state.fontFormat = {144, 16, 8, 1, 8, 0, 1, 2, 3};
-  state.marks = ViewMarks{};
-  state.marks.UseVWFRoutine1 = true;
+  state.view = PreviewOptions{};
+  state.view.variableWidth = true;
 }
 
 // translatedText as the encoder leaves it: '\n' is the line break 0xFE, the text ends with 0xFF.
@@ -56,8 +56,8 @@ inline Pixel At(const PictureRows& picture, int x, int y) {
   return picture.row(y)[x];
 }
 
-inline Pixel CanvasAt(const EditorState& state, RenderTarget target, int x, int y) {
-  const TextCanvas& c = state.preview->canvases[static_cast<int>(target)];
+inline Pixel CanvasAt(const PreviewBuffers& preview, RenderTarget target, int x, int y) {
+  const TextCanvas& c = preview.canvases[static_cast<int>(target)];
   return c.pixels[static_cast<size_t>(y) * c.stride + x];
 }
 

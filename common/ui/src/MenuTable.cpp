@@ -12,15 +12,30 @@ namespace varnel::ui {
 namespace {
 constexpr const char* kShownShortcut = "varnelShownShortcut";
 constexpr const char* kHiddenIn = "varnelHiddenIn";
+
+// The item that follows `anchor` in `menu`; nullptr when the anchor is the
+// last item or not in the menu (both put the new items at the end).
+QAction* Following(const QMenu* menu, const QAction* anchor) {
+  const QList<QAction*> items = menu->actions();
+  const qsizetype at = items.indexOf(anchor);
+  return at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr;
+}
+
+void MarkAddition(QAction* action, unsigned flags) {
+  if (flags & kAddition) action->setProperty(kAdditionProperty, true);
+}
+
 }  // namespace
 
-MenuBuilder::MenuBuilder(QWidget* window, Qt::ShortcutContext context)
-    : window_(window), context_(context) {}
+MenuBuilder::MenuBuilder(QWidget* window, Qt::ShortcutContext context, QObject* receiver)
+    : window_(window), context_(context), receiver_(receiver ? receiver : window) {}
 
-QMenu* MenuBuilder::AddMenu(QMenuBar* bar, const char* name, const QString& caption) {
+QMenu* MenuBuilder::AddMenu(QMenuBar* bar, const char* name, const QString& caption,
+                            unsigned flags) {
   QMenu* menu = bar->addMenu(caption);
   menu->setObjectName(QString::fromLatin1(name));
   menu->menuAction()->setObjectName(QString::fromLatin1(name));
+  MarkAddition(menu->menuAction(), flags);
   return menu;
 }
 
@@ -40,14 +55,29 @@ QActionGroup* MenuBuilder::Group(int id) {
   return group;
 }
 
+QMenu* MenuBuilder::AddSubmenuAfter(QMenu* parent, const QAction* anchor, const char* name,
+                                    const QString& caption, unsigned flags) {
+  auto* menu = new QMenu(caption, parent);
+  menu->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setObjectName(QString::fromLatin1(name));
+  MarkAddition(menu->menuAction(), flags);
+  parent->insertMenu(Following(parent, anchor), menu);
+  return menu;
+}
+
 QAction* MenuBuilder::Add(QMenu* menu, const MenuItem& item) {
+  return Insert(menu, item, nullptr);
+}
+
+QAction* MenuBuilder::Insert(QMenu* menu, const MenuItem& item, QAction* before) {
   const QString name = QString::fromLatin1(item.name);
   if (item.caption == QLatin1String("-")) {
-    QAction* separator = menu->addSeparator();
+    QAction* separator = menu->insertSeparator(before);
     separator->setObjectName(name);
+    MarkAddition(separator, item.flags);
     return separator;
   }
-  auto* action = new QAction(window_);
+  auto* action = new QAction(item.flags & kMenuOwned ? static_cast<QObject*>(menu) : window_);
   action->setObjectName(name);
   if (item.flags & kShortcutShownOnly) {
     // A menu shows what follows a tab as the item's shortcut.
@@ -68,14 +98,26 @@ QAction* MenuBuilder::Add(QMenu* menu, const MenuItem& item) {
     Group(item.radioGroup)->addAction(action);
   }
   if (item.flags & kDisabled) action->setEnabled(false);
-  if (item.handler) QObject::connect(action, &QAction::triggered, window_, item.handler);
-  window_->addAction(action);
+  MarkAddition(action, item.flags);
+  if (item.handler) QObject::connect(action, &QAction::triggered, receiver_, item.handler);
+  if (!(item.flags & kMenuOwned)) window_->addAction(action);
   if (item.flags & kHidden) {
     action->setProperty(kHiddenIn, menu->objectName());
   } else {
-    menu->addAction(action);
+    menu->insertAction(before, action);
   }
   return action;
+}
+
+std::vector<QAction*> MenuBuilder::AddAfter(QMenu* menu, const QAction* anchor,
+                                            std::initializer_list<MenuItem> items) {
+  // Each item goes before the one that followed the anchor, so they keep
+  // their order after it.
+  QAction* before = Following(menu, anchor);
+  std::vector<QAction*> actions;
+  actions.reserve(items.size());
+  for (const MenuItem& item : items) actions.push_back(Insert(menu, item, before));
+  return actions;
 }
 
 std::vector<QAction*> MenuBuilder::AddAll(QMenu* menu, std::initializer_list<MenuItem> items) {
@@ -98,6 +140,10 @@ QKeySequence ShownShortcut(const QAction* action) {
 
 QString HiddenIn(const QAction* action) {
   return action->property(kHiddenIn).toString();
+}
+
+bool IsAddition(const QAction* action) {
+  return action->property(kAdditionProperty).toBool();
 }
 
 }  // namespace varnel::ui

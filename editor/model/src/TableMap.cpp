@@ -47,6 +47,11 @@ std::string Clipped(std::string_view text) {
   return text.size() > kMax ? std::string(text.substr(0, kMax)) + "..." : std::string(text);
 }
 
+// The key of a trie node's child for the next byte of a text.
+uint64_t ChildKey(uint32_t node, char byte) {
+  return (uint64_t{node} << 8) | static_cast<uint8_t>(byte);
+}
+
 std::string RawText(uint16_t code) {
   char text[12];
   std::snprintf(text, sizeof text, "[#%X]", unsigned{code});
@@ -61,21 +66,27 @@ void TableMap::Add(TableMapEntry entry) {
   const TableMapEntry& e = entries_.back();
   if (e.text.empty()) return;
   byCode_.emplace(e.code, index);
-  auto& bucket = byFirstByte_[static_cast<uint8_t>(e.text[0])];
-  // After every text at least as long: longest first, file order among equals.
-  const auto at = std::find_if(bucket.begin(), bucket.end(), [&](uint32_t other) {
-    return entries_[other].text.size() < e.text.size();
-  });
-  bucket.insert(at, index);
+  uint32_t node = 0;
+  for (char c : e.text) {
+    const auto [child, added] =
+        children_.try_emplace(ChildKey(node, c), static_cast<uint32_t>(nodeEntry_.size()));
+    if (added) nodeEntry_.push_back(kNoEntry);
+    node = child->second;
+  }
+  // The first entry of a text keeps it.
+  if (nodeEntry_[node] == kNoEntry) nodeEntry_[node] = static_cast<int32_t>(index);
 }
 
 const TableMapEntry* TableMap::LongestMatch(std::string_view text) const {
-  if (text.empty()) return nullptr;
-  for (uint32_t index : byFirstByte_[static_cast<uint8_t>(text[0])]) {
-    const TableMapEntry& e = entries_[index];
-    if (text.substr(0, e.text.size()) == e.text) return &e;
+  int32_t longest = kNoEntry;
+  uint32_t node = 0;
+  for (char c : text) {
+    const auto child = children_.find(ChildKey(node, c));
+    if (child == children_.end()) break;
+    node = child->second;
+    if (nodeEntry_[node] != kNoEntry) longest = nodeEntry_[node];
   }
-  return nullptr;
+  return longest == kNoEntry ? nullptr : &entries_[static_cast<size_t>(longest)];
 }
 
 const TableMapEntry* TableMap::TextOf(uint16_t code) const {

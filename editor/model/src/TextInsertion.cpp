@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <variant>
 
 #include "Printf.h"
 #include "TextLines.h"
@@ -72,19 +73,6 @@ std::string StringReportText(const StringReport& r) {
   return out;
 }
 
-SectionCodes EncodeStringSection(const TableMap& table, std::string_view script,
-                                 uint32_t stringIndex, const SectionCheck* check) {
-  // Found as string selection finds it, so that what the preview shows is what goes in.
-  const std::string search = ".STRING " + std::to_string(stringIndex);
-  const int32_t at = FindNoCase(script, 0, static_cast<int32_t>(script.size()), search);
-  if (at < 0) return {};
-  const size_t sectionStart = varnel::detail::LineStart(script, static_cast<size_t>(at));
-  const uint32_t lineNumber =
-      1 + static_cast<uint32_t>(std::count(
-              script.begin(), script.begin() + static_cast<ptrdiff_t>(sectionStart), '\n'));
-  return EncodeSectionAt(table, script, stringIndex, at, lineNumber, check);
-}
-
 SectionCodes EncodeSectionAt(const TableMap& table, std::string_view script, uint32_t stringIndex,
                              int64_t position, uint32_t lineNumber, const SectionCheck* check) {
   SectionCodes out;
@@ -149,8 +137,7 @@ SectionCodes EncodeSectionAt(const TableMap& table, std::string_view script, uin
       hex += Printf(k == 0 ? "%02X" : " %02X",
                     static_cast<unsigned>(static_cast<uint8_t>(text.text[utf8.at + k])));
     }
-    out.warnings.push_back({stringIndex, text.line,
-                            text.column + static_cast<uint32_t>(utf8.at),
+    out.warnings.push_back({stringIndex, text.line, text.column + static_cast<uint32_t>(utf8.at),
                             Printf(kUtf8SequenceFound, hex.c_str())});
   }
   for (const TextProblem& p : encoding.problems) {
@@ -206,146 +193,176 @@ void SectionBytes(std::u16string_view text, size_t position, std::string& bytes,
   }
 }
 
-InsertPlan PlanInsertion(ImageView image, const BlockDescriptor& block, const TableMap& table,
-                         std::string_view script, InsertObserver* observer,
-                         const SectionCheck* check) {
-  InsertPlan plan;
-  plan.pointerTable = block.pointerTable;
-  const auto blockError = [&](std::string text) {
-    plan.errors.push_back({-1, 0, 0, std::move(text)});
+SectionCodes EncodeStringSection(const TableMap& table, std::string_view script,
+                                 uint32_t stringIndex, const SectionCheck* check) {
+  // Found as string selection finds it, so that what the preview shows is what goes in.
+  const std::string search = ".STRING " + std::to_string(stringIndex);
+  const int32_t at = FindNoCase(script, 0, static_cast<int32_t>(script.size()), search);
+  if (at < 0) return {};
+  const auto lineNumber =
+      1 + static_cast<uint32_t>(std::count(script.begin(), script.begin() + at, '\n'));
+  return EncodeSectionAt(table, script, stringIndex, at, lineNumber, check);
+}
+
+namespace {
+
+// What the plan needs of a block whose pointer table and text bank lie in the image.
+struct BlockFrame {
+  uint32_t count = 0;  // the string list shows the low 16 bits of the count
+  uint32_t pointerTable = 0;
+  uint64_t tableEnd = 0;
+  uint32_t bank = 0;
+  uint32_t bankEnd = 0;
+  bool wholeByte = false;
+
+  bool InPointerTable(uint64_t offset) const { return offset >= pointerTable && offset < tableEnd; }
+};
+
+// The block's frame, or the text of the error that refuses the block.
+std::variant<BlockFrame, std::string> FrameBlock(ImageView image, const BlockDescriptor& block) {
+  BlockFrame f;
+  f.count = block.stringCount & 0xFFFF;
+  f.pointerTable = block.pointerTable;
+  f.tableEnd = uint64_t{block.pointerTable} + 2 * uint64_t{f.count};
+  if (f.count == 0) return std::string(messages::kInsertNoStrings);
+  if (!image.contains(block.pointerTable, 2 * uint64_t{f.count})) {
+    return Printf(messages::kInsertPointerTableOutside, block.pointerTable,
+                  static_cast<unsigned>(f.tableEnd - 1));
+  }
+  f.bank = block.textBank & 0xFF0000u;
+  if (f.bank >= image.size()) return Printf(messages::kInsertBankOutside, f.bank >> 16);
+  f.bankEnd = static_cast<uint32_t>(std::min<uint64_t>(f.bank + kBankSize, image.size()));
+  f.wholeByte = block.pointerTable == kWholeByteExtensionTable;
+  return f;
+}
+
+// Where string selection finds each string's section, and on which line, from
+// one pass over the script: a search from the top per string would make a
+// block of many strings quadratic in the script's length.
+class ScriptSections {
+ public:
+  ScriptSections(std::string_view script, uint32_t count)
+      : positions_(SectionPositions(script, count)) {
+    for (size_t i = 0; i < script.size(); ++i) {
+      if (script[i] == '\n') breaks_.push_back(i);
+    }
+  }
+
+  SectionCodes Encode(const TableMap& table, std::string_view script, uint32_t index,
+                      const SectionCheck* check) const {
+    const int32_t at = positions_[index];
+    if (at < 0) return {};
+    const auto before = std::lower_bound(breaks_.begin(), breaks_.end(), static_cast<size_t>(at));
+    const auto lineNumber = 1 + static_cast<uint32_t>(before - breaks_.begin());
+    return EncodeSectionAt(table, script, index, at, lineNumber, check);
+  }
+
+ private:
+  std::vector<int32_t> positions_;
+  std::vector<size_t> breaks_;  // offsets of the script's '\n'
+};
+
+// The bytes a string is to be stored as, and its report; none for a refused string.
+std::vector<uint8_t> StringBytes(ImageView image, const GameString& s, SectionCodes section,
+                                 bool wholeByte, StringReport& report) {
+  report.source = section.source;
+  report.errors = std::move(section.errors);
+  const auto oldBytes = [&] {
+    const auto b = image.slice(s.offset, s.length);
+    return std::vector<uint8_t>(b.begin(), b.end());
   };
+  std::vector<uint8_t> bytes;
+  switch (section.source) {
+    case StringSource::NoSection:
+    case StringSource::Untranslated:
+      if (s.valid) {
+        bytes = oldBytes();
+      } else {
+        report.errors.push_back({report.index, section.line, 0,
+                                 Printf(messages::kInsertStringOutside, unsigned{s.pointer},
+                                        static_cast<unsigned>(s.offset))});
+        report.source = StringSource::Refused;
+      }
+      break;
+    case StringSource::Translated:
+      if (s.valid && s.count == section.codes.size() &&
+          std::equal(section.codes.begin(), section.codes.end(), s.codes.begin())) {
+        // Unchanged codes keep their bytes, so a string stored in an unusual
+        // but valid form stays exactly as it was.
+        report.source = StringSource::Unchanged;
+        bytes = oldBytes();
+      } else {
+        bytes = EncodeGameString(section.codes, wholeByte);
+      }
+      break;
+    case StringSource::Refused:
+    case StringSource::Unchanged:
+      break;
+  }
+  if (!bytes.empty()) {
+    report.codeCount = report.source == StringSource::Translated ? section.codes.size() : s.count;
+    report.kind = static_cast<uint8_t>(bytes[0] >> 5);
+    report.length = static_cast<uint32_t>(bytes.size());
+  }
+  return bytes;
+}
 
-  // The string list shows the low 16 bits of the count.
-  const uint32_t count = block.stringCount & 0xFFFF;
-  const uint64_t tableEnd = uint64_t{block.pointerTable} + 2 * uint64_t{count};
-  if (count == 0) {
-    blockError(messages::kInsertNoStrings);
-    return plan;
-  }
-  if (!image.contains(block.pointerTable, 2 * uint64_t{count})) {
-    blockError(Printf(messages::kInsertPointerTableOutside, block.pointerTable,
-                      static_cast<unsigned>(tableEnd - 1)));
-    return plan;
-  }
-  const uint32_t bank = block.textBank & 0xFF0000u;
-  if (bank >= image.size()) {
-    blockError(Printf(messages::kInsertBankOutside, bank >> 16));
-    return plan;
-  }
-  const auto bankEnd = static_cast<uint32_t>(std::min<uint64_t>(bank + kBankSize, image.size()));
-  const bool wholeByte = block.pointerTable == kWholeByteExtensionTable;
-
-  // Each string's bytes as they are to be stored.
-  std::vector<std::vector<uint8_t>> bytes(count);
-  std::vector<GameString> old(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    old[i] = ReadGameString(image, block, i);
-    SectionCodes section = EncodeStringSection(table, script, i, check);
-    StringReport report;
-    report.index = i;
-    report.source = section.source;
-    report.errors = std::move(section.errors);
-    const GameString& s = old[i];
-    const auto oldBytes = [&] {
-      const auto b = image.slice(s.offset, s.length);
-      return std::vector<uint8_t>(b.begin(), b.end());
-    };
-    switch (section.source) {
-      case StringSource::NoSection:
-      case StringSource::Untranslated:
-        if (s.valid) {
-          bytes[i] = oldBytes();
-        } else {
-          report.errors.push_back({i, section.line, 0,
-                                   Printf(messages::kInsertStringOutside, unsigned{s.pointer},
-                                          static_cast<unsigned>(s.offset))});
-          report.source = StringSource::Refused;
-        }
-        break;
-      case StringSource::Translated:
-        if (s.valid && s.count == section.codes.size() &&
-            std::equal(section.codes.begin(), section.codes.end(), s.codes.begin())) {
-          // Unchanged codes keep their bytes, so a string stored in an unusual
-          // but valid form stays exactly as it was.
-          report.source = StringSource::Unchanged;
-          bytes[i] = oldBytes();
-        } else {
-          bytes[i] = EncodeGameString(section.codes, wholeByte);
-        }
-        break;
-      case StringSource::Refused:
-      case StringSource::Unchanged:
-        break;
-    }
-    if (!bytes[i].empty()) {
-      report.codeCount = report.source == StringSource::Translated ? section.codes.size() : s.count;
-      report.kind = static_cast<uint8_t>(bytes[i][0] >> 5);
-      report.length = static_cast<uint32_t>(bytes[i].size());
-    }
-    if (report.source == StringSource::Translated) ++plan.inserted;
-    if (report.source != StringSource::Translated && report.source != StringSource::Refused) {
-      ++plan.kept;
-    }
-    plan.errors.insert(plan.errors.end(), report.errors.begin(), report.errors.end());
-    plan.warnings.insert(plan.warnings.end(), section.warnings.begin(), section.warnings.end());
-    if (observer) observer->StringRead(report);
-    plan.strings.push_back(std::move(report));
-  }
-
-  // The span: from the lowest string to the end of the highest, inside the bank.
+// From the lowest of the strings below `below` to the end of the highest,
+// inside the bank; empty at the bank's start when there is none.
+InsertRegion SpanBelow(const std::vector<GameString>& old, uint32_t below, const BlockFrame& f) {
   uint32_t lo = std::numeric_limits<uint32_t>::max();
   uint32_t hi = 0;
-  auto spanOver = [&](uint32_t below) {
-    lo = std::numeric_limits<uint32_t>::max();
-    hi = 0;
-    for (const GameString& s : old) {
-      if (!s.valid || s.offset >= below) continue;
-      lo = std::min(lo, s.offset);
-      hi = std::max(
-          hi, static_cast<uint32_t>(std::min<uint64_t>(s.offset + uint64_t{s.length}, bankEnd)));
-    }
-    if (hi == 0) lo = hi = bank;
-  };
-  spanOver(std::numeric_limits<uint32_t>::max());
+  for (const GameString& s : old) {
+    if (!s.valid || s.offset >= below) continue;
+    lo = std::min(lo, s.offset);
+    hi = std::max(
+        hi, static_cast<uint32_t>(std::min<uint64_t>(s.offset + uint64_t{s.length}, f.bankEnd)));
+  }
+  if (hi == 0) lo = hi = f.bank;
+  InsertRegion span;
+  span.start = lo;
+  span.end = hi;
+  return span;
+}
+
+// The span over the block's strings, and the spare area the data file
+// declares: from its address to the end of the bank, or up to the strings when
+// it lies before them. Strings already in it (from an earlier insertion) count
+// as the area's, not the span's, so the span never grows over what lies
+// between the two.
+void FindSpanAndArea(const std::vector<GameString>& old, uint32_t spare, const BlockFrame& f,
+                     InsertPlan& plan) {
+  plan.span = SpanBelow(old, std::numeric_limits<uint32_t>::max(), f);
   const bool anyString =
       std::any_of(old.begin(), old.end(), [](const GameString& s) { return s.valid; });
-
-  // The spare area the data file declares: from its address to the end of the
-  // bank, or up to the strings when it lies before them. Strings already in it
-  // (from an earlier insertion) count as the area's, not the span's, so the
-  // span never grows over what lies between the two.
-  const uint32_t spare = block.spareAddress;
-  const auto inPointerTable = [&](uint64_t offset) {
-    return offset >= block.pointerTable && offset < tableEnd;
-  };
   if (spare == 0) {
     plan.areaNote = messages::kInsertNoSpare;
-  } else if ((spare & 0xFF0000u) != bank) {
-    plan.areaNote = Printf(messages::kInsertSpareOtherBank, spare, bank >> 16);
-  } else if (spare >= bankEnd) {
+  } else if ((spare & 0xFF0000u) != f.bank) {
+    plan.areaNote = Printf(messages::kInsertSpareOtherBank, spare, f.bank >> 16);
+  } else if (spare >= f.bankEnd) {
     plan.areaNote = Printf(messages::kInsertSpareOutside, spare);
-  } else if (inPointerTable(spare)) {
+  } else if (f.InPointerTable(spare)) {
     plan.areaNote = Printf(messages::kInsertSpareInPointerTable, spare);
   } else {
     plan.areaUsable = true;
-    if (!anyString || spare >= hi) {
-      plan.area = {spare, bankEnd};
-    } else if (spare <= lo) {
-      plan.area = {spare, lo};
+    if (!anyString || spare >= plan.span.end) {
+      plan.area = {spare, f.bankEnd};
+    } else if (spare <= plan.span.start) {
+      plan.area = {spare, plan.span.start};
     } else {
-      spanOver(spare);
-      plan.area = {std::max(spare, hi), bankEnd};
+      plan.span = SpanBelow(old, spare, f);
+      plan.area = {std::max(spare, plan.span.end), f.bankEnd};
     }
   }
-  plan.span = {lo, hi};
+}
 
-  if (!plan.errors.empty()) return plan;
+struct Room {
+  uint32_t start, end, used;
+  bool inSpan;
+};
 
-  // The span, then the area, each less the pointer table where that lies in it.
-  struct Room {
-    uint32_t start, end, used;
-    bool inSpan;
-  };
+// The span, then the area, each less the pointer table where that lies in it.
+std::vector<Room> MakeRooms(const BlockFrame& f, InsertPlan& plan) {
   std::vector<Room> rooms;
   const auto addRooms = [&](InsertRegion& region, bool inSpan) {
     const auto add = [&](uint64_t start, uint64_t end) {
@@ -353,25 +370,53 @@ InsertPlan PlanInsertion(ImageView image, const BlockDescriptor& block, const Ta
         rooms.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), 0, inSpan});
       }
     };
-    if (tableEnd > region.start && block.pointerTable < region.end) {
-      region.blocked = static_cast<uint32_t>(std::min<uint64_t>(tableEnd, region.end) -
-                                             std::max<uint64_t>(block.pointerTable, region.start));
-      add(region.start, block.pointerTable);
-      add(tableEnd, region.end);
+    if (f.tableEnd > region.start && f.pointerTable < region.end) {
+      region.blocked = static_cast<uint32_t>(std::min<uint64_t>(f.tableEnd, region.end) -
+                                             std::max<uint64_t>(f.pointerTable, region.start));
+      add(region.start, f.pointerTable);
+      add(f.tableEnd, region.end);
     } else {
       add(region.start, region.end);
     }
   };
   addRooms(plan.span, true);
   if (plan.areaUsable) addRooms(plan.area, false);
+  return rooms;
+}
 
-  // Back to back in index order, each into the first room with space; identical
-  // strings share their bytes.
+// The block's error when a string finds no room: how much is missing when all
+// strings need more than the rooms hold, else which string found none.
+std::string NoRoomText(const std::vector<std::vector<uint8_t>>& bytes, uint32_t failed,
+                       uint64_t needed, std::map<std::vector<uint8_t>, size_t>& shared,
+                       const std::vector<Room>& rooms, const InsertPlan& plan) {
+  // Go on counting so the message can tell how much is missing.
+  for (size_t j = failed + 1; j < bytes.size(); ++j) {
+    if (shared.emplace(bytes[j], 0).second) needed += bytes[j].size();
+  }
+  uint64_t capacity = 0;
+  for (const Room& r : rooms) capacity += r.end - r.start;
+  const std::string spanText = RangeText(plan.span.start, plan.span.end);
+  const std::string areaText =
+      plan.areaUsable ? Printf(messages::kInsertSpareArea,
+                               RangeText(plan.area.start, plan.area.end).c_str(), plan.area.room())
+                      : plan.areaNote;
+  if (needed > capacity) {
+    return Printf(messages::kInsertDoesNotFit, static_cast<unsigned>(needed), spanText.c_str(),
+                  plan.span.room(), areaText.c_str(), static_cast<unsigned>(needed - capacity));
+  }
+  return Printf(messages::kInsertNoRoomLeft, failed, static_cast<uint32_t>(bytes[failed].size()),
+                spanText.c_str(), areaText.c_str());
+}
+
+// Back to back in index order, each into the first room with space; identical
+// strings share their bytes. Gives each string's piece and each piece's room,
+// or false with the block's error added.
+bool PlaceStrings(const std::vector<std::vector<uint8_t>>& bytes, std::vector<Room>& rooms,
+                  InsertPlan& plan, std::vector<size_t>& pieceOf, std::vector<size_t>& roomOf) {
   std::map<std::vector<uint8_t>, size_t> shared;
-  std::vector<size_t> pieceOf(count);
-  std::vector<size_t> roomOf;
+  pieceOf.assign(bytes.size(), 0);
   uint64_t needed = 0;
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < bytes.size(); ++i) {
     const auto found = shared.find(bytes[i]);
     if (found != shared.end()) {
       pieceOf[i] = found->second;
@@ -383,27 +428,9 @@ InsertPlan PlanInsertion(ImageView image, const BlockDescriptor& block, const Ta
       return r.end - r.start - r.used >= length;
     });
     if (room == rooms.end()) {
-      // Go on counting so the message can tell how much is missing.
-      for (uint32_t j = i + 1; j < count; ++j) {
-        if (shared.emplace(bytes[j], 0).second) needed += bytes[j].size();
-      }
-      uint64_t capacity = 0;
-      for (const Room& r : rooms) capacity += r.end - r.start;
-      const std::string areaText =
-          plan.areaUsable
-              ? Printf(messages::kInsertSpareArea,
-                       RangeText(plan.area.start, plan.area.end).c_str(), plan.area.room())
-              : plan.areaNote;
-      if (needed > capacity) {
-        blockError(Printf(messages::kInsertDoesNotFit, static_cast<unsigned>(needed),
-                          RangeText(lo, hi).c_str(), plan.span.room(), areaText.c_str(),
-                          static_cast<unsigned>(needed - capacity)));
-      } else {
-        blockError(Printf(messages::kInsertNoRoomLeft, i, length, RangeText(lo, hi).c_str(),
-                          areaText.c_str()));
-      }
+      plan.errors.push_back({-1, 0, 0, NoRoomText(bytes, i, needed, shared, rooms, plan)});
       plan.pieces.clear();
-      return plan;
+      return false;
     }
     shared.emplace(bytes[i], plan.pieces.size());
     pieceOf[i] = plan.pieces.size();
@@ -411,29 +438,82 @@ InsertPlan PlanInsertion(ImageView image, const BlockDescriptor& block, const Ta
     plan.pieces.push_back({room->start + room->used, bytes[i]});
     room->used += length;
   }
+  return true;
+}
 
-  // The last string of the span ends where the span ends, so that the next
-  // insertion finds the same span even when this one needed less.
+// The last string of the span ends where the span ends, so that the next
+// insertion finds the same span even when this one needed less.
+void EndSpanWithItsLastString(const std::vector<Room>& rooms, const std::vector<size_t>& roomOf,
+                              InsertPlan& plan) {
   for (size_t r = rooms.size(); r-- > 0;) {
     if (!rooms[r].inSpan) continue;
-    if (rooms[r].end != hi) break;
+    if (rooms[r].end != plan.span.end) return;
     for (size_t p = plan.pieces.size(); p-- > 0;) {
       if (roomOf[p] != r) continue;
       plan.pieces[p].offset = rooms[r].end - static_cast<uint32_t>(plan.pieces[p].bytes.size());
-      break;
+      return;
     }
-    break;
+    return;
   }
+}
 
-  for (const Room& r : rooms) (r.inSpan ? plan.span.used : plan.area.used) += r.used;
-  plan.pointerBytes.resize(2 * size_t{count});
-  for (uint32_t i = 0; i < count; ++i) {
+// Each string's offset in its report and in the new pointer table.
+void WritePointers(const std::vector<size_t>& pieceOf, InsertPlan& plan) {
+  plan.pointerBytes.resize(2 * pieceOf.size());
+  for (size_t i = 0; i < pieceOf.size(); ++i) {
     const uint32_t offset = plan.pieces[pieceOf[i]].offset;
     plan.strings[i].placed = true;
     plan.strings[i].offset = offset;
     plan.pointerBytes[2 * i] = static_cast<uint8_t>(offset & 0xFF);
     plan.pointerBytes[2 * i + 1] = static_cast<uint8_t>((offset >> 8) & 0xFF);
   }
+}
+
+}  // namespace
+
+InsertPlan PlanInsertion(ImageView image, const BlockDescriptor& block, const TableMap& table,
+                         std::string_view script, InsertObserver* observer,
+                         const SectionCheck* check) {
+  InsertPlan plan;
+  plan.pointerTable = block.pointerTable;
+  const auto framed = FrameBlock(image, block);
+  if (const auto* error = std::get_if<std::string>(&framed)) {
+    plan.errors.push_back({-1, 0, 0, *error});
+    return plan;
+  }
+  const BlockFrame& f = std::get<BlockFrame>(framed);
+
+  // Each string's bytes as they are to be stored.
+  const ScriptSections sections(script, f.count);
+  std::vector<std::vector<uint8_t>> bytes(f.count);
+  std::vector<GameString> old(f.count);
+  plan.strings.reserve(f.count);
+  for (uint32_t i = 0; i < f.count; ++i) {
+    old[i] = ReadGameString(image, block, i);
+    StringReport report;
+    report.index = i;
+    SectionCodes section = sections.Encode(table, script, i, check);
+    plan.warnings.insert(plan.warnings.end(), section.warnings.begin(), section.warnings.end());
+    bytes[i] = StringBytes(image, old[i], std::move(section), f.wholeByte, report);
+    if (report.source == StringSource::Translated) ++plan.inserted;
+    if (report.source != StringSource::Translated && report.source != StringSource::Refused) {
+      ++plan.kept;
+    }
+    plan.errors.insert(plan.errors.end(), report.errors.begin(), report.errors.end());
+    if (observer) observer->StringRead(report);
+    plan.strings.push_back(std::move(report));
+  }
+
+  FindSpanAndArea(old, block.spareAddress, f, plan);
+  if (!plan.errors.empty()) return plan;
+
+  std::vector<Room> rooms = MakeRooms(f, plan);
+  std::vector<size_t> pieceOf;
+  std::vector<size_t> roomOf;
+  if (!PlaceStrings(bytes, rooms, plan, pieceOf, roomOf)) return plan;
+  EndSpanWithItsLastString(rooms, roomOf, plan);
+  for (const Room& r : rooms) (r.inSpan ? plan.span.used : plan.area.used) += r.used;
+  WritePointers(pieceOf, plan);
   return plan;
 }
 

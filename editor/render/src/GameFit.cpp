@@ -30,7 +30,7 @@ uint8_t CellColumns(const FontFormat& f) {
 
 GameBox::GameBox(const EditorState& state)
     : GameBox(state.gFONT, CellRows(state.fontFormat), CellColumns(state.fontFormat),
-              state.marks.UseVWFRoutine1) {}
+              state.view.variableWidth) {}
 
 GameBox::Layout GameBox::LayOut(std::span<const uint16_t> codes) const {
   Layout out;

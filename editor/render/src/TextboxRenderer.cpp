@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "varnel/editor/GameString.h"
+#include "varnel/editor/Selection.h"
 #include "varnel/render/BuiltinFont.h"
 #include "varnel/render/TextLayout.h"
 
@@ -15,6 +16,8 @@ namespace varnel::render {
 
 // The 64-bit row tricks of the layout read pixels and cells in memory order.
 static_assert(std::endian::native == std::endian::little);
+// The scroll keys' limit is the canvas the renderer draws.
+static_assert(TextCanvas::kRows == kCanvasRows);
 
 namespace {
 
@@ -276,7 +279,7 @@ void ClearFrameBuffer(std::vector<Pixel>& screenBuffer, int width) {
   }
 }
 
-void LayOutGameString(EditorState& state, Layout& layout) {
+void LayOutGameString(EditorState& state, PreviewBuffers& buffers, Layout& layout) {
   GameString s;
   if (state.currentBlock < state.blocks.size()) {
     s = ReadGameString(state.rom.view(), state.blocks[state.currentBlock], state.currentString);
@@ -284,7 +287,6 @@ void LayOutGameString(EditorState& state, Layout& layout) {
   // A pointer-table entry outside the image reads as pointer 0; a string that
   // runs past the end of the image draws no glyphs.
   state.currentStringPointer = s.pointer;
-  PreviewBuffers& buffers = *state.preview;
   if (buffers.gameCodes.active) {
     for (uint32_t i = 0; i < buffers.gameCodes.count; ++i) {
       GameGlyphToCell(state.gFONT, buffers.gameCodes.codes[i] & 0x7FFu, buffers.glyphCell);
@@ -299,8 +301,7 @@ void LayOutGameString(EditorState& state, Layout& layout) {
   }
 }
 
-void LayOutTranslatedText(EditorState& state, Layout& layout) {
-  PreviewBuffers& buffers = *state.preview;
+void LayOutTranslatedText(const EditorState& state, PreviewBuffers& buffers, Layout& layout) {
   // The buffer's end ends the text as 0xFF does.
   for (const uint8_t b : state.translatedText) {
     if (b == 0xFF) break;
@@ -331,9 +332,9 @@ void WriteFrameCodes(TileMap& map) {
 
 const std::array<Pixel, 256> PreviewPalette = BuildPalette();
 
-void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
-                   uint8_t glyphColumns) {
-  if (!state.rom.loaded() || !state.dataFileLoaded || !state.preview) return;
+void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget target,
+                   uint8_t glyphRows, uint8_t glyphColumns) {
+  if (!state.rom.loaded() || !state.dataFileLoaded) return;
   FontFormat& format = state.fontFormat;
   if (format.lineWidth == 0) {
     format.lineWidth = 144;  // 18 x 8
@@ -348,7 +349,6 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
     return;
   }
 
-  PreviewBuffers& buffers = *state.preview;
   PictureRows& picture = *buffers.videoBitmap;
   const int width = picture.width();
   if (width < kMinPictureWidth || picture.height() < kMinPictureHeight ||
@@ -359,6 +359,7 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
   const bool game = target == RenderTarget::GameTextBox;
   const BoxGeometry& box = game ? kGameBox : kTranslatedBox;
   TextCanvas& canvas = buffers.canvases[game ? 0 : 1];
+  const uint16_t scrollRow = state.scrollRows[game ? 0 : 1];
   if (canvas.rows == 0) return;
 
   // Set-up.
@@ -381,18 +382,18 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
                 glyphRows,
                 glyphColumns,
                 static_cast<uint8_t>(box.inkThreshold),
-                state.marks.UseVWFRoutine1,
+                state.view.variableWidth,
                 game ? kGameBoxRule : kTranslatedBoxRule};
   if (game) {
-    LayOutGameString(state, layout);
+    LayOutGameString(state, buffers, layout);
   } else {
-    LayOutTranslatedText(state, layout);
+    LayOutTranslatedText(state, buffers, layout);
   }
 
   // Frame.
   WriteFrameCodes(map);
   DrawTileMap(buffers.screenBuffer.data() + static_cast<size_t>(box.frameTop) * width + kFrameLeft,
-              map, width, CopyPlain, HueOf(state.marks), state.marks.Solid1);
+              map, width, CopyPlain, state.view.hue, state.view.solid);
 
   // Composition: the frame rows whole, then the text over them.
   canvas.pictureRow = static_cast<uint16_t>(box.frameTop);
@@ -403,8 +404,8 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
   }
   canvas.pictureRow = static_cast<uint16_t>(box.textTop);
   for (int j = 0; j < kTextWindowRows; ++j) {
-    const size_t source = static_cast<size_t>(canvas.scrollRow + j) * canvas.stride;
-    const size_t y = canvas.scrollRow + j;
+    const size_t source = static_cast<size_t>(scrollRow + j) * canvas.stride;
+    const size_t y = scrollRow + j;
     if (source + canvas.stride > canvas.pixels.size() || y >= TextCanvas::kMaxRows) break;
     // A row without ink or shadow is all 0, which the copy would skip anyway.
     if (!canvas.inkedRows[y]) continue;
@@ -412,19 +413,26 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
                  canvas.stride, CopyOver);
   }
 
-  PresentPreview(state);
+  PresentPreview(state, buffers);
 }
 
-void RedrawPreview(EditorState& state) {
-  RenderTextbox(state, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
+void RedrawPreview(EditorState& state, PreviewBuffers& buffers) {
+  RenderTextbox(state, buffers, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
                 state.fontFormat.glyphColumns);
-  RenderTextbox(state, RenderTarget::TranslatedTextBox, state.fontFormat.glyphRows,
+  RenderTextbox(state, buffers, RenderTarget::TranslatedTextBox, state.fontFormat.glyphRows,
                 state.fontFormat.glyphColumns);
 }
 
-void PresentPreview(EditorState& state) {
-  if (!state.rom.loaded() || !state.preview) return;
-  PreviewBuffers& buffers = *state.preview;
+void DrawSelection(EditorState& state, PreviewBuffers& buffers, const PreviewRedraw& redraw) {
+  if (redraw.gameBox) {
+    RenderTextbox(state, buffers, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
+                  state.fontFormat.glyphColumns);
+  }
+  if (redraw.translatedBox) RenderTextbox(state, buffers, RenderTarget::TranslatedTextBox, 16, 8);
+}
+
+void PresentPreview(const EditorState& state, PreviewBuffers& buffers) {
+  if (!state.rom.loaded()) return;
   if (buffers.presenter != nullptr && buffers.videoBitmap) {
     buffers.presenter->ShowPreview(*buffers.videoBitmap);
   }

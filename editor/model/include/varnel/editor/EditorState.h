@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,8 +9,8 @@
 #include "varnel/common/RomImage.h"
 #include "varnel/common/WorkRam.h"
 #include "varnel/editor/CharTable.h"
+#include "varnel/editor/PreviewOptions.h"
 #include "varnel/editor/TableFileTexts.h"
-#include "varnel/render/PreviewBuffers.h"
 
 namespace varnel::editor {
 
@@ -34,27 +35,10 @@ struct FontFormat {
   uint8_t formatValue9 = 0;
 };
 
-// Preview settings held as check marks of the main window's menu items. The
-// window mirrors its actions into this record; the data file and the renderer
-// work on the record alone. Initial values are those of the window's design.
-struct ViewMarks {
-  bool Blue1 = true;  // radio group: Blue1, Green1, Red1
-  bool Green1 = false;
-  bool Red1 = false;
-  bool Gradient1 = true;  // radio group: Gradient1, Solid1
-  bool Solid1 = false;
-  bool HideCodes = false;
-  bool UseVWFRoutine1 = false;  // variable-width layout
-  bool DTT = false;             // render target: set for the translated box
-};
-
-inline render::BoxHue HueOf(const ViewMarks& m) {
-  using render::BoxHue;
-  return m.Red1 ? BoxHue::Red : m.Green1 ? BoxHue::Green : BoxHue::Blue;
-}
-
 inline constexpr size_t kMaxBlocks = 4096;
 inline constexpr size_t kTranslatedTextSize = 0x20000;
+// Rows of each preview box's text canvas; a box shows 96 of them (six lines of 16).
+inline constexpr uint16_t kCanvasRows = 768;
 
 // The editor's process-wide state. main() owns the one instance; the windows
 // and the library functions get it by reference.
@@ -75,7 +59,7 @@ struct EditorState {
   std::vector<BlockDescriptor> blocks;    // at most kMaxBlocks
   std::vector<std::string> blockEntries;  // the block list's entries, "Block %X"
   FontFormat fontFormat;
-  ViewMarks marks;
+  PreviewOptions view;
   uint32_t currentBlock = 0;
   uint32_t currentPointerTable = 0;
   uint16_t currentStringCount = 0;
@@ -99,8 +83,10 @@ struct EditorState {
   // Buffers
   std::unique_ptr<common::WorkRam> workRam = std::make_unique<common::WorkRam>();
   std::vector<uint8_t> gFONT;  // empty before the first ROM
-  // The preview picture, frame buffer, text canvases, tile map and glyph cell.
-  std::unique_ptr<render::PreviewBuffers> preview = std::make_unique<render::PreviewBuffers>();
+  // The first canvas row each preview box shows (0: the game box, 1: the
+  // translated box), a multiple of 16 in 0-672. The scroll keys move them and
+  // string selection resets them; the renderer's buffers live with the picture.
+  std::array<uint16_t, 2> scrollRows{};
 
   // Texts of the last table file loaded (LoadTableFile)
   TableFileTexts TableFileShortTexts;

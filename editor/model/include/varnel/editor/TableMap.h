@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -47,10 +46,15 @@ class TableMap {
   std::vector<LineProblem> lineProblems;
 
  private:
+  static constexpr int32_t kNoEntry = -1;
+
   std::vector<TableMapEntry> entries_;
-  // Entry indexes by the first byte of their text, longest text first, file
-  // order among texts of the same length.
-  std::array<std::vector<uint32_t>, 256> byFirstByte_;
+  // The texts as a trie, so that a match costs one step per byte of the
+  // longest text and a table of many texts sharing their start stays fast:
+  // node 0 is the empty text; each node holds the first entry of the file
+  // whose text ends there, and its children are found by (node, next byte).
+  std::vector<int32_t> nodeEntry_{kNoEntry};
+  std::unordered_map<uint64_t, uint32_t> children_;
   std::unordered_map<uint16_t, uint32_t> byCode_;  // the first entry with a text
 };
 
