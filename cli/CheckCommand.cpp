@@ -96,6 +96,8 @@ const char* KindName(FindingKind k) {
       return "empty-line";
     case FindingKind::UnknownCode:
       return "unknown-code";
+    case FindingKind::Utf8:
+      return "utf-8";
     case FindingKind::Truncated:
       break;
   }

@@ -45,6 +45,11 @@ class FitLayout final : public EncodedTextReader {
       ended_ = true;
       return;
     }
+    // A lead byte of a two-byte UTF-8 character and its continuation byte.
+    if (previous_ >= 0xC2 && previous_ <= 0xDF && (b & 0xC0) == 0x80 && fit_.utf8Line == kNoLine) {
+      fit_.utf8Line = index_;
+    }
+    previous_ = b;
     if (b == kTextNewline) {
       EndLine(true);
       penX_ = 0;
@@ -107,6 +112,7 @@ class FitLayout final : public EncodedTextReader {
   uint32_t contentLine_ = kNoLine;  // box line of the last glyph other than a space
   uint32_t pendingEmptyLine_ = kNoLine;
   bool ended_ = false;
+  uint8_t previous_ = 0;
 };
 
 template <typename Char>

@@ -60,6 +60,9 @@ struct TextFit {
   std::array<char, editor::kMaxUnknownCodeText> firstUnknownCodeText{};
   uint8_t firstUnknownCodeLength = 0;
   bool truncated = false;  // the encoding was cut at the size of translatedText
+  // The first line (from 0) holding two bytes that are one UTF-8 character
+  // ("é" saved by a UTF-8 editor shows as two glyphs); kNoLine when none.
+  uint32_t utf8Line = kNoLine;
 
   std::string_view firstUnknownCode() const {
     return {firstUnknownCodeText.data(), firstUnknownCodeLength};
