@@ -92,6 +92,8 @@ void AddInsertCommand(CLI::App& app, Action& action) {
       const GameBox box(*state);
       InsertPlan plan = PlanInsertion(state->rom.view(), state->blocks[opts->block], *table,
                                       *script, nullptr, &box);
+      if (plan.ok())
+        RefuseOverlapsWithOtherBlocks(state->rom.view(), state->blocks, opts->block, plan);
       const std::string blockName = "block " + std::to_string(opts->block);
       for (const InsertMessage& m : plan.warnings) {
         std::cerr << "varnel2: " << opts->script << ": warning: " << m.Describe() << "\n";

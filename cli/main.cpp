@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   AddRecompressCommand(app, action);
   AddPatchCommand(app, action);
   AddMakeIpsCommand(app, action);
+  AddMakeBpsCommand(app, action);
   AddKanaCommand(app, action);
   AddKanaDumpCommand(app, action);
   AddInspectDataCommand(app, action);
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
   AddRepackCommand(app, action);
   AddCheckCommand(app, action);
   AddInsertCommand(app, action);
+  AddFontExportCommand(app, action);
+  AddFontImportCommand(app, action);
   AddManPageCommand(app, action);
 
   // The first word that is not an option names the command (the program's own

@@ -62,7 +62,16 @@ void MainWindow::ApplyPatchFiles() {
   // The image is replaced; the lists, the font and the previews stay until the
   // next selection reads the patched image.
   const IpsRunResult run = ApplyIpsPatches(state_, paths);
-  if (ui::ShowOutcome(this, dialogs_, run)) FatalClose();
+  if (ui::ShowOutcome(this, dialogs_, run)) {
+    FatalClose();
+    return;
+  }
+  if (run.withdrewEarlier()) {
+    dialogs_.Message(this,
+                     FromAscii(messages::safety::kPatchesWithdrawn)
+                         .replace(QStringLiteral("%s"), ui::ToQString(run.failedPath.filename()))
+                         .replace(QStringLiteral("%u"), QString::number(paths.size())));
+  }
 }
 
 void MainWindow::AskForTableAndLoad() {

@@ -152,6 +152,12 @@ void SessionCommands::ReopenLastSession() {
     return;
   }
   const Session::Last last = session_->ReadLast();
+  for (const QString& path : {last.rom.path, last.data.path}) {
+    if (!Reopenable(path)) {
+      c_.Message(Say(m::kSessionRelative, path));
+      return;
+    }
+  }
   const FileChange rom = CompareWithDisk(last.rom);
   if (rom == FileChange::Gone) {
     c_.Message(Say(m::kSessionRomGone, last.rom.path));
@@ -212,6 +218,14 @@ void SessionCommands::OpenRecent(int index) {
   const QList<Session::Recent> recent = session_->RecentFiles();
   if (index < 0 || index >= recent.size()) return;
   const Session::Recent chosen = recent[index];
+  for (const QString& path : {chosen.rom, chosen.data}) {
+    if (!Reopenable(path)) {
+      session_->RemoveRecent(chosen.rom);
+      UpdateSessionItems();
+      c_.Message(Say(m::kRecentRelative, path));
+      return;
+    }
+  }
   if (!QFileInfo(chosen.rom).isFile()) {
     session_->RemoveRecent(chosen.rom);
     UpdateSessionItems();

@@ -67,6 +67,11 @@ inline constexpr const char* kInsertSpareOutside = "the spare address %06X lies 
 inline constexpr const char* kInsertSpareInPointerTable =
     "the spare address %06X lies inside the pointer table";
 inline constexpr const char* kInsertSpareArea = "the spare area %s holds %u";
+inline constexpr const char* kInsertOverlapsTable =
+    "the %s %s would be written over block %u's pointer table at %06X-%06X";
+inline constexpr const char* kInsertOverlapsStrings =
+    "the %s %s would be written over block %u's strings at %06X-%06X (%u of them, the first "
+    "string %u)";
 inline constexpr const char* kInsertStringEntry = "string %u: %s, %u codes, kind %u, %u bytes";
 inline constexpr const char* kInsertStringPlaced = " at %06X";
 inline constexpr const char* kInsertStringRefused = "string %u: refused";
@@ -127,7 +132,9 @@ inline constexpr std::string_view kTextSavedSuffix = "\" was saved successfully!
 inline constexpr std::string_view kIpsCaption = " IPS Patcher...";
 inline constexpr std::string_view kIpsSaveQuestion = "Rom has been modified. Save these changes?";
 inline constexpr std::string_view kIpsDialogTitle = "Select PATCH file(s)...";
-inline constexpr std::string_view kIpsDialogFilter = "IPS files (*.ips)|*.ips";
+// The described filter first; BPS files beside it (ours).
+inline constexpr std::string_view kIpsDialogFilter =
+    "IPS files (*.ips)|*.ips|BPS files (*.bps)|*.bps";
 inline constexpr std::string_view kIpsCannotOpen =
     "File not found or is invalid. No patching performed.";
 inline constexpr std::string_view kIpsNotPatch = "Not a valid \"PATCH\" file!";
@@ -201,6 +208,12 @@ inline constexpr std::string_view kScriptNotWritten =
     "The text was not saved; the file on disk is unchanged: ";
 inline constexpr std::string_view kScriptUnreadable =
     "The script text file could not be read; the text editor was emptied: ";
+inline constexpr std::string_view kScriptNotRegular =
+    "The script text file is not a regular file (a pipe, a device or a folder), so it is "
+    "neither read nor written; the text editor was emptied: ";
+inline constexpr std::string_view kScriptNotRegularSave =
+    "The text was not saved: the script text file is not a regular file (a pipe, a device or a "
+    "folder): ";
 
 // The main menu, in menu order.
 namespace menu {
@@ -208,6 +221,7 @@ inline constexpr std::string_view File1 = "&File";
 inline constexpr std::string_view OpenBinaryTextData1 = "&Open ROM File";
 inline constexpr std::string_view LoadDataFile = "Load Text Block Data File";
 inline constexpr std::string_view SaveTextFile1 = "&Save Text File";
+inline constexpr std::string_view SaveTextFileAs1 = "Save Text File As...";  // ours
 inline constexpr std::string_view SaveRomFile1 = "S&ave Rom File";
 inline constexpr std::string_view Exit1 = "E&xit";
 inline constexpr std::string_view Edit1 = "&Edit";
@@ -250,15 +264,11 @@ inline constexpr std::string_view ReopenLastSession1 = "Reopen Last Session";
 inline constexpr std::string_view RecentFiles1 = "Recent Files";
 inline constexpr std::string_view NoRecentFiles = "(none)";
 inline constexpr std::string_view ClearRecentFiles1 = "Clear Recent Files";
-inline constexpr std::string_view CreateIPSPatch1 = "Create IPS Patch...";
 inline constexpr std::string_view Tools1 = "&Tools";
 inline constexpr std::string_view CheckScript1 = "Check Script...";
 
-// Create IPS Patch (printf formats where they take values).
-inline constexpr std::string_view kPatchOriginalTitle = "Create IPS Patch: the original ROM file";
+// Create Patch (printf formats where they take values; its other texts are in PatchMessages.h).
 inline constexpr std::string_view kPatchOriginalFilter = "SNES ROM | *.s*c; *.fig;|All Files | *";
-inline constexpr std::string_view kPatchSaveTitle = "Create IPS Patch: save the patch as";
-inline constexpr std::string_view kPatchSaveFilter = "IPS files (*.ips)|*.ips";
 inline constexpr std::string_view kPatchNoRom =
     "Open a ROM file first: the patch is made from the image in memory.";
 inline constexpr std::string_view kPatchOverInput =
@@ -315,8 +325,41 @@ inline constexpr std::string_view kRecentGone =
     "This file no longer exists and was taken off the recent files:\n%s";
 inline constexpr std::string_view kRecentDataGone =
     "The data file last used with this ROM no longer exists:\n%s\nChoose a data file.";
+inline constexpr std::string_view kSessionRelative =
+    "The last session was written by an older version, which kept this path as it was typed, "
+    "relative to a folder it did not write down:\n%s\nIt cannot be reopened; open the ROM and "
+    "its data file again.";
+inline constexpr std::string_view kRecentRelative =
+    "This entry was written by an older version, which kept the path as it was typed, relative to "
+    "a folder it did not write down:\n%s\nIt cannot be reopened and was taken off the recent "
+    "files.";
 
 }  // namespace workflow
+
+// Keeping the translator's work: files changed on disk, the ROM held by another
+// editor, a patch list that fails part way.
+namespace safety {
+
+inline constexpr std::string_view kPatchesWithdrawn =
+    "%s was not applied, so none of the %u patches was: the image is as it was "
+    "before PATCH Rom File.";
+inline constexpr std::string_view kChangedOnDiskQuestion =
+    "%s changed on disk since it was opened. Overwrite it with the editor's version?";
+inline constexpr std::string_view kChangedOnDiskCaption = "File Changed on Disk...";
+inline constexpr std::string_view kReloaded = "%s changed on disk and was reloaded.";
+inline constexpr std::string_view kRomChangedWhileModified =
+    "%s changed on disk, and the editor holds unsaved changes of it.\n"
+    "Save Rom File will ask before it writes over the other program's bytes.";
+inline constexpr std::string_view kScriptChangedWhileModified =
+    "%s changed on disk, and the editor holds unsaved changes of it.\n"
+    "Save Text File will ask before it writes over the other program's text.";
+inline constexpr std::string_view kSaveTextAsTitle = "Save Text File As";
+inline constexpr std::string_view kSaveTextAsFilter = "Text files (*.txt)|*.txt|All Files | *.*";
+inline constexpr std::string_view kRomHeldElsewhere =
+    "%s is held by another editor with unsaved changes.\n"
+    "Saving here, or there, writes over the other one's changes.";
+
+}  // namespace safety
 
 }  // namespace messages
 }  // namespace varnel::editor
