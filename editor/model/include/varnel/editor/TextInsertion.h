@@ -120,7 +120,7 @@ struct InsertPiece {
 // and the summary instead of showing a box.
 struct InsertPlan : common::Outcome {
   std::vector<StringReport> strings;
-  std::vector<InsertMessage> errors;  // the strings' errors in index order, then the block's
+  std::vector<InsertMessage> errors;    // the strings' errors in index order, then the block's
   std::vector<InsertMessage> warnings;  // the strings' warnings in index order
 
   // The block's strings pack into the span its current strings occupy; those
