@@ -218,7 +218,9 @@ int RenderOne(const RenderOptions& opts) {
   } else {
     bytes = RawPicture(picture);
   }
-  if (!WriteOutput(opts.output, bytes)) return kExitFailed;
+  BatchOutput output;
+  if (!output.Write(opts.output, bytes)) return kExitFailed;
+  output.Finish();
   std::cout << OffsetStatusText(*state) << "\n";
   return kExitOk;
 }
@@ -291,6 +293,7 @@ int RenderAll(const RenderOptions& opts) {
     original.assign(state->rom.image().begin(), state->rom.image().end());
     box.emplace(*state);
   }
+  BatchOutput output;
   bool anyInvalid = false;
   std::vector<uint32_t> withoutSection;
   std::vector<uint8_t> bytes;
@@ -315,7 +318,7 @@ int RenderAll(const RenderOptions& opts) {
         Fail(error);
         return kExitFailed;
       }
-      if (!WriteOutput(pictureOf(i), bytes)) return kExitFailed;
+      if (!output.Write(pictureOf(i), bytes)) return kExitFailed;
     }
     if (sheet && !sheet->Add(i, picture)) {
       Fail(opts.sheet + ": " + sheet->error());
@@ -330,8 +333,9 @@ int RenderAll(const RenderOptions& opts) {
       Fail(opts.sheet + ": " + sheet->error());
       return kExitFailed;
     }
-    if (!WriteOutput(opts.sheet, sheet->bytes())) return kExitFailed;
+    if (!output.Write(opts.sheet, sheet->bytes())) return kExitFailed;
   }
+  output.Finish();
 
   if (!withoutSection.empty()) {
     // One line for the lot: a script in progress may lack hundreds of sections.

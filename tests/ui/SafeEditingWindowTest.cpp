@@ -272,7 +272,7 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
     Patch({Q(WritePatch("mine.ips", 0x100, {0xAA}))});
     QVERIFY(w_->myForm.HoldsRomLock());
     const vt::Bytes before = vt::ReadFileBytes(ws_ / "demo.smc");
-    const fs::path cli = WritePatch("cli.ips", 0x120, {0xBB});
+    const fs::path cli = WritePatch("cli.ips", 0x1120, {0xBB});
     const vt::CmdRun run = vt::RunProgram(
         VARNEL2_EXE,
         "patch \"" + (ws_ / "demo.smc").string() + "\" \"" + cli.string() + "\" --in-place",
