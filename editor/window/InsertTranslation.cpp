@@ -19,6 +19,7 @@
 #include "varnel/editor/TableMap.h"
 #include "varnel/editor/TextInsertion.h"
 #include "varnel/editor/TextSearch.h"
+#include "varnel/render/GameFit.h"
 #include "varnel/render/TextboxRenderer.h"
 #include "varnel/ui/Conversions.h"
 
@@ -63,7 +64,9 @@ void MainWindow::InsertBlockTranslation() {
   if (!state_.rom.loaded() || !state_.workRam) return;
   if (state_.tablePath.empty()) {
     ShowMessage(messages::kMustLoadTable);
-    return;
+    // Then the way out: the Load Table File dialog; chosen, the insertion goes on.
+    AskForTableAndLoad();
+    if (state_.tablePath.empty()) return;
   }
   // scriptPath is set by the first block selection; the text editor holds that block's script.
   if (state_.scriptPath.empty() || state_.currentBlock >= state_.blocks.size()) {
@@ -103,8 +106,15 @@ void MainWindow::InsertBlockTranslation() {
   form->show();
   form->raise();
 
+  // The table's lines that are not read as written, once, before the strings.
+  const std::string tableName = std::filesystem::path(state_.tablePath).filename().string();
+  for (const TableMap::LineProblem& p : table->lineProblems) {
+    list->addItem(FromBytes(tableName + " line " + std::to_string(p.line) + ": " + p.text));
+  }
   GaugeSteps steps(gauge);
-  const InsertPlan plan = InsertTranslation(state_, block, *table, script, &steps);
+  // Each string must also show whole in the game's box, as the checks measure it.
+  const GameBox box(state_);
+  const InsertPlan plan = InsertTranslation(state_, block, *table, script, &steps, &box);
 
   // One entry per string (with its place once planned), the errors, then the outcome.
   for (const StringReport& report : plan.strings) {
@@ -114,6 +124,9 @@ void MainWindow::InsertBlockTranslation() {
   for (const InsertMessage& error : plan.errors) {
     list->addItem(FromBytes(error.Describe()));
     if (!firstError) firstError = list->item(list->count() - 1);
+  }
+  for (const InsertMessage& warning : plan.warnings) {
+    list->addItem(FromBytes("warning: " + warning.Describe()));
   }
   if (plan.ok()) {
     list->addItem(FromAscii(InsertSummary(plan)));

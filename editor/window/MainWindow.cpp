@@ -198,6 +198,7 @@ void MainWindow::CreateMenu() {
                  });
 
   QMenu* view = b.AddMenu(bar, "View1", caption(menu::View1));
+  View1 = view;
   b.AddAll(view, {
                      {"DisplayTextEditor1", caption(menu::DisplayTextEditor1), Ctrl(Qt::Key_T),
                       on(&MainWindow::ShowTextEditor), ui::kShortcutShownOnly},
@@ -382,6 +383,8 @@ bool MainWindow::LoadDataFile(const std::filesystem::path& path) {
     return false;
   }
   if (load.status != DataFileStatus::Ok) return false;
+  // The table the data file names is loaded as Load Table File loads one.
+  if (!load.insertTable.empty()) LoadTable(load.insertTable);
   emit DataFileLoaded(ui::ToQString(path));
   s_.cmForm->ShowBlocks(FromAscii(load.blockListHint));
 

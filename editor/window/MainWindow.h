@@ -81,6 +81,7 @@ class MainWindow final : public QMainWindow {
   // The menus and items that the additions place theirs beside or listen to.
   QMenu* FileMenu() const { return File1; }
   QMenu* EditMenu() const { return Edit1; }
+  QMenu* ViewMenu() const { return View1; }
   QAction* SaveRomItem() const { return SaveRomFile1; }
   QAction* SaveRomSeparator() const { return N1; }  // follows "S&ave Rom File"
   QAction* PatchRomItem() const { return PATCHRomFile1; }
@@ -106,6 +107,9 @@ class MainWindow final : public QMainWindow {
   void InsertTextIntoRom();
   void ApplyPatchFiles();
   void AskForTableAndLoad();
+  // The table file loader on `path` (the menu's dialog, the data file's
+  // table, the session's), tablePath set first.
+  void LoadTable(const std::filesystem::path& path);
   void InsertCompressionIntoRom();
   // View
   void ShowTextEditor();
@@ -137,7 +141,8 @@ class MainWindow final : public QMainWindow {
   void BlockShown();
   void StringShown(SelectionTrigger trigger);
   void DataFileLoaded(const QString& path);
-  void Closing();  // the close goes ahead; the buffers are still there
+  void Closing();      // the close goes ahead; the buffers are still there
+  void TableLoaded();  // a table file was chosen and read (or found unreadable)
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -207,6 +212,7 @@ class MainWindow final : public QMainWindow {
   QListWidget* ptrBox = nullptr;
   QMenu* File1 = nullptr;
   QMenu* Edit1 = nullptr;
+  QMenu* View1 = nullptr;
   QAction* SaveRomFile1 = nullptr;
   QAction* N1 = nullptr;
   QAction* PATCHRomFile1 = nullptr;

@@ -81,10 +81,18 @@ void MainWindow::AskForTableAndLoad() {
   Open1.initialDir = ui::ToQString(state_.startDir);
   const QString file = dialogs_.OpenFile(this, Open1);
   if (file.isEmpty()) return;
+  LoadTable(ui::ToPath(file));
+}
+
+void MainWindow::LoadTable(const std::filesystem::path& path) {
   // Set before the file is read: a file that cannot be read still counts.
-  state_.tablePath = ui::ToPath(file).string();
+  state_.tablePath = path.string();
   const TableFileResult loaded = LoadTableFile(state_, state_.tablePath);
-  if (ui::ShowOutcome(this, dialogs_, loaded)) FatalClose();
+  if (ui::ShowOutcome(this, dialogs_, loaded)) {
+    FatalClose();
+    return;
+  }
+  emit TableLoaded();
 }
 
 void MainWindow::InsertTextIntoRom() {

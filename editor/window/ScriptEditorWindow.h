@@ -45,6 +45,8 @@ class ScriptEditorWindow final : public ToolWindow {
   std::u16string_view Text() const { return mirror_; }
   // The document `TDMemo` shows (the script's colours are drawn over it).
   QTextDocument* Document() const { return TDMemo->document(); }
+  // The editor itself, for the caret and the view.
+  QPlainTextEdit* Editor() const { return TDMemo; }
 
   bool Modified() const;
   void SetModified(bool modified);

@@ -21,6 +21,9 @@ namespace varnel::editor::window {
 
 namespace {
 
+constexpr std::string_view kSessionTableGone =
+    "The table file %s of the last session is gone; load one with Load Table File.";
+
 namespace m = messages::workflow;
 
 QString Say(std::string_view format, const QString& text) {
@@ -109,6 +112,10 @@ void SessionCommands::StringShown(SelectionTrigger trigger) {
   }
 }
 
+void SessionCommands::TableLoaded() {
+  if (session_) session_->RememberTable(ui::ToQString(c_.state.tablePath));
+}
+
 void SessionCommands::RomSaved() {
   if (session_ && c_.state.rom.loaded()) {
     session_->RememberFiles(ui::ToQString(c_.state.rom.romPath), dataFile_, true);
@@ -126,6 +133,7 @@ void SessionCommands::RememberAll(bool restamp) {
   session_->RememberFiles(ui::ToQString(state.rom.romPath), dataFile_, restamp);
   session_->RememberSelection(static_cast<int>(state.currentBlock),
                               static_cast<int>(state.currentString));
+  session_->RememberTable(ui::ToQString(state.tablePath));
   session_->RememberWindow(c_.w.myForm, false);
   for (QWidget* form : RememberedSatellites()) session_->RememberWindow(*form, true);
 }
@@ -172,6 +180,14 @@ void SessionCommands::ReopenLastSession() {
   c_.w.myForm.OpenFromCommandLine(last.rom.path, data);
   if (!c_.state.rom.loaded() || !SamePath(ui::ToQString(c_.state.rom.romPath), last.rom.path)) {
     return;
+  }
+  // The table loaded then, unless the data file has just named one.
+  if (!last.table.isEmpty() && c_.state.tablePath.empty()) {
+    if (QFileInfo(last.table).isFile()) {
+      c_.w.myForm.LoadTable(ui::ToPath(last.table));
+    } else {
+      c_.Message(Say(kSessionTableGone, last.table));
+    }
   }
   SelectRemembered(last.block, last.string);
   RestoreWindows();

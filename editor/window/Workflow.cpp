@@ -22,6 +22,9 @@ namespace varnel::editor::window {
 namespace {
 namespace m = messages::workflow;
 namespace pm = messages::patch;
+
+constexpr std::string_view kPreviewGameFont1 = "Preview Translation in &Game Font";
+constexpr std::string_view kFollowCaret1 = "Preview &Follows the Caret";
 }  // namespace
 
 Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& windows,
@@ -56,6 +59,13 @@ Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& wind
     });
   });
   connect(main.SaveRomItem(), &QAction::triggered, this, [this] { session_->RomSaved(); });
+  // A table now loaded measures every string in the game's box.
+  connect(&main, &MainWindow::TableLoaded, this, [this] {
+    c_->Guarded([this] {
+      session_->TableLoaded();
+      marks_->TableLoaded();
+    });
+  });
 }
 
 Workflow::~Workflow() = default;
@@ -164,6 +174,18 @@ void Workflow::AddMenuItems() {
           [&state](bool on) { state.skeletonSourceComments = on; });
 
   session_->SetMenuItems(exported.back(), recent);
+
+  // View: a group of ours after the editor's own items.
+  const std::vector<QAction*> view =
+      b.AddAll(main.ViewMenu(),
+               {{"NWorkflow3", separator, {}, {}, ui::kAddition},
+                {"PreviewGameFont1",
+                 caption(kPreviewGameFont1),
+                 {},
+                 on(marks_.get(), &ScriptMarks::PreviewInGameFont),
+                 ui::kAddition | ui::kCheckable},
+                {"FollowCaret1", caption(kFollowCaret1), {}, {}, ui::kAddition | ui::kChecked}});
+  marks_->SetItems(view[1], view[2]);
 }
 
 }  // namespace varnel::editor::window

@@ -108,6 +108,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
   void init() {
     MakeScratch("rom-tools-ui");
     QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
+    DropDemoTable();  // these tests start without a table
     StartWindows();
   }
   void cleanup() {

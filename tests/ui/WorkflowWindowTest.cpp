@@ -138,6 +138,7 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
   void init() {
     MakeScratch("workflow-ui");
     QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
+    DropDemoTable();  // these tests start without a table
     WriteBlock0Script(Script(0x030000));
     settings_ = std::make_unique<QSettings>(Q(dir_->path() / "settings.ini"), QSettings::IniFormat);
     Start();
@@ -237,7 +238,9 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     StatusIsAsDescribed();
 
     // A keystroke checks the selected string only; the others follow when
-    // another string is shown.
+    // another string is shown (with the selection kept where it is).
+    Action("FollowCaret1")->trigger();
+    QVERIFY(!Action("FollowCaret1")->isChecked());
     CaretAfter(u"Welcome to the village of Varnel!"_s);
     QTest::keyClicks(Memo(), u" And welcome to the inn, too."_s);
     QCOMPARE(Mark(0), StringMark::Fits);
@@ -267,7 +270,8 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QVERIFY(check.isVisible());
     QCOMPARE(check.windowTitle(), u"Script Check"_s);
     QCOMPARE(check.findChild<QLabel*>(u"CheckSummary"_s)->text(),
-             u"Block C30000: 11 of 12 strings translated; 1 do not fit or name an unknown code.\n"
+             u"Block C30000: 11 of 12 strings translated; 1 do not fit or name an unknown code. "
+             u"Measured in the editor's lower box; load a table file to measure the game's box.\n"
              u"11 of 12 strings translated (92%), 1 do not fit"_s);
     QListWidget* list = check.List();
     QStringList lines;
@@ -541,6 +545,27 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(w_->TxtForm.geometry(), text);
     QCOMPARE(Mark(10), StringMark::DoesNotFit);
     StatusIsAsDescribed();
+  }
+
+  // The table loaded is part of the session: reopened with it, or said gone.
+  void theSessionReopensTheTable() {
+    OpenDemo();
+    dialogs_->QueueOpen(Q(ws_ / "demo.tbl"));
+    Action("LoadTableFile1")->trigger();
+    Restart();
+    Action("ReopenLastSession1")->trigger();
+    QCOMPARE(fs::path(state_->tablePath), fs::absolute(ws_ / "demo.tbl"));
+    // Measured in the game's box now: the codes panel of the selected string.
+    QVERIFY(w_->myForm.findChild<QLabel*>(u"StatusBar1Codes"_s)->isVisible());
+    QVERIFY(w_->myForm.findChild<QLabel*>(u"StatusBar1Codes"_s)->text().startsWith(u"codes "_s));
+
+    Restart();
+    fs::remove(ws_ / "demo.tbl");
+    Action("ReopenLastSession1")->trigger();
+    QVERIFY(state_->rom.loaded());
+    QVERIFY(state_->tablePath.empty());
+    QVERIFY(dialogs_->Messages().last().startsWith(u"The table file "_s));
+    QVERIFY(dialogs_->Messages().last().contains(u"demo.tbl of the last session is gone"_s));
   }
 
   void aChangedOrVanishedFileIsReported() {

@@ -20,6 +20,8 @@ namespace {
 // The editor reads its files through a 256-byte line buffer; a longer line goes
 // on as the next line.
 constexpr size_t kLinePiece = common::kTextLinePiece;
+// Our directive naming the insertion table (see FORMATS.md).
+constexpr std::string_view kInsertTableKey = ".INSERTTABLE";
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -213,6 +215,13 @@ struct Parser {
       while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
       while (!rest.empty() && IsSpace(rest.back())) rest.remove_suffix(1);
       result.glossaryPath = std::string(rest);
+    } else if (StartsNoCase(line, kInsertTableKey)) {
+      // Ours: no described directive begins this way, so the described rules
+      // ignore the line.
+      std::string_view name = line.substr(kInsertTableKey.size());
+      while (!name.empty() && IsSpace(name.front())) name.remove_prefix(1);
+      while (!name.empty() && (IsSpace(name.back()) || name.back() == '\r')) name.remove_suffix(1);
+      result.insertTable = std::string(name);
     } else if (!IsBlank(line)) {
       Ignore();
     }
@@ -507,6 +516,10 @@ DataFileLoad LoadTextBlockDataFile(EditorState& state, const std::filesystem::pa
   load.status = DataFileStatus::Ok;
   load.caption = std::string(messages::kMainCaption) + " - [" + path.filename().string() + " ]";
   load.blockListHint = ItemCountHint(state.blockEntries.size());
+  if (!load.parse.insertTable.empty()) {
+    const std::filesystem::path named(load.parse.insertTable);
+    load.insertTable = named.is_absolute() ? named : path.parent_path() / named;
+  }
   return load;
 }
 

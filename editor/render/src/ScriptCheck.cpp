@@ -11,6 +11,9 @@ namespace varnel::render {
 
 namespace {
 
+constexpr std::string_view kFitUtf8 =
+    "line %u holds a UTF-8 character (two bytes, two glyphs); save the file as Latin-1";
+
 template <typename... Args>
 Finding Make(FindingKind kind, uint32_t line, uint32_t amount, std::string_view format,
              Args... args) {
@@ -93,6 +96,9 @@ std::vector<Finding> DescribeFit(const TextFit& fit, uint32_t stringIndex,
                              fit.unknownCodes));
   }
   if (fit.truncated) out.push_back(Make(FindingKind::Truncated, kNoLine, 0, m::kFitTruncated));
+  if (fit.utf8Line != kNoLine) {
+    out.push_back(Make(FindingKind::Utf8, fit.utf8Line, 0, kFitUtf8, fit.utf8Line + 1));
+  }
   return out;
 }
 
