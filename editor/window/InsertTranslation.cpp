@@ -5,7 +5,6 @@
 #include <QProgressBar>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "editor/window/InsertProgressWindow.h"
 #include "editor/window/MainWindow.h"
 #include "editor/window/ScriptEditorWindow.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/Selection.h"
@@ -50,10 +50,8 @@ std::string CharacterPlace(std::u16string_view text, size_t at) {
          text[lineStart - 1] != u'\u2028') {
     --lineStart;
   }
-  char place[96];
-  std::snprintf(place, sizeof place, "U+%04X at line %d, column %zu.",
-                static_cast<unsigned>(text[at]), line + 1, at - lineStart + 1);
-  return place;
+  return common::Printf("U+%04X at line %d, column %zu.", static_cast<unsigned>(text[at]), line + 1,
+                        at - lineStart + 1);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "editor/window/ScriptMarks.h"
 
-#include <cstdio>
+#include <string>
 
 #include "editor/window/CheckWindow.h"
 #include "editor/window/ListModels.h"
 #include "editor/window/ScriptHighlighter.h"
 #include "editor/window/WorkflowContext.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/render/ScriptCheck.h"
 #include "varnel/render/TextFit.h"
@@ -80,10 +81,9 @@ void ScriptMarks::RefreshCheck() {
   for (const StringCheck& s : result.strings) {
     marks_[s.string] = MarkOf(s.fit);
     for (const Finding& f : s.findings) {
-      char text[256];
-      std::snprintf(text, sizeof text, m::kCheckFinding.data(), static_cast<unsigned>(s.string),
-                    f.text.c_str());
-      lines.push_back({static_cast<int>(s.string), QString::fromLatin1(text), f.failing()});
+      const std::string text =
+          common::Printf(m::kCheckFinding, static_cast<unsigned>(s.string), f.text.c_str());
+      lines.push_back({static_cast<int>(s.string), FromAscii(text), f.failing()});
     }
   }
   strings->SetMarks(marks_);
@@ -92,11 +92,9 @@ void ScriptMarks::RefreshCheck() {
   const std::string& block = state.blockEntries.size() > state.currentBlock
                                  ? state.blockEntries[state.currentBlock]
                                  : std::string();
-  char summary[256];
-  std::snprintf(summary, sizeof summary, m::kCheckSummary.data(), block.c_str(),
-                static_cast<unsigned>(result.translated), static_cast<unsigned>(count),
-                static_cast<unsigned>(result.faulty));
-  QString text = QString::fromLatin1(summary);
+  QString text = FromAscii(
+      common::Printf(m::kCheckSummary, block.c_str(), static_cast<unsigned>(result.translated),
+                     static_cast<unsigned>(count), static_cast<unsigned>(result.faulty)));
   if (lines.empty()) text += QLatin1Char(' ') + FromAscii(m::kCheckNothingFound);
   check_->ShowFindings(text, lines);
 }

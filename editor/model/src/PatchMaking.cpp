@@ -1,11 +1,11 @@
 #include "varnel/editor/PatchMaking.h"
 
-#include <cstdio>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "varnel/common/FileIo.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/IpsPatch.h"
 
@@ -91,10 +91,9 @@ IpsCreateResult CreateIpsPatchFile(const RomImage& rom, const std::filesystem::p
   result.ok = true;
   result.size = made.patch.size();
   result.records = CountIpsRecords(made.patch);
-  char text[512];
-  std::snprintf(text, sizeof text, m::kPatchWritten.data(), Name(patch).c_str(), result.size,
-                result.records, result.records == 1 ? "" : "s", Name(original).c_str());
-  result.message = text;
+  result.message =
+      common::Printf(m::kPatchWritten, Name(patch).c_str(), result.size, result.records,
+                     result.records == 1 ? "" : "s", Name(original).c_str());
   if (CopierHeaderSize(source.size()) != rom.romHeaderSize) {
     result.message += rom.romHeaderSize ? m::kPatchAddsHeader : m::kPatchRemovesHeader;
   }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Printf.h"
 #include "TableFileLines.h"
 #include "TextLines.h"
 #include "varnel/common/FileIo.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/EditorMessages.h"
 
 using namespace varnel::common;
@@ -14,8 +14,6 @@ using namespace varnel::common;
 namespace varnel::editor {
 
 namespace {
-
-using detail::Printf;
 
 // A stretch of the line as the message shows it: printable ASCII quoted, other
 // bytes (a Shift-JIS or UTF-8 character, a control byte) in hexadecimal.
@@ -179,11 +177,13 @@ TableEncoding EncodeThroughTable(const TableMap& table, std::string_view line) {
     const PreviewCode preview = PreviewCodeAt(rest, previewLength);
     if (preview != PreviewCode::None && matched < previewLength) {
       flushUnknown(i);
-      const char* format = preview == PreviewCode::Player    ? messages::kInsertPreviewPlayer
-                           : preview == PreviewCode::Newline ? messages::kInsertPreviewNewline
-                                                             : messages::kInsertPreviewBytes;
-      out.problems.push_back({static_cast<uint32_t>(i),
-                              Printf(format, Clipped(rest.substr(0, previewLength)).c_str())});
+      const std::string code = Clipped(rest.substr(0, previewLength));
+      out.problems.push_back(
+          {static_cast<uint32_t>(i),
+           Printf(preview == PreviewCode::Player    ? messages::kInsertPreviewPlayer
+                  : preview == PreviewCode::Newline ? messages::kInsertPreviewNewline
+                                                    : messages::kInsertPreviewBytes,
+                  code.c_str())});
       i += previewLength;
       continue;
     }

@@ -5,8 +5,8 @@
 #include <map>
 #include <variant>
 
-#include "Printf.h"
 #include "TextLines.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/GameString.h"
 #include "varnel/editor/TextSearch.h"
@@ -16,8 +16,6 @@ using namespace varnel::common;
 namespace varnel::editor {
 
 namespace {
-
-using detail::Printf;
 
 constexpr uint32_t kBankSize = 0x10000;
 

@@ -163,16 +163,16 @@ inline constexpr std::string_view kTableOutOfMemory =
     "Error Allocating Memory for the Table File...";
 
 // The fit check's findings for one string (printf formats; lines count from 1).
-inline constexpr std::string_view kFitNoSection = "no section \".STRING %u\"";
-inline constexpr std::string_view kFitOtherSection =
+inline constexpr char kFitNoSection[] = "no section \".STRING %u\"";
+inline constexpr char kFitOtherSection[] =
     "no section \".STRING %u\": the search stops at \".STRING %u\"";
 inline constexpr std::string_view kFitEmptySection = "empty section";
-inline constexpr std::string_view kFitTooWide = "line %u is %u pixel%s too wide";
-inline constexpr std::string_view kFitTooManyLines = "%u lines, the box shows %u";
-inline constexpr std::string_view kFitEmptyLine =
+inline constexpr char kFitTooWide[] = "line %u is %u pixel%s too wide";
+inline constexpr char kFitTooManyLines[] = "%u lines, the box shows %u";
+inline constexpr char kFitEmptyLine[] =
     "line %u ends on the wrap point: the line break after it leaves an empty line";
-inline constexpr std::string_view kFitUnknownCode = "unknown code \"%s\" in line %u";
-inline constexpr std::string_view kFitUnknownCodes = "unknown code \"%s\" in line %u (%u in all)";
+inline constexpr char kFitUnknownCode[] = "unknown code \"%s\" in line %u";
+inline constexpr char kFitUnknownCodes[] = "unknown code \"%s\" in line %u (%u in all)";
 inline constexpr std::string_view kFitTruncated =
     "the section is longer than the editor's 128 KB and was cut";
 
@@ -269,7 +269,7 @@ inline constexpr std::string_view kPatchOriginalUnreadable =
 inline constexpr std::string_view kPatchNotMade = "No patch was made: ";
 inline constexpr std::string_view kPatchNotWritten =
     "The patch was not written; a file of that name is unchanged: ";
-inline constexpr std::string_view kPatchWritten =
+inline constexpr char kPatchWritten[] =
     "The IPS patch %s was written: %zu bytes, %zu record%s, from the original %s to the "
     "image in memory.";
 inline constexpr std::string_view kPatchAddsHeader =
@@ -283,37 +283,36 @@ inline constexpr std::string_view kExportTitle = "Export Preview";
 inline constexpr std::string_view kExportFilter =
     "PNG picture at 1x, 320 x 256 | *.png|PNG picture at 2x, 640 x 512 | *.png";
 inline constexpr std::string_view kExportFileName = "preview.png";
-inline constexpr std::string_view kExported = "The preview was saved as %s (%d x %d).";
-inline constexpr std::string_view kExportFailed = "The preview was not saved: %s (%s).";
+inline constexpr char kExported[] = "The preview was saved as %s (%d x %d).";
+inline constexpr char kExportFailed[] = "The preview was not saved: %s (%s).";
 
 // Check Script.
 inline constexpr std::string_view kCheckCaption = "Script Check";
 inline constexpr std::string_view kCheckAgain = "Check &Again";
 inline constexpr std::string_view kCheckNoBlock =
     "Open a ROM file and a data file first: the check reads the selected block's script.";
-inline constexpr std::string_view kCheckSummary =
+inline constexpr char kCheckSummary[] =
     "%s: %u of %u strings translated; %u do not fit or name an unknown code.";
-inline constexpr std::string_view kCheckFinding = "String# %-5u %s";
+inline constexpr char kCheckFinding[] = "String# %-5u %s";
 inline constexpr std::string_view kCheckNothingFound =
     "Every string of the block is translated and fits.";
 
 // Reopen Last Session and the recent files.
 inline constexpr std::string_view kNoLastSession = "There is no last session to reopen.";
-inline constexpr std::string_view kSessionRomGone =
+inline constexpr char kSessionRomGone[] =
     "The ROM file of the last session no longer exists:\n%s\nNothing was reopened.";
-inline constexpr std::string_view kSessionRomChanged =
-    "The ROM file has changed since the last session:\n%s";
-inline constexpr std::string_view kSessionDataGone =
+inline constexpr char kSessionRomChanged[] = "The ROM file has changed since the last session:\n%s";
+inline constexpr char kSessionDataGone[] =
     "The data file of the last session no longer exists:\n%s\nChoose a data file.";
-inline constexpr std::string_view kSessionDataChanged =
+inline constexpr char kSessionDataChanged[] =
     "The data file has changed since the last session:\n%s";
-inline constexpr std::string_view kSessionBlockGone =
+inline constexpr char kSessionBlockGone[] =
     "Block %u of the last session is not in the data file any more; the first block is shown.";
-inline constexpr std::string_view kSessionStringGone =
+inline constexpr char kSessionStringGone[] =
     "String %u of the last session is not in the block any more; its first string is shown.";
-inline constexpr std::string_view kRecentGone =
+inline constexpr char kRecentGone[] =
     "This file no longer exists and was taken off the recent files:\n%s";
-inline constexpr std::string_view kRecentDataGone =
+inline constexpr char kRecentDataGone[] =
     "The data file last used with this ROM no longer exists:\n%s\nChoose a data file.";
 
 }  // namespace workflow
