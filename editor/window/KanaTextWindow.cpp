@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "editor/window/KanaFont.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/SelectionMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
 

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 
 #include "editor/window/WorkflowContext.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/PatchMaking.h"
+#include "varnel/editor/PatchMakingMessages.h"
 #include "varnel/ui/Conversions.h"
 
 using varnel::ui::FromAscii;

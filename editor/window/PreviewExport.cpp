@@ -9,11 +9,11 @@
 
 #include <span>
 
+#include "editor/window/PreviewExportMessages.h"
 #include "editor/window/VideoBox.h"
 #include "editor/window/WorkflowContext.h"
 #include "varnel/common/FileIo.h"
 #include "varnel/common/Printf.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/render/PreviewBuffers.h"
 #include "varnel/ui/Conversions.h"
 

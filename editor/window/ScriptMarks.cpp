@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "editor/window/CheckScriptMessages.h"
 #include "editor/window/CheckWindow.h"
 #include "editor/window/ListModels.h"
 #include "editor/window/ScriptHighlighter.h"
 #include "editor/window/WorkflowContext.h"
 #include "varnel/common/Printf.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/render/ScriptCheck.h"
 #include "varnel/render/TextFit.h"
 #include "varnel/ui/Conversions.h"

@@ -8,11 +8,12 @@
 
 #include "editor/window/CheckWindow.h"
 #include "editor/window/ListModels.h"
+#include "editor/window/MenuCaptions.h"
 #include "editor/window/ScriptMarks.h"
 #include "editor/window/Session.h"
+#include "editor/window/SessionMessages.h"
 #include "editor/window/WorkflowContext.h"
 #include "varnel/common/Printf.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/MenuTable.h"
 

@@ -4,12 +4,12 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "editor/window/MenuCaptions.h"
 #include "editor/window/PatchCommands.h"
 #include "editor/window/PreviewExport.h"
 #include "editor/window/ScriptMarks.h"
 #include "editor/window/SessionCommands.h"
 #include "editor/window/WorkflowContext.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/MenuTable.h"
 

@@ -11,8 +11,8 @@
 #include "varnel/common/RomImage.h"
 #include "varnel/compressor/Messages.h"
 #include "varnel/compressor/UtilityState.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/RomFile.h"
+#include "varnel/editor/RomFileMessages.h"
 
 namespace fs = std::filesystem;
 

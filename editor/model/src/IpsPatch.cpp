@@ -6,6 +6,7 @@
 #include <new>
 
 #include "varnel/editor/EditorState.h"
+#include "varnel/editor/IpsPatchMessages.h"
 
 using namespace varnel::common;
 

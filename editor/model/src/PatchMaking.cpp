@@ -6,8 +6,8 @@
 
 #include "varnel/common/FileIo.h"
 #include "varnel/common/Printf.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/IpsPatch.h"
+#include "varnel/editor/PatchMakingMessages.h"
 
 using namespace varnel::common;
 

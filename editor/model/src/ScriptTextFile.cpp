@@ -1,6 +1,6 @@
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/common/FileIo.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/SelectionMessages.h"
 
 #include <cstdio>
 #include <fstream>

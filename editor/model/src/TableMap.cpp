@@ -7,7 +7,7 @@
 #include "TextLines.h"
 #include "varnel/common/FileIo.h"
 #include "varnel/common/Printf.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/TextInsertionMessages.h"
 
 using namespace varnel::common;
 

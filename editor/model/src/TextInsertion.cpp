@@ -7,8 +7,8 @@
 
 #include "TextLines.h"
 #include "varnel/common/Printf.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/GameString.h"
+#include "varnel/editor/TextInsertionMessages.h"
 #include "varnel/editor/TextSearch.h"
 
 using namespace varnel::common;

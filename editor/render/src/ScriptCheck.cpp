@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "varnel/common/Printf.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/TextSearch.h"
+#include "varnel/render/FitMessages.h"
 
 using namespace varnel::editor;
 using varnel::common::Printf;

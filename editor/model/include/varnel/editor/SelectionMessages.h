@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string_view>
+
+// The texts of block and string selection and of Save Text File.
+namespace varnel::editor::messages {
+
+// Script text files: Save Text File ends its message with this, after the
+// quoted file name.
+inline constexpr std::string_view kTextSavedSuffix = "\" was saved successfully!";
+
+// Save Text File and block selection: the editor's own messages.
+inline constexpr std::string_view kNoScriptFile =
+    "There is no script text file to save to yet: select a block first. Nothing was saved.";
+
+// Followed by the character's code, line and column.
+inline constexpr std::string_view kCharacterNotSaved =
+    "The text was not saved: a script text file holds one byte per character, and this "
+    "character has none: ";
+
+// Followed by the file's name and the reason.
+inline constexpr std::string_view kScriptNotWritten =
+    "The text was not saved; the file on disk is unchanged: ";
+inline constexpr std::string_view kScriptUnreadable =
+    "The script text file could not be read; the text editor was emptied: ";
+
+inline constexpr std::string_view kLineStatusPrefix = "Line {Kana, Ascii}: ";
+inline constexpr std::string_view kKanaCaptionPrefix = "Kana Text: String #";
+
+}  // namespace varnel::editor::messages
