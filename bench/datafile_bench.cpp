@@ -61,7 +61,7 @@ void BM_ParseDataFile(benchmark::State& st) {
   size_t lines = 0;
   for (auto _ : st) {
     DataFileParse p = ParseTextBlockData(text, state->singleByteTable, state->doubleByteTable,
-                                         state->fontFormat, state->marks);
+                                         state->fontFormat, state->view);
     lines = p.lineCount;
     benchmark::DoNotOptimize(p);
   }

@@ -25,7 +25,7 @@ void LoadSample(EditorState& state, bool variableWidth) {
   }
   state.dataFileLoaded = true;
   state.fontFormat = {144, 16, 8, 1, 8, 0, 1, 2, 3};
-  state.marks.UseVWFRoutine1 = variableWidth;
+  state.view.variableWidth = variableWidth;
   state.currentBlock = 0;
   state.currentString = 4;  // 32 codes
   constexpr std::string_view kText =

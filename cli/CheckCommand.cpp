@@ -135,7 +135,7 @@ void AddCheckCommand(CLI::App& app, Action& action) {
                                           : romPath.has_parent_path()
                                               ? romPath.parent_path() / "Dumps"
                                               : std::filesystem::path("Dumps");
-      const bool variableWidth = state->marks.UseVWFRoutine1;
+      const bool variableWidth = state->view.variableWidth;
 
       int status = kExitOk;
       std::vector<BlockResult> blocks;

@@ -87,14 +87,15 @@ void AddInspectDataCommand(CLI::App& app, Action& action) {
                            {"formatValue9", f.formatValue9}};
       out["singleByteTable"] = TableJson(state->singleByteTable);
       out["doubleByteTable"] = TableJson(state->doubleByteTable);
-      const ViewMarks& m = state->marks;
-      out["marks"] = {{"Blue1", m.Blue1},
-                      {"Green1", m.Green1},
-                      {"Red1", m.Red1},
-                      {"Solid1", m.Solid1},
-                      {"Gradient1", m.Gradient1},
-                      {"HideCodes", m.HideCodes},
-                      {"UseVWFRoutine1", m.UseVWFRoutine1}};
+      // Named as the main window's check marks the options set.
+      const PreviewOptions& v = state->view;
+      out["marks"] = {{"Blue1", v.hue == BoxHue::Blue},
+                      {"Green1", v.hue == BoxHue::Green},
+                      {"Red1", v.hue == BoxHue::Red},
+                      {"Solid1", v.solid},
+                      {"Gradient1", !v.solid},
+                      {"HideCodes", v.hideCodes},
+                      {"UseVWFRoutine1", v.variableWidth}};
       const WindowRequests& w = load.parse.windows;
       out["windows"] = {{"TxtForm", WindowJson(w.TxtForm)},
                         {"HexForm", WindowJson(w.HexForm)},

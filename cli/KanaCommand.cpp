@@ -76,7 +76,7 @@ void AddKanaCommand(CLI::App& app, Action& action) {
       auto table = std::make_unique<DoubleByteTable>();
       ParseTextBlockData(
           std::string_view(reinterpret_cast<const char*>(dataFile.data()), dataFile.size()),
-          *single, *table, FontFormat{}, ViewMarks{});
+          *single, *table, FontFormat{}, PreviewOptions{});
       std::string text = ConvertToKana(bytes, 0, *table);
       if (opts->utf8) {
         std::string utf8;

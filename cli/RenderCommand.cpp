@@ -76,18 +76,14 @@ std::vector<uint8_t> RawPicture(const PictureRows& picture) {
 }
 
 // The data file's settings, then the flags.
-void ApplyViewFlags(const RenderOptions& opts, ViewMarks& marks) {
-  if (opts.vwf) marks.UseVWFRoutine1 = true;
-  if (opts.noVwf) marks.UseVWFRoutine1 = false;
-  if (!opts.hue.empty()) {
-    marks.Blue1 = opts.hue == "blue";
-    marks.Green1 = opts.hue == "green";
-    marks.Red1 = opts.hue == "red";
-  }
-  if (opts.solid || opts.gradient) {
-    marks.Solid1 = opts.solid;
-    marks.Gradient1 = opts.gradient;
-  }
+void ApplyViewFlags(const RenderOptions& opts, PreviewOptions& view) {
+  if (opts.vwf) view.variableWidth = true;
+  if (opts.noVwf) view.variableWidth = false;
+  if (opts.hue == "blue") view.hue = BoxHue::Blue;
+  if (opts.hue == "green") view.hue = BoxHue::Green;
+  if (opts.hue == "red") view.hue = BoxHue::Red;
+  if (opts.solid) view.solid = true;
+  if (opts.gradient) view.solid = false;
 }
 
 std::optional<std::string> LoadScript(const RenderOptions& opts, bool& failed) {
@@ -196,7 +192,7 @@ int RenderOne(const RenderOptions& opts) {
     }
     if (!ShowThroughTable(*state, opts, *table, *script, stringIndex, s)) return kExitFailed;
   }
-  ApplyViewFlags(opts, state->marks);
+  ApplyViewFlags(opts, state->view);
 
   const StringSelection selection = DrawSelectedString(
       *state, stringIndex, script ? &*script : nullptr, opts.scrollGame, opts.scrollText);
@@ -248,7 +244,7 @@ int RenderAll(const RenderOptions& opts) {
       return kExitFailed;
     }
   }
-  ApplyViewFlags(opts, state->marks);
+  ApplyViewFlags(opts, state->view);
 
   // The string list's entries.
   const uint32_t count = state->currentStringCount;

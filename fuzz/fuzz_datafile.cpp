@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto state = std::make_unique<EditorState>();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const DataFileParse p = ParseTextBlockData(text, state->singleByteTable, state->doubleByteTable,
-                                             state->fontFormat, state->marks, {true});
+                                             state->fontFormat, state->view, {true});
   if (p.blocks.size() > kMaxBlocks || p.blocks.size() != p.blockEntries.size()) {
     std::abort();
   }
@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((b.pointerTable | b.textBank | b.spareAddress | b.stringCount) & 0xC00000u) std::abort();
   }
   state->fontFormat = p.fontFormat;
-  state->marks = p.marks;
+  state->view = p.view;
   return 0;
 }

@@ -1,4 +1,4 @@
-// Random fonts, game strings, translations, marks, scroll rows and cell sizes
+// Random fonts, game strings, translations, options, scroll rows and cell sizes
 // through both boxes of the preview. The renderer keeps work between calls (it
 // clears only the canvas rows it inked, and only parts of the frame buffer), so
 // a renderer that drew every earlier input must draw what a fresh one draws;
@@ -30,7 +30,7 @@ struct Setup {
   uint32_t blockIndex = 0;
   uint32_t string = 0;
   FontFormat format;
-  ViewMarks marks;
+  PreviewOptions view;
   uint16_t scroll[2] = {0, 0};
   uint8_t gameRows = 16, gameColumns = 16, textRows = 16, textColumns = 8;
 };
@@ -51,13 +51,12 @@ Setup Read(FuzzedDataProvider& in) {
   s.format.glyphRows = s.gameRows;
   s.format.glyphColumns = s.gameColumns;
   s.format.widthScale = in.ConsumeIntegral<uint8_t>();
-  s.marks.Blue1 = in.ConsumeBool();
-  s.marks.Green1 = !s.marks.Blue1 && in.ConsumeBool();
-  s.marks.Red1 = !s.marks.Blue1 && !s.marks.Green1;
-  s.marks.Solid1 = in.ConsumeBool();
-  s.marks.Gradient1 = !s.marks.Solid1;
-  s.marks.HideCodes = in.ConsumeBool();
-  s.marks.UseVWFRoutine1 = in.ConsumeBool();
+  const bool blue = in.ConsumeBool();
+  const bool green = !blue && in.ConsumeBool();
+  s.view.hue = blue ? BoxHue::Blue : green ? BoxHue::Green : BoxHue::Red;
+  s.view.solid = in.ConsumeBool();
+  s.view.hideCodes = in.ConsumeBool();
+  s.view.variableWidth = in.ConsumeBool();
   s.scroll[0] = ScrollRow(in);
   s.scroll[1] = ScrollRow(in);
   s.blockIndex = in.ConsumeIntegralInRange(0, 1);  // 1: beyond the list
@@ -81,7 +80,7 @@ void Apply(EditorState& state, const Setup& s) {
   state.currentBlock = s.blockIndex;
   state.currentString = s.string;
   state.fontFormat = s.format;
-  state.marks = s.marks;
+  state.view = s.view;
   std::fill(state.translatedText.begin(), state.translatedText.begin() + 4, 0);
   std::copy(s.translated.begin(), s.translated.end(), state.translatedText.begin());
   state.translatedText[s.translated.size()] = 0xFF;

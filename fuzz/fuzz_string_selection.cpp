@@ -52,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The data file as LoadTextBlockDataFile applies it.
   DataFileParse parse = ParseTextBlockData(dataFile, state->singleByteTable, state->doubleByteTable,
-                                           state->fontFormat, state->marks);
+                                           state->fontFormat, state->view);
   if (parse.blocks.size() != parse.blockEntries.size()) std::abort();
   state->blocks = std::move(parse.blocks);
   state->blockEntries = std::move(parse.blockEntries);
   state->fontFormat = parse.fontFormat;
-  state->marks = parse.marks;
+  state->view = parse.view;
   state->dataFileLoaded = true;
   if (state->blocks.empty()) return 0;
 
@@ -96,6 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i + 1 < text.size() && !closed; ++i) closed = text[i] == kTextEnd;
     if (!closed) std::abort();
   }
-  if (state->marks.DTT) std::abort();  // set only around the lower box's drawing
+  if (state->view.translatedTextMark) std::abort();  // every selection leaves it clear
   return 0;
 }

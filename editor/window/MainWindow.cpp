@@ -63,6 +63,12 @@ QKeySequence Ctrl(Qt::Key key) {
   return QKeySequence(Qt::CTRL | key);
 }
 
+// The "Textbox Color..." item that shows the hue, in the order of BoxHue.
+const char* HueItem(BoxHue hue) {
+  static constexpr const char* kItems[] = {"Blue1", "Green1", "Red1"};
+  return kItems[static_cast<size_t>(hue)];
+}
+
 }  // namespace
 
 MainWindow::MainWindow(EditorState& state, ui::Dialogs& dialogs, QWidget* parent)
@@ -464,7 +470,7 @@ void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
   request.firstVisibleLine = s_.TxtForm->FirstVisibleLine();
   const StringSelection selection = SelectString(state_, s_.TxtForm->Text(), request);
   if (!selection.selected) return;
-  Action("DTT")->setChecked(state_.marks.DTT);
+  Action("DTT")->setChecked(state_.view.translatedTextMark);
   const QString caption = FromAscii(selection.kanaCaption);
   if (s_.KanaForm->windowTitle() != caption) s_.KanaForm->setWindowTitle(caption);
   if (selection.find.found) {
@@ -487,14 +493,14 @@ void MainWindow::ShowTextEditor() {
 }
 
 void MainWindow::TranslatedTextChosen() {
-  state_.marks.DTT = Action("DTT")->isChecked();
+  state_.view.translatedTextMark = Action("DTT")->isChecked();
   ShowSelectedString(SelectionTrigger::ListClick);
 }
 
 void MainWindow::ShowTranslatedText() {
-  state_.marks.DTT = true;
+  state_.view.translatedTextMark = true;
   ShowSelectedString(SelectionTrigger::ListClick);
-  Action("DTT")->setChecked(state_.marks.DTT);
+  Action("DTT")->setChecked(state_.view.translatedTextMark);
 }
 
 void MainWindow::ShowHexData() {
@@ -513,42 +519,33 @@ void MainWindow::ShowListData() {
 }
 
 void MainWindow::HideCodesChosen() {
-  state_.marks.HideCodes = Action("HideCodes")->isChecked();
+  state_.view.hideCodes = Action("HideCodes")->isChecked();
   RedrawPreview(state_);
 }
 
 void MainWindow::VariableWidthChosen() {
-  state_.marks.UseVWFRoutine1 = Action("UseVWFRoutine1")->isChecked();
+  state_.view.variableWidth = Action("UseVWFRoutine1")->isChecked();
   RedrawPreview(state_);
 }
 
 void MainWindow::MirrorMarks() {
-  const ViewMarks& m = state_.marks;
-  const std::pair<const char*, bool> marks[] = {
-      {"Blue1", m.Blue1},
-      {"Green1", m.Green1},
-      {"Red1", m.Red1},
-      {"Gradient1", m.Gradient1},
-      {"Solid1", m.Solid1},
-      {"HideCodes", m.HideCodes},
-      {"UseVWFRoutine1", m.UseVWFRoutine1},
-      {"DTT", m.DTT},
-  };
-  for (const auto& [name, checked] : marks) {
-    // An exclusive group needs one member checked: set the marked ones only.
-    if (checked || !Action(name)->actionGroup()) Action(name)->setChecked(checked);
-  }
+  const PreviewOptions& v = state_.view;
+  // Each radio group gets its one item checked; the group clears the others.
+  Action(HueItem(v.hue))->setChecked(true);
+  Action(v.solid ? "Solid1" : "Gradient1")->setChecked(true);
+  Action("HideCodes")->setChecked(v.hideCodes);
+  Action("UseVWFRoutine1")->setChecked(v.variableWidth);
+  Action("DTT")->setChecked(v.translatedTextMark);
 }
 
 // --- Program -----------------------------------------------------------------
 
 void MainWindow::BoxColourChosen() {
-  ViewMarks& m = state_.marks;
-  m.Blue1 = Action("Blue1")->isChecked();
-  m.Green1 = Action("Green1")->isChecked();
-  m.Red1 = Action("Red1")->isChecked();
-  m.Gradient1 = Action("Gradient1")->isChecked();
-  m.Solid1 = Action("Solid1")->isChecked();
+  PreviewOptions& v = state_.view;
+  for (const BoxHue hue : {BoxHue::Blue, BoxHue::Green, BoxHue::Red}) {
+    if (Action(HueItem(hue))->isChecked()) v.hue = hue;
+  }
+  v.solid = Action("Solid1")->isChecked();
   RedrawPreview(state_);
 }
 

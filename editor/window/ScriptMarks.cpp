@@ -38,8 +38,8 @@ void ScriptMarks::StringShown(SelectionTrigger trigger) {
   if (trigger == SelectionTrigger::ListClick && editedSinceMarks_) MarkAll();
   // The search string selection has just made tells where the section is.
   const int64_t position = state.foundLine != -1 ? state.foundAt : -1;
-  const TextFit fit = CheckSectionFit(c_.w.TxtForm.Text(), state.currentString, position,
-                                      state.marks.UseVWFRoutine1);
+  const TextFit fit =
+      CheckSectionFit(c_.w.TxtForm.Text(), state.currentString, position, state.view.variableWidth);
   c_.w.cmForm.Strings()->SetMark(static_cast<int>(state.currentString), MarkOf(fit));
 }
 
@@ -48,7 +48,7 @@ void ScriptMarks::MarkAll() {
   StringListModel* strings = c_.w.cmForm.Strings();
   if (!c_.state.rom.loaded() || strings->rowCount() == 0) return;
   MarkScript(c_.w.TxtForm.Text(), static_cast<uint32_t>(strings->rowCount()),
-             c_.state.marks.UseVWFRoutine1, marks_);
+             c_.state.view.variableWidth, marks_);
   strings->SetMarks(marks_);
 }
 
@@ -75,7 +75,7 @@ void ScriptMarks::RefreshCheck() {
   }
   StringListModel* strings = c_.w.cmForm.Strings();
   const uint32_t count = static_cast<uint32_t>(strings->rowCount());
-  const ScriptCheck result = CheckScript(c_.w.TxtForm.Text(), count, state.marks.UseVWFRoutine1);
+  const ScriptCheck result = CheckScript(c_.w.TxtForm.Text(), count, state.view.variableWidth);
   std::vector<CheckWindow::Line> lines;
   marks_.resize(count);
   for (const StringCheck& s : result.strings) {

@@ -69,9 +69,9 @@ class DataFileTest : public ::testing::Test {
  protected:
   DataFileParse Parse(const std::string& text) {
     DataFileParse p = ParseTextBlockData(text, s->singleByteTable, s->doubleByteTable,
-                                         s->fontFormat, s->marks, {true});
+                                         s->fontFormat, s->view, {true});
     s->fontFormat = p.fontFormat;
-    s->marks = p.marks;
+    s->view = p.view;
     return p;
   }
   const CharTableEntry& Single(uint32_t code) const { return s->singleByteTable[code]; }
@@ -82,50 +82,47 @@ class DataFileTest : public ::testing::Test {
 
 struct DirectiveCase {
   const char* text;
-  std::function<void(ViewMarks&)> setup;  // marks before the file
+  std::function<void(PreviewOptions&)> setup;  // options before the file
   std::function<void(const DataFileParse&)> check;
 };
 
 TEST_F(DataFileTest, DirectivesSetMarksAndWindowRequests) {
   const DirectiveCase cases[] = {
-      {".textbox .gradient .color.red .color.blue\n", [](ViewMarks& m) { m.Gradient1 = false; },
+      {".textbox .gradient .color.red .color.blue\n", [](PreviewOptions& v) { v.solid = true; },
        [](const DataFileParse& p) {
-         EXPECT_TRUE(p.marks.Red1);
-         EXPECT_FALSE(p.marks.Blue1);
-         EXPECT_TRUE(p.marks.Gradient1);
-         EXPECT_FALSE(p.marks.Solid1);
+         EXPECT_EQ(p.view.hue, BoxHue::Red);
+         EXPECT_FALSE(p.view.solid);
        }},
+      {".textbox .solid .gradient\n", nullptr,  // gradient comes after solid in the fixed order
+       [](const DataFileParse& p) { EXPECT_FALSE(p.view.solid); }},
       {".TEXTBOX .color.green .solid\n", nullptr,
        [](const DataFileParse& p) {
-         EXPECT_TRUE(p.marks.Green1);
-         EXPECT_FALSE(p.marks.Blue1);
-         EXPECT_TRUE(p.marks.Solid1);
-         EXPECT_FALSE(p.marks.Gradient1);
+         EXPECT_EQ(p.view.hue, BoxHue::Green);
+         EXPECT_TRUE(p.view.solid);
        }},
       {".textbox .Color.Red .SOLID\n", nullptr,  // options compare with letter case
        [](const DataFileParse& p) {
-         EXPECT_TRUE(p.marks.Blue1);
-         EXPECT_FALSE(p.marks.Red1);
-         EXPECT_FALSE(p.marks.Solid1);
+         EXPECT_EQ(p.view.hue, BoxHue::Blue);
+         EXPECT_FALSE(p.view.solid);
        }},
-      {".VWF on\n", nullptr, [](const DataFileParse& p) { EXPECT_TRUE(p.marks.UseVWFRoutine1); }},
-      {".vwfXX ON\n", nullptr, [](const DataFileParse& p) { EXPECT_TRUE(p.marks.UseVWFRoutine1); }},
-      {".VWF\n", [](ViewMarks& m) { m.UseVWFRoutine1 = true; },
-       [](const DataFileParse& p) { EXPECT_FALSE(p.marks.UseVWFRoutine1); }},
-      {".VWF yes\n", [](ViewMarks& m) { m.UseVWFRoutine1 = true; },
-       [](const DataFileParse& p) { EXPECT_FALSE(p.marks.UseVWFRoutine1); }},
+      {".VWF on\n", nullptr, [](const DataFileParse& p) { EXPECT_TRUE(p.view.variableWidth); }},
+      {".vwfXX ON\n", nullptr, [](const DataFileParse& p) { EXPECT_TRUE(p.view.variableWidth); }},
+      {".VWF\n", [](PreviewOptions& v) { v.variableWidth = true; },
+       [](const DataFileParse& p) { EXPECT_FALSE(p.view.variableWidth); }},
+      {".VWF yes\n", [](PreviewOptions& v) { v.variableWidth = true; },
+       [](const DataFileParse& p) { EXPECT_FALSE(p.view.variableWidth); }},
       {".CONTROLCODES hide\n", nullptr,
-       [](const DataFileParse& p) { EXPECT_TRUE(p.marks.HideCodes); }},
-      {".controlcodes show\n", [](ViewMarks& m) { m.HideCodes = true; },
-       [](const DataFileParse& p) { EXPECT_FALSE(p.marks.HideCodes); }},
+       [](const DataFileParse& p) { EXPECT_TRUE(p.view.hideCodes); }},
+      {".controlcodes show\n", [](PreviewOptions& v) { v.hideCodes = true; },
+       [](const DataFileParse& p) { EXPECT_FALSE(p.view.hideCodes); }},
       {".TransText SHOW\n", nullptr,
        [](const DataFileParse& p) {
-         EXPECT_TRUE(p.marks.DTT);
+         EXPECT_TRUE(p.view.translatedTextMark);
          EXPECT_EQ(p.transTextShows, 1u);
        }},
       {".TransText hide\n.TransText\n", nullptr,
        [](const DataFileParse& p) {
-         EXPECT_FALSE(p.marks.DTT);
+         EXPECT_FALSE(p.view.translatedTextMark);
          EXPECT_EQ(p.transTextShows, 0u);
        }},
       {".TextWindow HIDE\n.HexWindow\n", nullptr,
@@ -143,7 +140,7 @@ TEST_F(DataFileTest, DirectivesSetMarksAndWindowRequests) {
   for (const DirectiveCase& c : cases) {
     SCOPED_TRACE(c.text);
     s = std::make_unique<EditorState>();
-    if (c.setup) c.setup(s->marks);
+    if (c.setup) c.setup(s->view);
     const DataFileParse p = Parse(c.text);
     c.check(p);
     EXPECT_TRUE(p.ignoredLines.empty());
@@ -404,7 +401,7 @@ TEST_F(DataFileTest, SectionsDoNotNestAndEndOnlyAtTheirMarker) {
       ".TABLE\n"
       "42=Y\n");  // the end of the file ends the section
   EXPECT_TRUE(p.blocks.empty());
-  EXPECT_FALSE(p.marks.UseVWFRoutine1);
+  EXPECT_FALSE(p.view.variableWidth);
   EXPECT_EQ(Double(0x0000).text, "X");
   EXPECT_FALSE(Single(0x41).hasText);
   EXPECT_EQ(Single(0x42).text, "Y");
@@ -466,7 +463,7 @@ TEST_F(DataFileLoadTest, SampleDataFileFillsTheState) {
   }
   EXPECT_EQ(s->blockEntries[0], "Block C30000");
   EXPECT_EQ(s->fontFormat.lineWidth, 18 * 8);
-  EXPECT_TRUE(s->marks.UseVWFRoutine1);
+  EXPECT_TRUE(s->view.variableWidth);
   EXPECT_EQ(load.parse.windows.HexForm, WindowRequest::Hide);
   EXPECT_EQ(s->singleByteTable[0x41].text, "A");
   EXPECT_EQ(s->singleByteTable[0x20].text, " ");
@@ -490,7 +487,7 @@ TEST_F(DataFileLoadTest, SecondFileReplacesBlocksAndKeepsUntouchedEntries) {
   EXPECT_EQ(s->singleByteTable[0x41].text, "A");
   EXPECT_EQ(s->singleByteTable[0x42].text, "C");
   EXPECT_EQ(s->fontFormat.lineWidth, 18);  // kept, not formed again
-  EXPECT_TRUE(s->marks.UseVWFRoutine1);
+  EXPECT_TRUE(s->view.variableWidth);
 }
 
 TEST_F(DataFileLoadTest, FileThatCannotBeOpenedChangesNothing) {

@@ -168,6 +168,7 @@ TEST_F(SelectionTest, StatusTextsAndCaption) {
 TEST_F(SelectionTest, TheSectionIsEncodedAndAMissingOneKeepsTheLastTranslation) {
   SelectBlock(state_, 0, false);
   const std::string text = "// x\n.STRING 1\nHi\n.ENDS\n.STRING 10\nNo\n.ENDS\n";
+  state_.view.translatedTextMark = true;  // as "Display Translated Text" leaves it
   StringSelection s = Select(1, text);
   ASSERT_TRUE(s.sectionFound);
   EXPECT_EQ(s.find.caret, 5);
@@ -176,7 +177,7 @@ TEST_F(SelectionTest, TheSectionIsEncodedAndAMissingOneKeepsTheLastTranslation) 
   EXPECT_EQ(state_.translatedText[0], 'H');
   EXPECT_EQ(state_.translatedText[1], 'i');
   EXPECT_EQ(state_.translatedText[2], 0xFF);
-  EXPECT_FALSE(state_.marks.DTT);
+  EXPECT_FALSE(state_.view.translatedTextMark);
 
   s = Select(2, text);  // no section: the game box only
   EXPECT_FALSE(s.sectionFound);

@@ -60,12 +60,9 @@ const GoldenCase kCases[] = {
 
 void Render(EditorState& state, const GoldenCase& c) {
   testing::LoadDemo(state);
-  state.marks.UseVWFRoutine1 = c.variableWidth;
-  state.marks.Blue1 = c.hue == BoxHue::Blue;
-  state.marks.Green1 = c.hue == BoxHue::Green;
-  state.marks.Red1 = c.hue == BoxHue::Red;
-  state.marks.Solid1 = c.solid;
-  state.marks.Gradient1 = !c.solid;
+  state.view.variableWidth = c.variableWidth;
+  state.view.hue = c.hue;
+  state.view.solid = c.solid;
   state.currentBlock = c.block;
   state.currentString = c.string;
   state.preview->canvases[0].scrollRow = c.gameScroll;

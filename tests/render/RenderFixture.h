@@ -40,8 +40,8 @@ inline void LoadDemo(EditorState& state) {
   state.dataFileLoaded = true;
   // ".FORMAT 18 16 8 1 8 0 1 2 3" of the sample data file.
   state.fontFormat = {144, 16, 8, 1, 8, 0, 1, 2, 3};
-  state.marks = ViewMarks{};
-  state.marks.UseVWFRoutine1 = true;
+  state.view = PreviewOptions{};
+  state.view.variableWidth = true;
 }
 
 // translatedText as the encoder leaves it: '\n' is the line break 0xFE, the text ends with 0xFF.

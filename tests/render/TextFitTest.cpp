@@ -32,7 +32,7 @@ class TranslatedBox {
   TranslatedBox() : state_(std::make_unique<EditorState>()) { testing::LoadDemo(*state_); }
 
   void Render(const std::string& script, bool variableWidth) {
-    state_->marks.UseVWFRoutine1 = variableWidth;
+    state_->view.variableWidth = variableWidth;
     EncodeSection(script, 0, state_->translatedText);
     RenderTextbox(*state_, RenderTarget::TranslatedTextBox, 16, 8);
   }

@@ -68,7 +68,7 @@ class Renderer : public ::testing::Test {
     state.gFONT = NumberFont(2048);
     state.dataFileLoaded = true;
     state.fontFormat = {144, 16, 8, 1, 8, 0, 1, 2, 3};
-    state.marks = ViewMarks{};
+    state.view = PreviewOptions{};
     state.preview->presenter = &presenter;
   }
 
@@ -162,7 +162,7 @@ TEST_F(Renderer, GameBoxWrapsAfterTheGlyphThatCrossesTheMargin) {
   std::vector<uint8_t> s = {0x1F};
   for (int i = 0; i < 32; ++i) s.push_back(static_cast<uint8_t>(i + 1));
   Build({s});
-  state.marks.UseVWFRoutine1 = true;  // every glyph of this font advances 9
+  state.view.variableWidth = true;  // every glyph of this font advances 9
   RenderGame(0, 0);
   // 30 x 9 = 270 >= 264: glyph 30 stands at 261 and the next line is 32 rows lower.
   EXPECT_EQ(GlyphAt(state, 29 * 9, 0), 30);
@@ -176,7 +176,7 @@ TEST_F(Renderer, GameBoxWrapsAfterTheGlyphThatCrossesTheMargin) {
   s.insert(s.end(), {0x00, 0x00, 29, 30});
   Build({s});
   std::fill_n(state.gFONT.begin(), 32, uint8_t{0});  // glyph 0 is empty
-  state.marks.UseVWFRoutine1 = true;
+  state.view.variableWidth = true;
   RenderGame(0, 0);
   EXPECT_EQ(GlyphAt(state, 27 * 9, 0), 28);
   EXPECT_EQ(GlyphAt(state, 264, 0), -1);
@@ -248,7 +248,7 @@ TEST_F(Renderer, GlyphsBeyondTheFontDrawEmpty) {
   const uint16_t words[] = {0x0200, 0x0001};
   Build({demo::WordString(words)});
   state.gFONT = NumberFont(0x100);
-  state.marks.UseVWFRoutine1 = true;
+  state.view.variableWidth = true;
   RenderGame(0, 0);
   // The empty cell advances 6 in variable width.
   EXPECT_EQ(GlyphAt(state, 0, 0), -1);
@@ -302,7 +302,7 @@ TEST_F(Renderer, TranslatedLineHolds27FixedGlyphs) {
 
 TEST_F(Renderer, VariableAdvancesOfSpaceIAndA) {
   Build({Bytes({0x00, 0x41})});
-  state.marks.UseVWFRoutine1 = true;
+  state.view.variableWidth = true;
   SetTranslation(state, "A IA");
   RenderTextbox(state, kTranslated, 16, 8);
   // Row 7 is A's bar (####) and I's stem: A at 0, space 5 (+6), I at 11 (+3), A at 14.
@@ -378,7 +378,7 @@ TEST_F(Renderer, CellsAndPixelsOutsideTheirBuffersAreClipped) {
   Build({s});
   for (int i = 32; i < 64; ++i) state.gFONT[i] = 0xFF;
   state.currentString = 0;
-  state.marks.UseVWFRoutine1 = true;  // ink to column 39: advance 41
+  state.view.variableWidth = true;  // ink to column 39: advance 41
   RenderTextbox(state, kGame, 3, 40);
   // Glyphs at 0, 41, ..., 246 on the first line; the last is cut at column 279.
   EXPECT_EQ(CanvasAt(state, kGame, 279, 2), kTextInk);
@@ -432,11 +432,9 @@ TEST_F(Renderer, EachBoxWritesOnlyItsOwnRows) {
   EXPECT_EQ(At(p, 319, 119), 0x0000);
   std::vector<Pixel> upper(p.row(60), p.row(60) + p.width());
 
-  state.marks = ViewMarks{};
-  state.marks.Red1 = true;
-  state.marks.Blue1 = false;
-  state.marks.Solid1 = true;
-  state.marks.Gradient1 = false;
+  state.view = PreviewOptions{};
+  state.view.hue = BoxHue::Red;
+  state.view.solid = true;
   RenderTextbox(state, kTranslated, 16, 8);
   EXPECT_EQ(std::vector<Pixel>(p.row(60), p.row(60) + p.width()), upper);
   for (int y : {0, 7, 120, 135, 248, 255}) EXPECT_EQ(At(p, 100, y), 0x7777) << y;

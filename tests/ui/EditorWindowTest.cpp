@@ -629,6 +629,30 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(reinterpret_cast<const uint16_t*>(Picture().constScanLine(60))[200], 0x001F);
   }
 
+  // The data file's box options reach the radio groups and the picture (the
+  // sample file itself asks for blue and the gradient).
+  void dataFileBoxOptionsShowInTheMenu() {
+    OpenDemo();
+    const std::string data = vt::ReadFileText(ws_ / "demo-data.txt");
+    vt::WriteFileText(ws_ / "green.txt", data + ".textbox .color.green .solid\r\n");
+    vt::WriteFileText(ws_ / "red.txt", data + ".textbox .color.red\r\n");
+    const auto pixel = [this](int x, int y) {
+      return reinterpret_cast<const uint16_t*>(Picture().constScanLine(y))[x];
+    };
+    dialogs_->QueueOpen(Q(ws_ / "green.txt"));
+    Action("LoadDataFile")->trigger();
+    QVERIFY(Action("Green1")->isChecked() && !Action("Blue1")->isChecked());
+    QVERIFY(Action("Solid1")->isChecked() && !Action("Gradient1")->isChecked());
+    QCOMPARE(pixel(200, 60), 0x03E0);
+    QCOMPARE(pixel(200, 200), 0x03E0);
+    dialogs_->QueueOpen(Q(ws_ / "red.txt"));
+    Action("LoadDataFile")->trigger();
+    QVERIFY(Action("Red1")->isChecked() && !Action("Green1")->isChecked());
+    QVERIFY(Action("Gradient1")->isChecked() && !Action("Solid1")->isChecked());
+    QCOMPARE(pixel(200, 60) & 0x07FF, 0);  // red only, and fading
+    QVERIFY(pixel(200, 60) != pixel(200, 100));
+  }
+
   void zoomAndDefaultSize() {
     MainWindow& main = w_->myForm;
     Action("Zoominx21")->trigger();

@@ -110,7 +110,7 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
   // What the fit check says of string n in the editor's text now.
   StringMark Expected(uint32_t n) const {
     return varnel::render::MarkOf(
-        varnel::render::CheckStringFit(w_->TxtForm.Text(), n, state_->marks.UseVWFRoutine1));
+        varnel::render::CheckStringFit(w_->TxtForm.Text(), n, state_->view.variableWidth));
   }
   // The caret at the end of the line that holds `text`, the editor focused.
   void CaretAfter(const QString& text) {
@@ -191,7 +191,7 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
 
     // Fixed width: the 32-character string 4 is wider than the box now.
     Action("UseVWFRoutine1")->trigger();
-    QVERIFY(!state_->marks.UseVWFRoutine1);
+    QVERIFY(!state_->view.variableWidth);
     QCOMPARE(Mark(4), StringMark::DoesNotFit);
     for (uint32_t n = 0; n < 12; ++n) QCOMPARE(Mark(static_cast<int>(n)), Expected(n));
 

@@ -171,40 +171,28 @@ struct Parser {
     }
   }
 
-  static void SetHue(ViewMarks& m, int hue) {
-    m.Blue1 = hue == 0;
-    m.Green1 = hue == 1;
-    m.Red1 = hue == 2;
-  }
-
   void Directive(std::string_view line) {
-    ViewMarks& marks = result.marks;
+    PreviewOptions& view = result.view;
     if (StartsNoCase(line, ".textbox")) {
       // Radio groups: the option latest in this fixed order wins.
-      if (Contains(line, ".color.blue")) SetHue(marks, 0);
-      if (Contains(line, ".color.green")) SetHue(marks, 1);
-      if (Contains(line, ".color.red")) SetHue(marks, 2);
-      if (Contains(line, ".solid")) {
-        marks.Solid1 = true;
-        marks.Gradient1 = false;
-      }
-      if (Contains(line, ".gradient")) {
-        marks.Gradient1 = true;
-        marks.Solid1 = false;
-      }
+      if (Contains(line, ".color.blue")) view.hue = BoxHue::Blue;
+      if (Contains(line, ".color.green")) view.hue = BoxHue::Green;
+      if (Contains(line, ".color.red")) view.hue = BoxHue::Red;
+      if (Contains(line, ".solid")) view.solid = true;
+      if (Contains(line, ".gradient")) view.solid = false;
     } else if (StartsNoCase(line, ".Font")) {
       // The font always comes from 0x130000; the number is read and dropped.
     } else if (StartsNoCase(line, ".TransText")) {
       if (EqualsNoCase(ArgumentWord(line), "SHOW")) {
-        marks.DTT = false;
-        marks.DTT = !marks.DTT;  // TranslatedTextChosen toggles it
+        // Cleared, then toggled by TranslatedTextChosen.
+        view.translatedTextMark = true;
         ++result.transTextShows;
       }
     } else if (StartsNoCase(line, ".CONTROLCODES")) {
       // Set to the opposite, then inverted by HideCodesChosen.
-      marks.HideCodes = EqualsNoCase(ArgumentWord(line), "HIDE");
+      view.hideCodes = EqualsNoCase(ArgumentWord(line), "HIDE");
     } else if (StartsNoCase(line, ".VWF")) {
-      marks.UseVWFRoutine1 = EqualsNoCase(ArgumentWord(line), "ON");
+      view.variableWidth = EqualsNoCase(ArgumentWord(line), "ON");
     } else if (StartsNoCase(line, ".TextWindow")) {
       result.windows.TxtForm = Visibility(line);
     } else if (StartsNoCase(line, ".HexWindow")) {
@@ -440,10 +428,10 @@ std::string PlaceholderText(uint32_t code) {
 
 DataFileParse ParseTextBlockData(std::string_view text, SingleByteTable& singleByteTable,
                                  DoubleByteTable& doubleByteTable, const FontFormat& format,
-                                 const ViewMarks& marks, const DataFileOptions& options) {
+                                 const PreviewOptions& view, const DataFileOptions& options) {
   DataFileParse result;
   result.fontFormat = format;
-  result.marks = marks;
+  result.view = view;
   result.blocks.reserve(kMaxBlocks);
   result.blockEntries.reserve(kMaxBlocks);
   Parser parser{singleByteTable, doubleByteTable, options, result};
@@ -491,7 +479,7 @@ DataFileLoad LoadTextBlockDataFile(EditorState& state, const std::filesystem::pa
   try {
     load.parse = ParseTextBlockData(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-        state.singleByteTable, state.doubleByteTable, state.fontFormat, state.marks, options);
+        state.singleByteTable, state.doubleByteTable, state.fontFormat, state.view, options);
   } catch (const std::bad_alloc&) {
     load.status = DataFileStatus::OutOfMemory;
     load.message = messages::kNoMemoryForTable;
@@ -501,7 +489,7 @@ DataFileLoad LoadTextBlockDataFile(EditorState& state, const std::filesystem::pa
   state.blocks = load.parse.blocks;
   state.blockEntries = load.parse.blockEntries;
   state.fontFormat = load.parse.fontFormat;
-  state.marks = load.parse.marks;
+  state.view = load.parse.view;
   state.dataFileLoaded = true;
 
   load.status = DataFileStatus::Ok;

@@ -40,7 +40,9 @@ StringSelection SelectStringT(EditorState& state, std::basic_string_view<Char> t
   }
   const uint32_t j = request.string;
   state.currentString = j;
-  state.marks.DTT = false;
+  // The translated box is drawn as the target it is; the mark of "Display
+  // Translated Text" is left clear by every selection.
+  state.view.translatedTextMark = false;
   RenderTextbox(state, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
                 state.fontFormat.glyphColumns);
 
@@ -60,9 +62,7 @@ StringSelection SelectStringT(EditorState& state, std::basic_string_view<Char> t
   // A missing section leaves translatedText, and so the lower box, as they were.
   if (state.foundLine != -1) {
     EncodeSection(text, static_cast<size_t>(state.foundAt), state.translatedText);
-    state.marks.DTT = true;
     RenderTextbox(state, RenderTarget::TranslatedTextBox, 16, 8);
-    state.marks.DTT = false;
     selection.sectionFound = true;
   }
 

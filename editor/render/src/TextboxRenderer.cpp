@@ -370,7 +370,7 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
                 glyphRows,
                 glyphColumns,
                 static_cast<uint8_t>(box.inkThreshold),
-                state.marks.UseVWFRoutine1};
+                state.view.variableWidth};
   if (game) {
     LayOutGameString(state, layout);
   } else {
@@ -380,7 +380,7 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
   // Frame.
   WriteFrameCodes(map);
   DrawTileMap(buffers.screenBuffer.data() + static_cast<size_t>(box.frameTop) * width + kFrameLeft,
-              map, width, CopyPlain, HueOf(state.marks), state.marks.Solid1);
+              map, width, CopyPlain, state.view.hue, state.view.solid);
 
   // Composition: the frame rows whole, then the text over them.
   canvas.pictureRow = static_cast<uint16_t>(box.frameTop);

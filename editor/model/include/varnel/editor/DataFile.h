@@ -46,10 +46,11 @@ struct DataFileParse {
   std::vector<BlockDescriptor> blocks;    // at most kMaxBlocks
   std::vector<std::string> blockEntries;  // "Block %X", one per block
   FontFormat fontFormat;
-  ViewMarks marks;  // the check marks after the file's directives
+  PreviewOptions view;  // the preview options after the file's directives
   WindowRequests windows;
-  // ".TransText SHOW" lines. Each clears DTT and runs TranslatedTextChosen, which sets it again
-  // and shows the selected string; `marks.DTT` holds the mark after them.
+  // ".TransText SHOW" lines. Each clears the translated-text mark and runs TranslatedTextChosen,
+  // which sets it again and shows the selected string; `view.translatedTextMark` holds the mark
+  // after them.
   uint32_t transTextShows = 0;
   uint32_t droppedBlocks = 0;  // .BLOCK lines beyond kMaxBlocks
   uint32_t lineCount = 0;      // lines of the file (a long line counts once)
@@ -58,12 +59,12 @@ struct DataFileParse {
   std::vector<uint32_t> rejectedLines;  // too few words, or codes beyond their table
 };
 
-// Parses a whole data file. The tables are changed in place; `format` and `marks`
+// Parses a whole data file. The tables are changed in place; `format` and `view`
 // are the values before the file. Throws std::bad_alloc only when an entry's text
 // cannot be stored.
 DataFileParse ParseTextBlockData(std::string_view text, SingleByteTable& singleByteTable,
                                  DoubleByteTable& doubleByteTable, const FontFormat& format,
-                                 const ViewMarks& marks, const DataFileOptions& options = {});
+                                 const PreviewOptions& view, const DataFileOptions& options = {});
 
 enum class DataFileStatus : uint8_t { Ok, CannotOpen, OutOfMemory };
 
@@ -75,7 +76,7 @@ struct DataFileLoad : common::Outcome {
 };
 
 // The data-file command after its dialog: reads the file into the state
-// (blocks, block list entries, tables, fontFormat, marks, dataFileLoaded). A file
+// (blocks, block list entries, tables, fontFormat, view, dataFileLoaded). A file
 // that cannot be opened changes nothing. The window then applies parse.windows,
 // runs TranslatedTextChosen for parse.transTextShows and selects the first block.
 DataFileLoad LoadTextBlockDataFile(EditorState& state, const std::filesystem::path& path,

@@ -8,6 +8,7 @@
 #include "varnel/common/RomImage.h"
 #include "varnel/common/WorkRam.h"
 #include "varnel/editor/CharTable.h"
+#include "varnel/editor/PreviewOptions.h"
 #include "varnel/editor/TableFileTexts.h"
 #include "varnel/render/PreviewBuffers.h"
 
@@ -34,25 +35,6 @@ struct FontFormat {
   uint8_t formatValue9 = 0;
 };
 
-// Preview settings held as check marks of the main window's menu items. The
-// window mirrors its actions into this record; the data file and the renderer
-// work on the record alone. Initial values are those of the window's design.
-struct ViewMarks {
-  bool Blue1 = true;  // radio group: Blue1, Green1, Red1
-  bool Green1 = false;
-  bool Red1 = false;
-  bool Gradient1 = true;  // radio group: Gradient1, Solid1
-  bool Solid1 = false;
-  bool HideCodes = false;
-  bool UseVWFRoutine1 = false;  // variable-width layout
-  bool DTT = false;             // render target: set for the translated box
-};
-
-inline render::BoxHue HueOf(const ViewMarks& m) {
-  using render::BoxHue;
-  return m.Red1 ? BoxHue::Red : m.Green1 ? BoxHue::Green : BoxHue::Blue;
-}
-
 inline constexpr size_t kMaxBlocks = 4096;
 inline constexpr size_t kTranslatedTextSize = 0x20000;
 
@@ -75,7 +57,7 @@ struct EditorState {
   std::vector<BlockDescriptor> blocks;    // at most kMaxBlocks
   std::vector<std::string> blockEntries;  // the block list's entries, "Block %X"
   FontFormat fontFormat;
-  ViewMarks marks;
+  PreviewOptions view;
   uint32_t currentBlock = 0;
   uint32_t currentPointerTable = 0;
   uint16_t currentStringCount = 0;

@@ -87,8 +87,8 @@ struct StringSelection {
 };
 
 // String selection: draws the game string, finds the ".STRING j" section in the
-// text, encodes it into translatedText and draws it (the DTT mark set around
-// the calls as the renderer's callers do), and gives the window's texts.
+// text, encodes it into translatedText and draws it, clears the translated-text
+// mark, and gives the window's texts.
 StringSelection SelectString(EditorState& state, std::u16string_view text,
                              const StringSelectionRequest& request);
 StringSelection SelectString(EditorState& state, std::string_view text,

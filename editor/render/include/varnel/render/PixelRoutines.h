@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "varnel/editor/PreviewOptions.h"
+
 namespace varnel::render {
 
-// Defined with the preview settings of the editor state; only its name is needed here.
-// The frame colour of a box (the "Textbox Color..." marks of the main window).
-enum class BoxHue : uint8_t { Blue, Green, Red };
+// The frame colour of a box, one of the preview options.
+using editor::BoxHue;
 
 // RGB565: red in bits 15-11, green 10-5, blue 4-0. 0x0000 is black and, for the
 // copy modes that skip zero, transparent.
