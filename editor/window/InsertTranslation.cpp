@@ -57,7 +57,7 @@ std::string CharacterPlace(std::u16string_view text, size_t at) {
 }  // namespace
 
 void MainWindow::InsertBlockTranslation() {
-  // The preconditions of the described insert command, in its order.
+  // The preconditions of "Insert Text File into ROM", in its order.
   if (!state_.rom.loaded() || !state_.workRam) return;
   if (state_.tablePath.empty()) {
     ShowMessage(messages::kMustLoadTable);

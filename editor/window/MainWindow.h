@@ -28,9 +28,9 @@ class VideoBox;
 
 // The main window: the preview, the status bar and the menu of every command.
 // It is the mediator of the editor: the satellites report clicks and edits, it
-// runs the window-free operation and then updates the windows in the order the
-// program has always done. It holds no state of its own beyond its controls
-// and the open dialog's settings.
+// runs the window-free operation and then updates the windows in a fixed order
+// (the text, the preview, the lists, the status bar). It holds no state of its own beyond its
+// controls and the open dialog's settings.
 class MainWindow final : public QMainWindow {
   Q_OBJECT
 
@@ -111,8 +111,8 @@ class MainWindow final : public QMainWindow {
   void ShowSelectedString(SelectionTrigger trigger);
 
  signals:
-  // For the additions beside the described program (editor/window/Workflow.h); each
-  // comes at the end of what it reports.
+  // For our additions beside the editor's own commands (editor/window/Workflow.h);
+  // each comes at the end of what it reports.
   void BlockShown();
   void StringShown(SelectionTrigger trigger);
   void DataFileLoaded(const QString& path);
