@@ -14,7 +14,6 @@
 
 using namespace varnel::common;
 using namespace varnel::editor;
-using namespace varnel::render;
 
 namespace {
 

@@ -41,10 +41,11 @@ void LoadSample(EditorState& state, bool variableWidth) {
 
 void BM_RedrawPreview(benchmark::State& bench) {
   EditorState state;
+  PreviewBuffers preview;
   LoadSample(state, bench.range(0) != 0);
   for (auto _ : bench) {
-    RedrawPreview(state);
-    benchmark::DoNotOptimize(state.preview->videoBitmap->row(20)[20]);
+    RedrawPreview(state, preview);
+    benchmark::DoNotOptimize(preview.videoBitmap->row(20)[20]);
   }
 }
 BENCHMARK(BM_RedrawPreview)->Arg(0)->Arg(1)->ArgName("vwf")->Unit(benchmark::kMicrosecond);

@@ -44,6 +44,8 @@ void AddFixChecksumCommand(CLI::App& app, Action& action);
 void AddRepackCommand(CLI::App& app, Action& action);
 void AddCheckCommand(CLI::App& app, Action& action);
 void AddInsertCommand(CLI::App& app, Action& action);
+void AddFontExportCommand(CLI::App& app, Action& action);
+void AddFontImportCommand(CLI::App& app, Action& action);
 void AddManPageCommand(CLI::App& app, Action& action);  // hidden: the build writes the manual page
 
 // Shared helpers of the commands.

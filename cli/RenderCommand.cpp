@@ -137,17 +137,21 @@ bool ShowThroughTable(EditorState& state, const RenderOptions& opts, const Table
   return true;
 }
 
-// The editor's string selection, with the boxes' scroll rows from the flags;
-// without a section the lower box stays as the picture began.
-StringSelection DrawSelectedString(EditorState& state, uint32_t stringIndex,
-                                   const std::string* script, uint16_t scrollGame,
-                                   uint16_t scrollText) {
-  state.preview->canvases[0].scrollRow = static_cast<uint16_t>(scrollGame * 16);
-  state.preview->canvases[1].scrollRow = static_cast<uint16_t>(scrollText * 16);
+// The editor's string selection and the drawing it asks for, with the boxes'
+// scroll rows from the flags; without a section the lower box stays as the
+// picture began.
+StringSelection DrawSelectedString(EditorState& state, PreviewBuffers& preview,
+                                   uint32_t stringIndex, const std::string* script,
+                                   uint16_t scrollGame, uint16_t scrollText) {
+  state.scrollRows[0] = static_cast<uint16_t>(scrollGame * 16);
+  state.scrollRows[1] = static_cast<uint16_t>(scrollText * 16);
   StringSelectionRequest request;
   request.string = stringIndex;
   request.keepScrollRows = true;
-  return SelectString(state, script ? std::string_view(*script) : std::string_view(), request);
+  const StringSelection selection =
+      SelectString(state, script ? std::string_view(*script) : std::string_view(), request);
+  DrawSelection(state, preview, selection.redraw);
+  return selection;
 }
 
 // What one string's render leaves behind that the next string's picture would
@@ -156,8 +160,9 @@ StringSelection DrawSelectedString(EditorState& state, uint32_t stringIndex,
 // width to the box's). Every render clears its canvas, tile map and frame rows
 // itself. A fresh set of buffers per string would do the same at the cost of
 // 2 MB of newly mapped memory each time.
-void ResetForNextString(EditorState& state, const FontFormat& loadedFormat) {
-  PictureRows& picture = *state.preview->videoBitmap;
+void ResetForNextString(EditorState& state, PreviewBuffers& preview,
+                        const FontFormat& loadedFormat) {
+  PictureRows& picture = *preview.videoBitmap;
   for (int y = 0; y < picture.height(); ++y) {
     std::fill_n(picture.row(y), picture.width(), Pixel{0});
   }
@@ -194,15 +199,16 @@ int RenderOne(const RenderOptions& opts) {
   }
   ApplyViewFlags(opts, state->view);
 
+  auto preview = std::make_unique<PreviewBuffers>();
   const StringSelection selection = DrawSelectedString(
-      *state, stringIndex, script ? &*script : nullptr, opts.scrollGame, opts.scrollText);
+      *state, *preview, stringIndex, script ? &*script : nullptr, opts.scrollGame, opts.scrollText);
   if (script && !selection.sectionFound) {
     std::cerr << "varnel2: " << opts.script << ": no section \".STRING " << stringIndex
               << "\"; the lower box is left empty\n";
   }
 
   std::vector<uint8_t> bytes;
-  const PictureRows& picture = *state->preview->videoBitmap;
+  const PictureRows& picture = *preview->videoBitmap;
   if (png) {
     std::string error;
     if (!EncodePicturePng(picture, opts.scale, bytes, error)) {
@@ -213,7 +219,7 @@ int RenderOne(const RenderOptions& opts) {
     bytes = RawPicture(picture);
   }
   if (!WriteOutput(opts.output, bytes)) return kExitFailed;
-  std::cout << selection.offsetStatus << "\n";
+  std::cout << OffsetStatusText(*state) << "\n";
   return kExitOk;
 }
 
@@ -279,6 +285,7 @@ int RenderAll(const RenderOptions& opts) {
   // A single render starts from a fresh editor; every picture here must look the
   // same, or one string's translation would show under the next that has none.
   const FontFormat loadedFormat = state->fontFormat;
+  auto preview = std::make_unique<PreviewBuffers>();
   // --table changes the command's copy of the image for each string in turn;
   // every string starts from the image as read.
   std::vector<uint8_t> original;
@@ -297,11 +304,11 @@ int RenderAll(const RenderOptions& opts) {
       // A string that cannot be shown so is drawn as it stands and fails the run.
       if (!ShowThroughTable(*state, opts, *table, *script, i, s)) anyInvalid = true;
     }
-    ResetForNextString(*state, loadedFormat);
-    const StringSelection selection = DrawSelectedString(*state, i, script ? &*script : nullptr,
-                                                         opts.scrollGame, opts.scrollText);
+    ResetForNextString(*state, *preview, loadedFormat);
+    const StringSelection selection = DrawSelectedString(
+        *state, *preview, i, script ? &*script : nullptr, opts.scrollGame, opts.scrollText);
     if (script && !selection.sectionFound) withoutSection.push_back(i);
-    const PictureRows& picture = *state->preview->videoBitmap;
+    const PictureRows& picture = *preview->videoBitmap;
     if (!opts.output.empty()) {
       if (!EncodePicturePng(picture, opts.scale, bytes, error)) {
         Fail(error);
@@ -315,7 +322,7 @@ int RenderAll(const RenderOptions& opts) {
     }
     char number[16];
     std::snprintf(number, sizeof number, "%05u ", static_cast<unsigned>(i));
-    std::cout << number << selection.offsetStatus << "\n";
+    std::cout << number << OffsetStatusText(*state) << "\n";
   }
   if (sheet) {
     if (!sheet->Finish()) {

@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
   AddRepackCommand(app, action);
   AddCheckCommand(app, action);
   AddInsertCommand(app, action);
+  AddFontExportCommand(app, action);
+  AddFontImportCommand(app, action);
   AddManPageCommand(app, action);
 
   // The first word that is not an option names the command (the program's own

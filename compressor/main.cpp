@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   varnel::comp::UtilityState state;
   varnel::ui::QtDialogs dialogs;
   varnel::comp::window::CompressorWindow cmForm(state, dialogs);
+  cmForm.LeavePlacementToWindowManager();
   cmForm.show();
   if (!rom.file.empty()) {
     cmForm.OpenROMPath(QFile::decodeName(QByteArray::fromStdString(rom.file)));

@@ -85,8 +85,7 @@ void Apply(EditorState& state, const Setup& s) {
   std::copy(s.translated.begin(), s.translated.end(), state.translatedText.begin());
   state.translatedText[s.translated.size()] = 0xFF;
   state.translatedText[s.translated.size() + 1] = 0;
-  state.preview->canvases[0].scrollRow = s.scroll[0];
-  state.preview->canvases[1].scrollRow = s.scroll[1];
+  state.scrollRows = {s.scroll[0], s.scroll[1]};
 }
 
 // What a newly made PreviewBuffers holds, without making one (2 MB) per input.
@@ -98,7 +97,7 @@ void MakeFresh(PreviewBuffers& buffers) {
   std::memset(buffers.screenBuffer.data(), 0, sizeof(Pixel) * buffers.screenBuffer.size());
   for (TextCanvas& canvas : buffers.canvases) {
     std::memset(canvas.pixels.data(), 0, sizeof(Pixel) * canvas.pixels.size());
-    canvas.scrollRow = canvas.pictureRow = canvas.stride = 0;
+    canvas.pictureRow = canvas.stride = 0;
     canvas.rows = TextCanvas::kRows;
     canvas.inkedRows.fill(0);
     canvas.inkedRowEnd = canvas.inkedStride = 0;
@@ -106,29 +105,35 @@ void MakeFresh(PreviewBuffers& buffers) {
   buffers.tileMap = TileMap{};
 }
 
-void Render(EditorState& state, const Setup& s) {
-  RenderTextbox(state, RenderTarget::GameTextBox, s.gameRows, s.gameColumns);
-  RenderTextbox(state, RenderTarget::TranslatedTextBox, s.textRows, s.textColumns);
+// The editor's state and the preview it draws.
+struct Editor {
+  EditorState state;
+  PreviewBuffers preview;
+};
+
+void Render(Editor& e, const Setup& s) {
+  RenderTextbox(e.state, e.preview, RenderTarget::GameTextBox, s.gameRows, s.gameColumns);
+  RenderTextbox(e.state, e.preview, RenderTarget::TranslatedTextBox, s.textRows, s.textColumns);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static auto warm = std::make_unique<EditorState>();   // has drawn every input before
-  static auto fresh = std::make_unique<EditorState>();  // buffers as new for each input
+  static auto warm = std::make_unique<Editor>();   // has drawn every input before
+  static auto fresh = std::make_unique<Editor>();  // buffers as new for each input
   FuzzedDataProvider in(data, size);
   const Setup setup = Read(in);
 
-  MakeFresh(*fresh->preview);
-  fresh->preview->glyphCell = warm->preview->glyphCell;
-  Apply(*warm, setup);
-  Apply(*fresh, setup);
+  MakeFresh(fresh->preview);
+  fresh->preview.glyphCell = warm->preview.glyphCell;
+  Apply(warm->state, setup);
+  Apply(fresh->state, setup);
   Render(*warm, setup);
   Render(*fresh, setup);
 
-  if (warm->currentStringPointer != fresh->currentStringPointer) std::abort();
-  const PictureRows& a = *warm->preview->videoBitmap;
-  const PictureRows& b = *fresh->preview->videoBitmap;
+  if (warm->state.currentStringPointer != fresh->state.currentStringPointer) std::abort();
+  const PictureRows& a = *warm->preview.videoBitmap;
+  const PictureRows& b = *fresh->preview.videoBitmap;
   for (int y = 0; y < a.height(); ++y) {
     if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y))) std::abort();
   }

@@ -2,8 +2,8 @@
 // windows take it: a ROM image, a font, a text block data file, a script text
 // (as bytes, or as the window's UTF-16) and the text editor's selection; the
 // block and the string are picked from the lists the data file makes, then
-// SelectBlock and SelectString draw the game box, find and encode the string's
-// section and draw the translated box.
+// SelectBlock and SelectString find and encode the string's section, and the
+// preview draws the boxes the selection asks for.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -18,12 +18,14 @@
 #include "varnel/editor/GameString.h"
 #include "varnel/editor/Selection.h"
 #include "varnel/editor/TranslatedText.h"
+#include "varnel/render/TextboxRenderer.h"
 
 using namespace varnel::editor;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One state for every input, as one editor session selects string after string.
   static auto state = std::make_unique<EditorState>();
+  static auto preview = std::make_unique<varnel::render::PreviewBuffers>();
   FuzzedDataProvider in(data, size);
 
   // The data file: a .BLOCK line into the image first, so that most inputs
@@ -42,10 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   request.selectionStart = in.ConsumeIntegralInRange<int32_t>(-2, 5000);
   request.selectionLength = in.ConsumeIntegralInRange<int32_t>(-2, 5000);
   request.firstVisibleLine = in.ConsumeIntegralInRange<int32_t>(-2, 500);
-  state->preview->canvases[0].scrollRow =
-      static_cast<uint16_t>(in.ConsumeIntegralInRange(0, 42) * 16);
-  state->preview->canvases[1].scrollRow =
-      static_cast<uint16_t>(in.ConsumeIntegralInRange(0, 42) * 16);
+  state->scrollRows[0] = static_cast<uint16_t>(in.ConsumeIntegralInRange(0, 42) * 16);
+  state->scrollRows[1] = static_cast<uint16_t>(in.ConsumeIntegralInRange(0, 42) * 16);
   state->gFONT = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 300 * 32));
   state->rom.file = in.ConsumeRemainingBytes<uint8_t>();
   if (state->rom.file.empty()) state->rom.file.push_back(0xFF);
@@ -80,7 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const StringSelection selection =
       utf16 ? SelectString(*state, wide, request) : SelectString(*state, script, request);
   if (selection.selected != (request.string < block.stringCount)) std::abort();
-  if (!selection.selected) return 0;
+  if (!selection.selected) {
+    if (selection.redraw.gameBox || selection.redraw.translatedBox) std::abort();
+    return 0;
+  }
+  if (!selection.redraw.gameBox || selection.redraw.translatedBox != selection.sectionFound) {
+    std::abort();
+  }
+  varnel::render::DrawSelection(*state, *preview, selection.redraw);
   if (selection.kanaCaption != "Kana Text: String #" + std::to_string(request.string)) {
     std::abort();
   }

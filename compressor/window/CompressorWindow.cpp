@@ -3,17 +3,23 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
+#include "compressor/window/GlyphWindow.h"
 #include "varnel/common/Address.h"
 #include "varnel/common/BlockCodec.h"
 #include "varnel/compressor/BlockListFile.h"
+#include "varnel/compressor/Messages.h"
 #include "varnel/compressor/Recompress.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
@@ -60,6 +66,7 @@ CompressorWindow::CompressorWindow(UtilityState& state, varnel::ui::Dialogs& dia
   ListBox1->setFocus();        // TabOrder 0
 
   CreateMenu();
+  CreateStatusBar();
 
   move(kFormPosition);
   resize(kFormSize);
@@ -105,9 +112,46 @@ void CompressorWindow::CreateMenu() {
                                    on(&CompressorWindow::AskForListAndRecompress)});
 }
 
+void CompressorWindow::CreateStatusBar() {
+  statusText = new QLabel;
+  statusText->setObjectName(QStringLiteral("statusText"));
+  statusText->setWordWrap(true);
+  statusBar()->addWidget(statusText, 1);
+  GlyphsButton = new QToolButton;
+  GlyphsButton->setObjectName(QStringLiteral("GlyphsButton"));
+  ShowGlyphs1 = new QAction(QStringLiteral("Glyphs..."), this);
+  ShowGlyphs1->setObjectName(QStringLiteral("ShowGlyphs1"));
+  ShowGlyphs1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  ShowGlyphs1->setToolTip(
+      QStringLiteral("The glyphs of the last decompression, to look at and draw in (Ctrl+G)"));
+  addAction(ShowGlyphs1);  // the shortcut works while the window has the focus
+  connect(ShowGlyphs1, &QAction::triggered, this, &CompressorWindow::OpenGlyphWindow);
+  GlyphsButton->setDefaultAction(ShowGlyphs1);
+  statusBar()->addPermanentWidget(GlyphsButton);
+  ShowStatus();
+}
+
+void CompressorWindow::ShowStatus(const QString& runSummary) {
+  QString text = QStringLiteral("No ROM open");
+  if (state_.RomLoaded()) {
+    const std::string name = std::filesystem::path(state_.romPath).filename().string();
+    text = QString::fromStdString(
+        messages::RomOpenedStatus(name, state_.romHeaderSize(), kFontTableOffset,
+                                  TableEntryCount(state_.rom.view(), kFontTableOffset)));
+  }
+  if (!runSummary.isEmpty()) text += QLatin1Char('\n') + runSummary;
+  statusText->setText(text);
+  statusText->setToolTip(ToQString(std::filesystem::path(state_.romPath)));
+}
+
 void CompressorWindow::FormCreate() {
   std::error_code ec;
   state_.startDir = std::filesystem::current_path(ec);
+}
+
+void CompressorWindow::LeavePlacementToWindowManager() {
+  // Without WA_Moved Qt gives the window manager no position hint.
+  setAttribute(Qt::WA_Moved, false);
 }
 
 void CompressorWindow::showEvent(QShowEvent* event) {
@@ -156,7 +200,8 @@ void CompressorWindow::AskForRomAndOpen() {
   Guarded([this] {
     FOpen.initialDir = ToQString(state_.startDir);
     FOpen.fileName.clear();
-    FOpen.filter = QStringLiteral("Snes file | *.smc");
+    // The described filter first; ours for the other common dump name after it.
+    FOpen.filter = QStringLiteral("Snes file | *.smc|Snes file (*.fig) | *.fig");
     const QString file = dialogs_.OpenFile(this, FOpen);
     if (file.isEmpty()) return;
     OpenROMPath(file);
@@ -167,6 +212,8 @@ void CompressorWindow::OpenROMPath(const QString& file) {
   if (running_) return;
   Guarded([this, &file] {
     const OpenRomOutcome outcome = OpenRomFile(state_, ToPath(file));
+    if (outcome.opened()) state_.lastOutputFolder.clear();  // the folder belongs to the last ROM
+    ShowStatus();
     if (!outcome.message.empty()) ShowMessage(outcome.message);
     if (outcome.fatal()) close();
   });
@@ -183,6 +230,7 @@ void CompressorWindow::SaveRomFileAndReport() {
 void CompressorWindow::CloseUtility() {
   if (running_) return;
   state_.ReleaseRom();
+  ShowStatus();
   close();
 }
 
@@ -194,6 +242,20 @@ void CompressorWindow::DecompressFontTable() {
     if (outcome.clearList) ListBox1->clear();
     for (const ListEntry& entry : outcome.entries) AddEntry(entry);
     ScrollToFirstError();
+    if (outcome.written) {
+      state_.lastOutputFolder = outcome.folder;
+      // A glyph window on the file shows what was just written, unless it
+      // holds drawing not yet saved.
+      if (glyphWindow_ && !glyphWindow_->modified() &&
+          glyphWindow_->dataFile() == outcome.dataFile) {
+        glyphWindow_->Open(outcome.dataFile);
+      }
+    }
+    const size_t errors =
+        static_cast<size_t>(std::count_if(outcome.entries.begin(), outcome.entries.end(),
+                                          [](const ListEntry& e) { return e.error; }));
+    ShowStatus(QString::fromStdString(messages::GlyphsDecompressed(
+        outcome.blocksDone, errors + (outcome.message.empty() ? 0 : 1))));
     if (!outcome.message.empty()) ShowMessage(outcome.message);
   });
 }
@@ -204,8 +266,8 @@ void CompressorWindow::SetRunActive(bool active) {
   // closing the window ends the run after its current line.
   running_ = active;
   stopRequested_ = false;
-  for (QAction* action :
-       {OpenROMFile1, SaveROMFile1, Exit1, DecompressBlock1->menuAction(), RecompressBlock1}) {
+  for (QAction* action : {OpenROMFile1, SaveROMFile1, Exit1, DecompressBlock1->menuAction(),
+                          RecompressBlock1, ShowGlyphs1}) {
     action->setEnabled(!active);
   }
   if (active) {
@@ -218,7 +280,9 @@ void CompressorWindow::SetRunActive(bool active) {
 void CompressorWindow::AskForListAndRecompress() {
   if (running_ || !state_.RomLoaded()) return;
   Guarded([this] {
-    FOpen.initialDir = ToQString(state_.startDir);
+    // Where the last decompression wrote its compfile.txt, else the start folder.
+    FOpen.initialDir =
+        ToQString(state_.lastOutputFolder.empty() ? state_.startDir : state_.lastOutputFolder);
     FOpen.fileName.clear();
     FOpen.filter = QStringLiteral("All Files | *.*");
     const QString file = dialogs_.OpenFile(this, FOpen);
@@ -241,7 +305,11 @@ void CompressorWindow::AskForListAndRecompress() {
       throw;
     }
     SetRunActive(false);
-    if (outcome.opened) ScrollToFirstError();
+    if (outcome.opened) {
+      ScrollToFirstError();
+      ShowStatus(QString::fromStdString(
+          messages::GlyphsRecompressed(outcome.blocksWritten, outcome.BlocksFailed())));
+    }
     if (!outcome.message.empty()) ShowMessage(outcome.message);
   });
   if (closeRequested_) {
@@ -250,7 +318,39 @@ void CompressorWindow::AskForListAndRecompress() {
   }
 }
 
+void CompressorWindow::OpenGlyphWindow() {
+  if (running_) return;
+  Guarded([this] {
+    std::filesystem::path file;
+    std::error_code ec;
+    if (!state_.lastOutputFolder.empty()) file = state_.lastOutputFolder / kFontDataFileName;
+    if (file.empty() || !std::filesystem::exists(file, ec)) {
+      GlyphOpen.initialDir = ToQString(state_.startDir);
+      GlyphOpen.filter = QStringLiteral("Glyph data | *.dat|All Files | *.*");
+      const QString chosen = dialogs_.OpenFile(this, GlyphOpen);
+      if (chosen.isEmpty()) return;
+      file = ToPath(chosen);
+    }
+    if (!glyphWindow_) glyphWindow_ = std::make_unique<GlyphWindow>(dialogs_, this);
+    // The window on another file first asks about drawing not yet saved.
+    if (glyphWindow_->dataFile() != file && glyphWindow_->isVisible() && !glyphWindow_->close()) {
+      return;
+    }
+    if (glyphWindow_->dataFile() != file || !glyphWindow_->modified()) {
+      if (!glyphWindow_->Open(file)) return;
+    }
+    glyphWindow_->show();
+    glyphWindow_->raise();
+    glyphWindow_->activateWindow();
+  });
+}
+
 void CompressorWindow::closeEvent(QCloseEvent* event) {
+  // The glyph window asks about unsaved drawing first; a failed save keeps both open.
+  if (!running_ && glyphWindow_ && glyphWindow_->isVisible() && !glyphWindow_->close()) {
+    event->ignore();
+    return;
+  }
   if (running_) {
     // Let the run end after its current line, then close.
     stopRequested_ = true;

@@ -3,15 +3,21 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 #include "varnel/compressor/UtilityState.h"
 #include "varnel/ui/Dialogs.h"
 
 class QAction;
+class QLabel;
 class QListWidget;
+class QToolButton;
 class QMenu;
 class QMenuBar;
 
 namespace varnel::comp::window {
+
+class GlyphWindow;
 
 // The compression utility's one window. It holds no state of its own
 // beyond its controls and the open dialog's settings: everything else is in the
@@ -37,6 +43,16 @@ class CompressorWindow : public QMainWindow {
   QAction* DataC02001 = nullptr;  // data(): the font's table address, 0x130000
   QAction* RecompressBlock1 = nullptr;
 
+  // Ours, beside the described form: the status line (which ROM is open, where
+  // its font table lies, how the last run ended), the glyph window's button
+  // and its shortcut (Ctrl+G), and the window itself once opened.
+  QLabel* statusText = nullptr;
+  QToolButton* GlyphsButton = nullptr;
+  QAction* ShowGlyphs1 = nullptr;
+  GlyphWindow* glyphWindow() const { return glyphWindow_.get(); }
+  ui::OpenFileSettings
+      GlyphOpen;  // the glyph window's data file dialog, when none was decompressed
+
   // The open dialog `FOpen`: each command sets its folder, file name and filter.
   ui::OpenFileSettings FOpen;
 
@@ -44,6 +60,12 @@ class CompressorWindow : public QMainWindow {
   bool RunActive() const { return running_; }
 
   void FormCreate();
+
+  // The program's window leaves its place to the window manager (which puts
+  // it where it covers no other window when it can), rather than the design's
+  // Left 5, Top 54, which lies on top of the script editor's main window.
+  // The size stays the design's.
+  void LeavePlacementToWindowManager();
 
   // Open ROM File's work after its dialog, also for a ROM named on the
   // command line: the same messages, and a fatal one closes the window.
@@ -55,6 +77,7 @@ class CompressorWindow : public QMainWindow {
   void CloseUtility();
   void DecompressFontTable();
   void AskForListAndRecompress();
+  void OpenGlyphWindow();
 
  signals:
   // After each line of a recompression run, once pending events were processed.
@@ -66,10 +89,12 @@ class CompressorWindow : public QMainWindow {
 
  private:
   void CreateMenu();
+  void CreateStatusBar();
   void AddEntry(const ListEntry& entry);
   void ScrollToFirstError();
   void ShowMessage(const std::string& text);
   void SetRunActive(bool active);
+  void ShowStatus(const QString& runSummary = QString());
   template <typename Handler>
   void Guarded(Handler&& handler);
 
@@ -79,6 +104,7 @@ class CompressorWindow : public QMainWindow {
   bool stopRequested_ = false;
   bool closeRequested_ = false;
   bool frameAdjusted_ = false;
+  std::unique_ptr<GlyphWindow> glyphWindow_;
 };
 
 }  // namespace varnel::comp::window

@@ -5,7 +5,7 @@
 namespace varnel::editor::window {
 
 EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs, QSettings* settings)
-    : myForm(state, dialogs),
+    : myForm(state, preview, dialogs),
       TxtForm(&myForm),
       HexForm(state, &myForm),
       KanaForm(&myForm),

@@ -28,6 +28,9 @@ class EditorWindows {
   // Shows the windows that are visible at start and arranges the satellites.
   void Show();
 
+  // The renderer's buffers, made before the main window that draws into them
+  // and released after it.
+  render::PreviewBuffers preview;
   MainWindow myForm;
   ScriptEditorWindow TxtForm;
   HexDataWindow HexForm;

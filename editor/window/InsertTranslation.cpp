@@ -121,7 +121,7 @@ void MainWindow::InsertBlockTranslation() {
   if (!plan.ok()) return;
 
   // The game box draws the string from its new place; the status bar shows the new pointer.
-  RedrawPreview(state_);
+  RedrawPreview(state_, preview_);
   SetStatus(0, FromAscii(OffsetStatusText(state_)));
 }
 

@@ -71,8 +71,9 @@ const char* HueItem(BoxHue hue) {
 
 }  // namespace
 
-MainWindow::MainWindow(EditorState& state, ui::Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), state_(state), dialogs_(dialogs) {
+MainWindow::MainWindow(EditorState& state, render::PreviewBuffers& preview, ui::Dialogs& dialogs,
+                       QWidget* parent)
+    : QMainWindow(parent), state_(state), preview_(preview), dialogs_(dialogs) {
   setObjectName(QStringLiteral("myForm"));
   setWindowTitle(FromAscii(messages::kMainCaption));
   setFont(ui::NamedFont(ui::SansSerifFamilies(), 11));
@@ -87,7 +88,7 @@ MainWindow::MainWindow(EditorState& state, ui::Dialogs& dialogs, QWidget* parent
   auto* row = new QHBoxLayout(client);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  Video_ = new VideoBox(state_, client);
+  Video_ = new VideoBox(state_, preview_, client);
   row->addWidget(Video_, 1);
   ptrBox = new QListWidget(client);
   ptrBox->setObjectName(QStringLiteral("ptrBox"));
@@ -265,13 +266,13 @@ void MainWindow::FormCreate() {
   state_.startDir = ui::ToPath(QDir::currentPath()).string();
   state_.currentBlock = 0;
   std::fill(state_.workRam->bytes.begin(), state_.workRam->bytes.end(), uint8_t{0});
-  for (TextCanvas& canvas : state_.preview->canvases) canvas.rows = TextCanvas::kRows;
+  for (TextCanvas& canvas : preview_.canvases) canvas.rows = TextCanvas::kRows;
   const QSize client = ClientSize();
   state_.defaultClientWidth = client.width();
   state_.defaultClientHeight = client.height();
   for (CharTableEntry& e : state_.doubleByteTable.entries) e.colour = 15;
   for (CharTableEntry& e : state_.singleByteTable.entries) e.colour = 15;
-  PresentPreview(state_);
+  PresentPreview(state_, preview_);
   state_.dataFileLoaded = false;
   state_.mainWindowReady = true;
 }
@@ -470,6 +471,7 @@ void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
   request.firstVisibleLine = s_.TxtForm->FirstVisibleLine();
   const StringSelection selection = SelectString(state_, s_.TxtForm->Text(), request);
   if (!selection.selected) return;
+  DrawSelection(state_, preview_, selection.redraw);
   Action("DTT")->setChecked(state_.view.translatedTextMark);
   const QString caption = FromAscii(selection.kanaCaption);
   if (s_.KanaForm->windowTitle() != caption) s_.KanaForm->setWindowTitle(caption);
@@ -477,7 +479,7 @@ void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
     s_.TxtForm->PutCaret(selection.find.caret);
     s_.TxtForm->ScrollLines(selection.find.scrollBy);
   }
-  SetStatus(0, FromAscii(selection.offsetStatus));
+  SetStatus(0, FromAscii(OffsetStatusText(state_)));
   SetStatus(1, FromAscii(selection.lineStatus));
   // The hex window follows the string, not the typing.
   if (trigger != SelectionTrigger::Editing) s_.HexForm->ShowSelection();
@@ -520,12 +522,12 @@ void MainWindow::ShowListData() {
 
 void MainWindow::HideCodesChosen() {
   state_.view.hideCodes = Action("HideCodes")->isChecked();
-  RedrawPreview(state_);
+  RedrawPreview(state_, preview_);
 }
 
 void MainWindow::VariableWidthChosen() {
   state_.view.variableWidth = Action("UseVWFRoutine1")->isChecked();
-  RedrawPreview(state_);
+  RedrawPreview(state_, preview_);
 }
 
 void MainWindow::MirrorMarks() {
@@ -546,7 +548,7 @@ void MainWindow::BoxColourChosen() {
     if (Action(HueItem(hue))->isChecked()) v.hue = hue;
   }
   v.solid = Action("Solid1")->isChecked();
-  RedrawPreview(state_);
+  RedrawPreview(state_, preview_);
 }
 
 void MainWindow::KeepEditorsOnTopChosen() {
@@ -617,7 +619,7 @@ bool MainWindow::FormKeyDown(QKeyEvent* event) {
 }
 
 void MainWindow::RedrawAndShowLines() {
-  RedrawPreview(state_);
+  RedrawPreview(state_, preview_);
   SetStatus(1, FromAscii(LineStatusText(state_)));
 }
 

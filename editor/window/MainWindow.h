@@ -8,6 +8,7 @@
 
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/Selection.h"
+#include "varnel/render/PreviewBuffers.h"
 #include "varnel/ui/Dialogs.h"
 
 class QAction;
@@ -35,7 +36,10 @@ class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  MainWindow(EditorState& state, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+  // `preview`: the renderer's buffers, which the paint box's picture joins;
+  // they outlive the window.
+  MainWindow(EditorState& state, render::PreviewBuffers& preview, ui::Dialogs& dialogs,
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
   struct Satellites {
@@ -145,6 +149,7 @@ class MainWindow final : public QMainWindow {
   QAction* Action(const char* name) const;
 
   EditorState& state_;
+  render::PreviewBuffers& preview_;
   ui::Dialogs& dialogs_;
   Satellites s_;
   VideoBox* Video_ = nullptr;

@@ -21,22 +21,23 @@ const Pixel* ImagePicture::row(int y) const {
   return reinterpret_cast<const Pixel*>(image_.constScanLine(y));
 }
 
-VideoBox::VideoBox(EditorState& state, QWidget* parent) : QWidget(parent), state_(state) {
+VideoBox::VideoBox(const EditorState& state, PreviewBuffers& preview, QWidget* parent)
+    : QWidget(parent), state_(state), preview_(preview) {
   setObjectName(QStringLiteral("Video"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
 }
 
 VideoBox::~VideoBox() {
-  if (state_.preview && state_.preview->presenter == this) state_.preview->presenter = nullptr;
+  if (preview_.presenter == this) preview_.presenter = nullptr;
 }
 
 bool VideoBox::CreatePicture(const QSize& size) {
   auto picture = std::make_unique<ImagePicture>(size.width(), size.height());
   if (picture->isNull()) return false;
   picture_ = picture.get();
-  state_.preview->UsePicture(std::move(picture));
-  state_.preview->presenter = this;
+  preview_.UsePicture(std::move(picture));
+  preview_.presenter = this;
   return true;
 }
 

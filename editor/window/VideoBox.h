@@ -30,7 +30,7 @@ class VideoBox final : public QWidget, public render::PreviewPresenter {
   Q_OBJECT
 
  public:
-  VideoBox(EditorState& state, QWidget* parent);
+  VideoBox(const EditorState& state, render::PreviewBuffers& preview, QWidget* parent);
   ~VideoBox() override;
 
   // Makes the picture and hands it to the renderer. False when the bitmap
@@ -47,8 +47,9 @@ class VideoBox final : public QWidget, public render::PreviewPresenter {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  EditorState& state_;
-  const ImagePicture* picture_ = nullptr;  // owned by the state's preview buffers
+  const EditorState& state_;
+  render::PreviewBuffers& preview_;
+  const ImagePicture* picture_ = nullptr;  // owned by the preview buffers
   int presentations_ = 0;
 };
 

@@ -12,7 +12,6 @@
 
 using namespace varnel::common;
 using namespace varnel::editor;
-using namespace varnel::render;
 
 namespace varnel {
 namespace {

@@ -11,6 +11,7 @@
 #include "varnel/editor/Navigation.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/Selection.h"
+#include "varnel/render/TextboxRenderer.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
@@ -48,12 +49,16 @@ class SelectionTest : public ::testing::Test {
     request.string = j;
     request.trigger = trigger;
     request.keepScrollRows = keepScrollRows;
-    return SelectString(state_, text, request);
+    StringSelection selection = SelectString(state_, text, request);
+    // As the window does: the preview draws what the selection asks for.
+    render::DrawSelection(state_, preview_, selection.redraw);
+    return selection;
   }
 
   testing::ScratchDir scratch_{"selection"};
   fs::path dir_ = scratch_.path();
   EditorState state_;
+  render::PreviewBuffers preview_;
 };
 
 TEST_F(SelectionTest, NothingWithoutARomOrWorkArea) {
@@ -152,7 +157,7 @@ TEST_F(SelectionTest, StatusTextsAndCaption) {
   StringSelection s = Select(5, "");
   ASSERT_TRUE(s.selected);
   // The pointer in the bank of the pointer table, not of the text bank.
-  EXPECT_EQ(s.offsetStatus, "Offset: 031234 | PTR: 1234 -> 03000A");
+  EXPECT_EQ(OffsetStatusText(state_), "Offset: 031234 | PTR: 1234 -> 03000A");
   EXPECT_EQ(state_.currentStringPointer, 0x1234);
   EXPECT_EQ(s.kanaCaption, "Kana Text: String #5");
   EXPECT_EQ(s.lineStatus, "Line {Kana, Ascii}: 0, 0");
@@ -162,7 +167,9 @@ TEST_F(SelectionTest, StatusTextsAndCaption) {
   s = Select(12, "", SelectionTrigger::Programmatic);
   EXPECT_EQ(s.kanaCaption, "Kana Text: String #12");
   EXPECT_FALSE(s.focusStringList);
-  EXPECT_FALSE(Select(16, "").selected);  // beyond the list
+  s = Select(16, "");  // beyond the list: nothing to draw either
+  EXPECT_FALSE(s.selected);
+  EXPECT_FALSE(s.redraw.gameBox || s.redraw.translatedBox);
 }
 
 TEST_F(SelectionTest, TheSectionIsEncodedAndAMissingOneKeepsTheLastTranslation) {
@@ -171,6 +178,7 @@ TEST_F(SelectionTest, TheSectionIsEncodedAndAMissingOneKeepsTheLastTranslation) 
   state_.view.translatedTextMark = true;  // as "Display Translated Text" leaves it
   StringSelection s = Select(1, text);
   ASSERT_TRUE(s.sectionFound);
+  EXPECT_TRUE(s.redraw.gameBox && s.redraw.translatedBox);
   EXPECT_EQ(s.find.caret, 5);
   EXPECT_EQ(s.find.scrollBy, 1);
   EXPECT_EQ(state_.foundLine, 1);
@@ -181,6 +189,8 @@ TEST_F(SelectionTest, TheSectionIsEncodedAndAMissingOneKeepsTheLastTranslation) 
 
   s = Select(2, text);  // no section: the game box only
   EXPECT_FALSE(s.sectionFound);
+  EXPECT_TRUE(s.redraw.gameBox);
+  EXPECT_FALSE(s.redraw.translatedBox);
   EXPECT_EQ(state_.foundLine, -1);
   EXPECT_EQ(state_.translatedText[0], 'H');
   EXPECT_EQ(s.kanaCaption, "Kana Text: String #2");
@@ -194,14 +204,12 @@ TEST_F(SelectionTest, TheSectionIsEncodedAndAMissingOneKeepsTheLastTranslation) 
 
 TEST_F(SelectionTest, ScrollRowsResetUnlessTheTextEditorIsActive) {
   SelectBlock(state_, 0, false);
-  auto& canvases = state_.preview->canvases;
-  canvases[0].scrollRow = 32;
-  canvases[1].scrollRow = 0;
+  state_.scrollRows = {32, 0};
   StringSelection s = Select(0, "", SelectionTrigger::Editing, true);
   EXPECT_EQ(s.lineStatus, "Line {Kana, Ascii}: 2, 0");
-  EXPECT_EQ(canvases[0].scrollRow, 32);
+  EXPECT_EQ(state_.scrollRows[0], 32);
   s = Select(1, "", SelectionTrigger::ListClick, false);
-  EXPECT_EQ(canvases[0].scrollRow, 0);
+  EXPECT_EQ(state_.scrollRows[0], 0);
   EXPECT_EQ(s.lineStatus, "Line {Kana, Ascii}: 0, 0");
 }
 
@@ -230,13 +238,12 @@ TEST(ScrollKeys, EdgesAndModifiers) {
   };
   for (const Case& c : cases) {
     EditorState state;
-    state.preview->canvases[0].scrollRow = c.gameFrom;
-    state.preview->canvases[1].scrollRow = c.textFrom;
+    state.scrollRows = {c.gameFrom, c.textFrom};
     KeyOutcome outcome = KeyOutcome::Consumed;
     for (const Press& p : c.presses) outcome = PreviewScrollKey(state, p.shift, p.ctrl, p.key);
     EXPECT_EQ(outcome, c.last) << c.name;
-    EXPECT_EQ(state.preview->canvases[0].scrollRow, c.game) << c.name;
-    EXPECT_EQ(state.preview->canvases[1].scrollRow, c.text) << c.name;
+    EXPECT_EQ(state.scrollRows[0], c.game) << c.name;
+    EXPECT_EQ(state.scrollRows[1], c.text) << c.name;
     if (std::string(c.name) == "Shift+Down x 6") {
       EXPECT_EQ(LineStatusText(state), "Line {Kana, Ascii}: 6, 0");
     }

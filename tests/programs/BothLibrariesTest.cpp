@@ -9,10 +9,12 @@
 
 #include "TestFiles.h"
 #include "varnel/common/RomImage.h"
+#include "varnel/compressor/GlyphSheet.h"
 #include "varnel/compressor/Messages.h"
 #include "varnel/compressor/UtilityState.h"
 #include "varnel/editor/RomFile.h"
 #include "varnel/editor/RomFileMessages.h"
+#include "varnel/render/TextboxRenderer.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +91,21 @@ TEST(TitleCheck, EveryByteOfTheTitleCounts) {
     EXPECT_EQ(cli.exitCode, opens ? 0 : 1) << cli.err;
     EXPECT_EQ(cli.err.find("internal title") != std::string::npos, !opens) << cli.err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The utility's glyph pictures use the editor preview's colours: value 0 the
+// background, 2 the highlight, 3 the text colour, and 1 (which the preview
+// never draws) the palette's dark grey.
+TEST(GlyphSheetColours, AreThePreviewPalettes) {
+  using varnel::render::PreviewPalette;
+  EXPECT_EQ(varnel::comp::kGlyphValueColours[0], PreviewPalette[0]);
+  EXPECT_EQ(varnel::comp::kGlyphValueColours[1], PreviewPalette[8]);
+  EXPECT_EQ(varnel::comp::kGlyphValueColours[2], PreviewPalette[6]);
+  EXPECT_EQ(varnel::comp::kGlyphValueColours[3], PreviewPalette[15]);
 }
 
 }  // namespace

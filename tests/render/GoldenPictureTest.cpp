@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RenderFixture.h"
+#include "varnel/editor/Selection.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
@@ -58,20 +59,17 @@ const GoldenCase kCases[] = {
      "Sphinx of black quartz, judge my vow."},
 };
 
-void Render(EditorState& state, const GoldenCase& c) {
+void Render(EditorState& state, PreviewBuffers& preview, const GoldenCase& c) {
   testing::LoadDemo(state);
   state.view.variableWidth = c.variableWidth;
   state.view.hue = c.hue;
   state.view.solid = c.solid;
   state.currentBlock = c.block;
   state.currentString = c.string;
-  state.preview->canvases[0].scrollRow = c.gameScroll;
-  state.preview->canvases[1].scrollRow = c.textScroll;
-  // As string selection does it.
-  RenderTextbox(state, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
-                state.fontFormat.glyphColumns);
+  state.scrollRows = {c.gameScroll, c.textScroll};
+  // As string selection asks for it.
   testing::SetTranslation(state, c.translation);
-  RenderTextbox(state, RenderTarget::TranslatedTextBox, 16, 8);
+  DrawSelection(state, preview, {.gameBox = true, .translatedBox = true});
 }
 
 // RGB565 widened to 8 bits per channel by repeating each channel's top bits.
@@ -94,8 +92,9 @@ TEST(GoldenPicture, MatchesTheReviewedPictures) {
   for (const GoldenCase& c : kCases) {
     SCOPED_TRACE(c.name);
     EditorState state;
-    Render(state, c);
-    const PictureRows& picture = *state.preview->videoBitmap;
+    PreviewBuffers preview;
+    Render(state, preview, c);
+    const PictureRows& picture = *preview.videoBitmap;
     const std::string path = (dir / (std::string(c.name) + ".png")).string();
     if (update) {
       const QImage image = ToImage(picture);

@@ -56,8 +56,8 @@ inline Pixel At(const PictureRows& picture, int x, int y) {
   return picture.row(y)[x];
 }
 
-inline Pixel CanvasAt(const EditorState& state, RenderTarget target, int x, int y) {
-  const TextCanvas& c = state.preview->canvases[static_cast<int>(target)];
+inline Pixel CanvasAt(const PreviewBuffers& preview, RenderTarget target, int x, int y) {
+  const TextCanvas& c = preview.canvases[static_cast<int>(target)];
   return c.pixels[static_cast<size_t>(y) * c.stride + x];
 }
 

@@ -29,16 +29,19 @@ std::string Repeat(std::string_view s, int n) {
 // The translated box as string selection draws it, for the section of string 0.
 class TranslatedBox {
  public:
-  TranslatedBox() : state_(std::make_unique<EditorState>()) { testing::LoadDemo(*state_); }
+  TranslatedBox()
+      : state_(std::make_unique<EditorState>()), preview_(std::make_unique<PreviewBuffers>()) {
+    testing::LoadDemo(*state_);
+  }
 
   void Render(const std::string& script, bool variableWidth) {
     state_->view.variableWidth = variableWidth;
     EncodeSection(script, 0, state_->translatedText);
-    RenderTextbox(*state_, RenderTarget::TranslatedTextBox, 16, 8);
+    RenderTextbox(*state_, *preview_, RenderTarget::TranslatedTextBox, 16, 8);
   }
 
   bool Ink(int x, int y) const {
-    const TextCanvas& c = state_->preview->canvases[1];
+    const TextCanvas& c = preview_->canvases[1];
     return c.pixels[static_cast<size_t>(y) * c.stride + x] == kTextInk;
   }
 
@@ -64,6 +67,7 @@ class TranslatedBox {
 
  private:
   std::unique_ptr<EditorState> state_;
+  std::unique_ptr<PreviewBuffers> preview_;
 };
 
 struct FitCase {

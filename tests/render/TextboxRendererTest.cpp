@@ -40,7 +40,7 @@ std::vector<uint8_t> NumberFont(uint32_t records) {
 }
 
 // The glyph number drawn with its cell at (x, y) of the game canvas, -1 for none.
-int GlyphAt(const EditorState& s, int x, int y) {
+int GlyphAt(const PreviewBuffers& s, int x, int y) {
   if (CanvasAt(s, kGame, x, y + 11) != kTextInk) return -1;
   int n = 0;
   for (int r = 0; r < 11; ++r) {
@@ -69,27 +69,28 @@ class Renderer : public ::testing::Test {
     state.dataFileLoaded = true;
     state.fontFormat = {144, 16, 8, 1, 8, 0, 1, 2, 3};
     state.view = PreviewOptions{};
-    state.preview->presenter = &presenter;
+    preview.presenter = &presenter;
   }
 
   void RenderGame(uint32_t block, uint32_t index) {
     state.currentBlock = block;
     state.currentString = index;
-    RenderTextbox(state, kGame, state.fontFormat.glyphRows, state.fontFormat.glyphColumns);
+    RenderTextbox(state, preview, kGame, state.fontFormat.glyphRows, state.fontFormat.glyphColumns);
   }
 
   std::vector<int> GameGlyphs(int count, int advance = 8) const {
     std::vector<int> glyphs;
-    for (int i = 0; i < count; ++i) glyphs.push_back(GlyphAt(state, i * advance, 0));
+    for (int i = 0; i < count; ++i) glyphs.push_back(GlyphAt(preview, i * advance, 0));
     return glyphs;
   }
 
   void FillPicture(Pixel value) {
-    PictureRows& p = *state.preview->videoBitmap;
+    PictureRows& p = *preview.videoBitmap;
     for (int y = 0; y < p.height(); ++y) FillPixels16(p.row(y), value, p.width());
   }
 
   EditorState state;
+  PreviewBuffers preview;
   CountingPresenter presenter;
 };
 
@@ -103,15 +104,15 @@ TEST_F(Renderer, DrawsNothingWithoutRomOrDataFile) {
   Build({Bytes({0x00, 0x41})});
   FillPicture(0x7777);
   state.dataFileLoaded = false;
-  RedrawPreview(state);
-  EXPECT_EQ(At(*state.preview->videoBitmap, 20, 20), 0x7777);
-  EXPECT_EQ(At(*state.preview->videoBitmap, 20, 150), 0x7777);
+  RedrawPreview(state, preview);
+  EXPECT_EQ(At(*preview.videoBitmap, 20, 20), 0x7777);
+  EXPECT_EQ(At(*preview.videoBitmap, 20, 150), 0x7777);
 
   state.dataFileLoaded = true;
   state.rom.release();
-  RedrawPreview(state);
-  PresentPreview(state);
-  EXPECT_EQ(At(*state.preview->videoBitmap, 20, 20), 0x7777);
+  RedrawPreview(state, preview);
+  PresentPreview(state, preview);
+  EXPECT_EQ(At(*preview.videoBitmap, 20, 20), 0x7777);
   EXPECT_EQ(presenter.shown, 0);
 }
 
@@ -133,17 +134,17 @@ TEST_F(Renderer, LineWidthZeroStoresTheDefaultsAndDrawsOnlyTheNextCall) {
   EXPECT_EQ(f.formatValue8, 2);
   EXPECT_EQ(f.formatValue9, 3);
   EXPECT_EQ(presenter.shown, 0);
-  EXPECT_EQ(At(*state.preview->videoBitmap, 20, 20), 0x7777);
+  EXPECT_EQ(At(*preview.videoBitmap, 20, 20), 0x7777);
 
-  RenderTextbox(state, kTranslated, 16, 8);
+  RenderTextbox(state, preview, kTranslated, 16, 8);
   EXPECT_EQ(presenter.shown, 1);
-  EXPECT_EQ(At(*state.preview->videoBitmap, 20, 20), 0x7777);  // the upper box is not drawn
-  EXPECT_EQ(At(*state.preview->videoBitmap, 8, 136), kFrameBlack);
-  EXPECT_EQ(At(*state.preview->videoBitmap, 9, 136), kFrameGrey);
+  EXPECT_EQ(At(*preview.videoBitmap, 20, 20), 0x7777);  // the upper box is not drawn
+  EXPECT_EQ(At(*preview.videoBitmap, 8, 136), kFrameBlack);
+  EXPECT_EQ(At(*preview.videoBitmap, 9, 136), kFrameGrey);
 
-  RedrawPreview(state);
+  RedrawPreview(state, preview);
   EXPECT_EQ(presenter.shown, 3);
-  EXPECT_EQ(At(*state.preview->videoBitmap, 9, 8), kFrameGrey);
+  EXPECT_EQ(At(*preview.videoBitmap, 9, 8), kFrameGrey);
   EXPECT_EQ(state.fontFormat.lineWidth, 280);  // set by every render of the game box
 }
 
@@ -155,7 +156,7 @@ TEST_F(Renderer, GameStringOf32CodesEndsAt256WithoutWrapping) {
   std::vector<int> expected;
   for (int i = 0; i < 32; ++i) expected.push_back(0x40 + i);
   EXPECT_EQ(GameGlyphs(32), expected);
-  EXPECT_EQ(GlyphAt(state, 0, 32), -1);
+  EXPECT_EQ(GlyphAt(preview, 0, 32), -1);
 }
 
 TEST_F(Renderer, GameBoxWrapsAfterTheGlyphThatCrossesTheMargin) {
@@ -165,9 +166,9 @@ TEST_F(Renderer, GameBoxWrapsAfterTheGlyphThatCrossesTheMargin) {
   state.view.variableWidth = true;  // every glyph of this font advances 9
   RenderGame(0, 0);
   // 30 x 9 = 270 >= 264: glyph 30 stands at 261 and the next line is 32 rows lower.
-  EXPECT_EQ(GlyphAt(state, 29 * 9, 0), 30);
-  EXPECT_EQ(GlyphAt(state, 0, 32), 31);
-  EXPECT_EQ(GlyphAt(state, 9, 32), 32);
+  EXPECT_EQ(GlyphAt(preview, 29 * 9, 0), 30);
+  EXPECT_EQ(GlyphAt(preview, 0, 32), 31);
+  EXPECT_EQ(GlyphAt(preview, 9, 32), 32);
 
   // Exactly at the margin: 28 x 9 + 2 x 6 (two empty glyphs) = 264 wraps, so
   // glyph 29 starts the next line and nothing stands at 264.
@@ -178,10 +179,10 @@ TEST_F(Renderer, GameBoxWrapsAfterTheGlyphThatCrossesTheMargin) {
   std::fill_n(state.gFONT.begin(), 32, uint8_t{0});  // glyph 0 is empty
   state.view.variableWidth = true;
   RenderGame(0, 0);
-  EXPECT_EQ(GlyphAt(state, 27 * 9, 0), 28);
-  EXPECT_EQ(GlyphAt(state, 264, 0), -1);
-  EXPECT_EQ(GlyphAt(state, 0, 32), 29);
-  EXPECT_EQ(GlyphAt(state, 9, 32), 30);
+  EXPECT_EQ(GlyphAt(preview, 27 * 9, 0), 28);
+  EXPECT_EQ(GlyphAt(preview, 264, 0), -1);
+  EXPECT_EQ(GlyphAt(preview, 0, 32), 29);
+  EXPECT_EQ(GlyphAt(preview, 9, 32), 30);
 }
 
 struct CodeCase {
@@ -229,8 +230,8 @@ TEST_F(Renderer, StoresThePointerAndSurvivesStringsOutsideTheImage) {
   FillPicture(0x7777);
   RenderGame(1, 0);
   EXPECT_EQ(state.currentStringPointer, 0);
-  EXPECT_EQ(GlyphAt(state, 0, 0), -1);
-  EXPECT_EQ(At(*state.preview->videoBitmap, 9, 8), kFrameGrey);
+  EXPECT_EQ(GlyphAt(preview, 0, 0), -1);
+  EXPECT_EQ(At(*preview.videoBitmap, 9, 8), kFrameGrey);
   RenderGame(7, 0);
   EXPECT_EQ(state.currentStringPointer, 0);
 
@@ -241,7 +242,7 @@ TEST_F(Renderer, StoresThePointerAndSurvivesStringsOutsideTheImage) {
   state.blocks.push_back({0x7FFF0, 0x070000, 0, 1});
   RenderGame(2, 0);
   EXPECT_EQ(state.currentStringPointer, 0xFFFF);
-  EXPECT_EQ(GlyphAt(state, 0, 0), -1);
+  EXPECT_EQ(GlyphAt(preview, 0, 0), -1);
 }
 
 TEST_F(Renderer, GlyphsBeyondTheFontDrawEmpty) {
@@ -251,12 +252,12 @@ TEST_F(Renderer, GlyphsBeyondTheFontDrawEmpty) {
   state.view.variableWidth = true;
   RenderGame(0, 0);
   // The empty cell advances 6 in variable width.
-  EXPECT_EQ(GlyphAt(state, 0, 0), -1);
-  EXPECT_EQ(GlyphAt(state, 6, 0), 1);
+  EXPECT_EQ(GlyphAt(preview, 0, 0), -1);
+  EXPECT_EQ(GlyphAt(preview, 6, 0), 1);
 
   state.gFONT.clear();
   RenderGame(0, 0);
-  EXPECT_EQ(GlyphAt(state, 6, 0), -1);
+  EXPECT_EQ(GlyphAt(preview, 6, 0), -1);
 }
 
 TEST_F(Renderer, InkColoursShadowsAndTheirCompositionIntoThePicture) {
@@ -269,46 +270,46 @@ TEST_F(Renderer, InkColoursShadowsAndTheirCompositionIntoThePicture) {
   g1[1] = 0x20 | 0x08 | 0x01;  // plane 1: columns 2, 4, 7
   g2[0] = g2[1] = 0x40;
   RenderGame(0, 0);
-  EXPECT_EQ(CanvasAt(state, kGame, 0, 0), kTextBackground);  // value 1 is background here
-  EXPECT_EQ(CanvasAt(state, kGame, 1, 0), kTextBackground);
-  EXPECT_EQ(CanvasAt(state, kGame, 2, 0), kTextHighlight);
-  EXPECT_EQ(CanvasAt(state, kGame, 3, 0), kTextShadow);
-  EXPECT_EQ(CanvasAt(state, kGame, 4, 0), kTextInk);
-  EXPECT_EQ(CanvasAt(state, kGame, 5, 0), kTextShadow);
-  EXPECT_EQ(CanvasAt(state, kGame, 7, 0), kTextInk);
+  EXPECT_EQ(CanvasAt(preview, kGame, 0, 0), kTextBackground);  // value 1 is background here
+  EXPECT_EQ(CanvasAt(preview, kGame, 1, 0), kTextBackground);
+  EXPECT_EQ(CanvasAt(preview, kGame, 2, 0), kTextHighlight);
+  EXPECT_EQ(CanvasAt(preview, kGame, 3, 0), kTextShadow);
+  EXPECT_EQ(CanvasAt(preview, kGame, 4, 0), kTextInk);
+  EXPECT_EQ(CanvasAt(preview, kGame, 5, 0), kTextShadow);
+  EXPECT_EQ(CanvasAt(preview, kGame, 7, 0), kTextInk);
   // The shadow of column 7 falls into the next cell, whose column 0 is background there.
-  EXPECT_EQ(CanvasAt(state, kGame, 8, 0), kTextShadow);
-  EXPECT_EQ(CanvasAt(state, kGame, 9, 0), kTextInk);
-  EXPECT_EQ(CanvasAt(state, kGame, 10, 0), kTextShadow);
+  EXPECT_EQ(CanvasAt(preview, kGame, 8, 0), kTextShadow);
+  EXPECT_EQ(CanvasAt(preview, kGame, 9, 0), kTextInk);
+  EXPECT_EQ(CanvasAt(preview, kGame, 10, 0), kTextShadow);
 
   // In the picture the text window starts at (16, 16); the canvas's zeros let the fill show.
-  const PictureRows& p = *state.preview->videoBitmap;
+  const PictureRows& p = *preview.videoBitmap;
   EXPECT_EQ(At(p, 16 + 2, 16), kTextHighlight);
   EXPECT_EQ(At(p, 16 + 8, 16), kTextShadow);
   EXPECT_EQ(At(p, 16 + 0, 16), 0x001D);  // blue gradient, frame row 8: intensity 29
-  EXPECT_EQ(presenter.last, state.preview->videoBitmap.get());
+  EXPECT_EQ(presenter.last, preview.videoBitmap.get());
 }
 
 TEST_F(Renderer, TranslatedLineHolds27FixedGlyphs) {
   Build({Bytes({0x00, 0x41})});
   SetTranslation(state, std::string(28, 'H'));
-  RenderTextbox(state, kTranslated, 16, 8);
+  RenderTextbox(state, preview, kTranslated, 16, 8);
   // 'H' inks column 0 of row 2.
-  EXPECT_EQ(CanvasAt(state, kTranslated, 26 * 8, 2), kTextInk);
-  EXPECT_EQ(CanvasAt(state, kTranslated, 27 * 8, 2), kTextBackground);
-  EXPECT_EQ(CanvasAt(state, kTranslated, 0, 16 + 2), kTextInk);
-  EXPECT_EQ(CanvasAt(state, kTranslated, 8, 16 + 2), kTextBackground);
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 26 * 8, 2), kTextInk);
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 27 * 8, 2), kTextBackground);
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 0, 16 + 2), kTextInk);
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 8, 16 + 2), kTextBackground);
 }
 
 TEST_F(Renderer, VariableAdvancesOfSpaceIAndA) {
   Build({Bytes({0x00, 0x41})});
   state.view.variableWidth = true;
   SetTranslation(state, "A IA");
-  RenderTextbox(state, kTranslated, 16, 8);
+  RenderTextbox(state, preview, kTranslated, 16, 8);
   // Row 7 is A's bar (####) and I's stem: A at 0, space 5 (+6), I at 11 (+3), A at 14.
   std::string row;
   for (int x = 0; x < 20; ++x) {
-    const Pixel p = CanvasAt(state, kTranslated, x, 7);
+    const Pixel p = CanvasAt(preview, kTranslated, x, 7);
     row += p == kTextInk ? '#' : p == kTextShadow ? 's' : '.';
   }
   EXPECT_EQ(row, "####s......#s.####s.");
@@ -322,21 +323,21 @@ TEST_F(Renderer, NewLineByteStartsTheNextLine) {
   state.translatedText[3] = 'C';
   state.translatedText[4] = 0xFF;
   state.translatedText[5] = 'D';  // after the end: not drawn
-  RenderTextbox(state, kTranslated, 16, 8);
-  EXPECT_EQ(CanvasAt(state, kTranslated, 1, 2), kTextInk);  // A: .##.
-  EXPECT_EQ(CanvasAt(state, kTranslated, 8, 2), kTextInk);  // B: ###.
-  EXPECT_EQ(CanvasAt(state, kTranslated, 16, 2), kTextBackground);
-  EXPECT_EQ(CanvasAt(state, kTranslated, 1, 18), kTextInk);  // C: .##. on the second line
-  EXPECT_EQ(CanvasAt(state, kTranslated, 0, 18), kTextBackground);
-  EXPECT_EQ(CanvasAt(state, kTranslated, 8, 18), kTextBackground);
+  RenderTextbox(state, preview, kTranslated, 16, 8);
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 1, 2), kTextInk);  // A: .##.
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 8, 2), kTextInk);  // B: ###.
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 16, 2), kTextBackground);
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 1, 18), kTextInk);  // C: .##. on the second line
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 0, 18), kTextBackground);
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 8, 18), kTextBackground);
 }
 
 TEST_F(Renderer, TextThatNeverEndsStopsAtTheEndOfTheBuffer) {
   Build({Bytes({0x00, 0x41})});
   std::fill(state.translatedText.begin(), state.translatedText.end(), uint8_t{'.'});
-  RenderTextbox(state, kTranslated, 16, 8);
+  RenderTextbox(state, preview, kTranslated, 16, 8);
   EXPECT_EQ(presenter.shown, 1);
-  EXPECT_EQ(CanvasAt(state, kTranslated, 0, 12), kTextInk);
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 0, 12), kTextInk);
 }
 
 TEST_F(Renderer, CellPitchFollowsGlyphColumns) {
@@ -344,21 +345,22 @@ TEST_F(Renderer, CellPitchFollowsGlyphColumns) {
   SetTranslation(state, "A");
   auto row = [&](int y, int width) {
     std::string s;
-    for (int x = 0; x < width; ++x) s += CanvasAt(state, kTranslated, x, y) == kTextInk ? '#' : '.';
+    for (int x = 0; x < width; ++x)
+      s += CanvasAt(preview, kTranslated, x, y) == kTextInk ? '#' : '.';
     return s;
   };
-  RenderTextbox(state, kTranslated, 16, 8);
+  RenderTextbox(state, preview, kTranslated, 16, 8);
   EXPECT_EQ(row(2, 8), ".##.....");
   EXPECT_EQ(row(7, 8), "####....");
   // 16 x 16: each drawn row shows two decoded rows side by side, and rows 8-15
   // show the copy moved one pixel right.
-  RenderTextbox(state, kTranslated, 16, 16);
+  RenderTextbox(state, preview, kTranslated, 16, 16);
   EXPECT_EQ(row(1, 16), ".##.....#..#....");
   EXPECT_EQ(row(3, 16), "#..#....####....");
   EXPECT_EQ(row(9, 16), "..##.....#..#...");
   EXPECT_EQ(row(0, 16), "................");
   // 32 x 8: rows 16-31 are the moved copy.
-  RenderTextbox(state, kTranslated, 32, 8);
+  RenderTextbox(state, preview, kTranslated, 32, 8);
   EXPECT_EQ(row(2, 8), ".##.....");
   EXPECT_EQ(row(18, 8), "..##....");
 }
@@ -367,10 +369,10 @@ TEST_F(Renderer, CellsAndPixelsOutsideTheirBuffersAreClipped) {
   Build({Bytes({0x01, 0x01, 0x01})});
   for (int i = 32; i < 64; ++i) state.gFONT[i] = 0xFF;  // glyph 1: every pixel value 3
   // 16 x 32 cells would need 512: only the first 256 (8 drawn rows) are drawn.
-  RenderTextbox(state, kGame, 16, 32);
-  EXPECT_EQ(CanvasAt(state, kGame, 31, 3), kTextInk);        // cells 96-127: glyph row 15
-  EXPECT_EQ(CanvasAt(state, kGame, 0, 4), kTextBackground);  // cells 128-255 hold no ink
-  EXPECT_EQ(CanvasAt(state, kGame, 0, 8), kTextBackground);
+  RenderTextbox(state, preview, kGame, 16, 32);
+  EXPECT_EQ(CanvasAt(preview, kGame, 31, 3), kTextInk);        // cells 96-127: glyph row 15
+  EXPECT_EQ(CanvasAt(preview, kGame, 0, 4), kTextBackground);  // cells 128-255 hold no ink
+  EXPECT_EQ(CanvasAt(preview, kGame, 0, 8), kTextBackground);
 
   // 3 x 40 cells (120, all ink): a glyph at 246 would reach column 285.
   std::vector<uint8_t> s = {0x1F};
@@ -379,44 +381,44 @@ TEST_F(Renderer, CellsAndPixelsOutsideTheirBuffersAreClipped) {
   for (int i = 32; i < 64; ++i) state.gFONT[i] = 0xFF;
   state.currentString = 0;
   state.view.variableWidth = true;  // ink to column 39: advance 41
-  RenderTextbox(state, kGame, 3, 40);
+  RenderTextbox(state, preview, kGame, 3, 40);
   // Glyphs at 0, 41, ..., 246 on the first line; the last is cut at column 279.
-  EXPECT_EQ(CanvasAt(state, kGame, 279, 2), kTextInk);
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(CanvasAt(state, kGame, x, 3), kTextBackground);
-  EXPECT_EQ(CanvasAt(state, kGame, 0, 32), kTextInk);  // the next line
+  EXPECT_EQ(CanvasAt(preview, kGame, 279, 2), kTextInk);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(CanvasAt(preview, kGame, x, 3), kTextBackground);
+  EXPECT_EQ(CanvasAt(preview, kGame, 0, 32), kTextInk);  // the next line
 }
 
 TEST_F(Renderer, PenYWrapsModuloTheCanvasRowsAndGlyphsEraseButShadowsStay) {
   Build({Bytes({0x00, 0x41})});
   // 'A', then 48 line breaks (768 rows): 'I' lands on A's place.
   SetTranslation(state, "A" + std::string(48, '\n') + "I");
-  RenderTextbox(state, kTranslated, 16, 8);
+  RenderTextbox(state, preview, kTranslated, 16, 8);
   // Row 2: A was .##. with its shadow in column 3; I inks column 0. Column 2
   // is erased by I's background, the shadows in columns 1 and 3 stay.
-  EXPECT_EQ(CanvasAt(state, kTranslated, 0, 2), kTextInk);
-  EXPECT_EQ(CanvasAt(state, kTranslated, 1, 2), kTextShadow);
-  EXPECT_EQ(CanvasAt(state, kTranslated, 2, 2), kTextBackground);
-  EXPECT_EQ(CanvasAt(state, kTranslated, 3, 2), kTextShadow);
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 0, 2), kTextInk);
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 1, 2), kTextShadow);
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 2, 2), kTextBackground);
+  EXPECT_EQ(CanvasAt(preview, kTranslated, 3, 2), kTextShadow);
 }
 
 TEST_F(Renderer, ScrollRowPicksTheFirstCanvasRowShown) {
   Build({Bytes({0x00, 0x41})});
   SetTranslation(state, "A\nB");
-  const PictureRows& p = *state.preview->videoBitmap;
-  RenderTextbox(state, kTranslated, 16, 8);
+  const PictureRows& p = *preview.videoBitmap;
+  RenderTextbox(state, preview, kTranslated, 16, 8);
   EXPECT_NE(At(p, 16, 146), kTextInk);  // A's row 2 is .##.
   EXPECT_EQ(At(p, 17, 146), kTextInk);
   EXPECT_EQ(At(p, 16, 162), kTextInk);  // B's row 2 is ###.
 
-  state.preview->canvases[1].scrollRow = 16;
-  RenderTextbox(state, kTranslated, 16, 8);
+  state.scrollRows[1] = 16;
+  RenderTextbox(state, preview, kTranslated, 16, 8);
   EXPECT_EQ(At(p, 16, 146), kTextInk);  // B is on the top line now
   EXPECT_NE(At(p, 16, 162), kTextInk);
   EXPECT_NE(At(p, 17, 162), kTextInk);
 
   // The lowest position shows canvas rows 672-767.
-  state.preview->canvases[1].scrollRow = 672;
-  RenderTextbox(state, kTranslated, 16, 8);
+  state.scrollRows[1] = 672;
+  RenderTextbox(state, preview, kTranslated, 16, 8);
   EXPECT_NE(At(p, 17, 146), kTextInk);
 }
 
@@ -424,7 +426,7 @@ TEST_F(Renderer, EachBoxWritesOnlyItsOwnRows) {
   Build({Bytes({0x00, 0x41})});
   SetTranslation(state, "A");
   FillPicture(0x7777);
-  const PictureRows& p = *state.preview->videoBitmap;
+  const PictureRows& p = *preview.videoBitmap;
   RenderGame(0, 0);
   for (int y : {0, 7, 120, 135, 136, 200, 247, 255}) EXPECT_EQ(At(p, 100, y), 0x7777) << y;
   // Frame rows are copied whole: black outside the frame.
@@ -435,7 +437,7 @@ TEST_F(Renderer, EachBoxWritesOnlyItsOwnRows) {
   state.view = PreviewOptions{};
   state.view.hue = BoxHue::Red;
   state.view.solid = true;
-  RenderTextbox(state, kTranslated, 16, 8);
+  RenderTextbox(state, preview, kTranslated, 16, 8);
   EXPECT_EQ(std::vector<Pixel>(p.row(60), p.row(60) + p.width()), upper);
   for (int y : {0, 7, 120, 135, 248, 255}) EXPECT_EQ(At(p, 100, y), 0x7777) << y;
   EXPECT_EQ(At(p, 100, 200), 0xF800);
@@ -458,18 +460,17 @@ class ScatteredPicture : public PictureRows {
 };
 
 TEST(RendererPicture, WritesThroughTheRowInterface) {
-  EditorState plain;
-  EditorState scattered;
-  for (EditorState* s : {&plain, &scattered}) {
-    testing::LoadDemo(*s);
-    s->currentString = 2;
-    SetTranslation(*s, "Alto: See you again,\n\xFD!");
-  }
-  scattered.preview->UsePicture(std::make_unique<ScatteredPicture>(330, 260));
-  RedrawPreview(plain);
-  RedrawPreview(scattered);
-  const PictureRows& a = *plain.preview->videoBitmap;
-  const PictureRows& b = *scattered.preview->videoBitmap;
+  EditorState state;
+  testing::LoadDemo(state);
+  state.currentString = 2;
+  SetTranslation(state, "Alto: See you again,\n\xFD!");
+  PreviewBuffers plain;
+  PreviewBuffers scattered;
+  scattered.UsePicture(std::make_unique<ScatteredPicture>(330, 260));
+  RedrawPreview(state, plain);
+  RedrawPreview(state, scattered);
+  const PictureRows& a = *plain.videoBitmap;
+  const PictureRows& b = *scattered.videoBitmap;
   int inked = 0;
   for (int y = 0; y < 256; ++y) {
     for (int x = 0; x < 320; ++x) {
@@ -480,11 +481,10 @@ TEST(RendererPicture, WritesThroughTheRowInterface) {
   EXPECT_GT(inked, 100);
 
   // A picture too small for the boxes is left alone.
-  EditorState small;
-  testing::LoadDemo(small);
-  small.preview->UsePicture(std::make_unique<PictureBuffer>(295, 256));
-  RedrawPreview(small);
-  EXPECT_EQ(At(*small.preview->videoBitmap, 9, 8), 0x0000);
+  PreviewBuffers small;
+  small.UsePicture(std::make_unique<PictureBuffer>(295, 256));
+  RedrawPreview(state, small);
+  EXPECT_EQ(At(*small.videoBitmap, 9, 8), 0x0000);
 }
 
 TEST(PreviewPalette, IsTheVgaStartUpPalette) {

@@ -13,6 +13,7 @@
 #include "WindowTestText.h"
 #include "compressor/window/CompressorWindow.h"
 #include "varnel/compressor/Encoder.h"
+#include "varnel/ui/Dialogs.h"
 #include "varnel/ui/ScriptedDialogs.h"
 
 using namespace varnel::common;
@@ -131,7 +132,10 @@ class CompressorWindowTest : public QObject {
     // The dialog as the command prepared it.
     const ScriptedDialogs::Shown& shown = dialogs_->shown().back();
     QCOMPARE(shown.kind, ScriptedDialogs::Kind::Open);
-    QCOMPARE(shown.open.filter, QStringLiteral("Snes file | *.smc"));
+    // The described filter first, then ours for .fig dumps.
+    QCOMPARE(shown.open.filter, QStringLiteral("Snes file | *.smc|Snes file (*.fig) | *.fig"));
+    QCOMPARE(varnel::ui::ToQtFilter(shown.open.filter),
+             QStringLiteral("Snes file (*.smc);;Snes file (*.fig)"));
     QCOMPARE(shown.open.initialDir, Q(dir_->path()));
     QCOMPARE(shown.open.fileName, QString());
     QCOMPARE(shown.open.title, QString());
@@ -212,7 +216,8 @@ class CompressorWindowTest : public QObject {
              QStringLiteral("Success: Data was recompressed completely! [ VQ2_0000.dat ] "));
     const ScriptedDialogs::Shown& shown = dialogs_->shown().back();
     QCOMPARE(shown.open.filter, QStringLiteral("All Files | *.*"));
-    QCOMPARE(shown.open.initialDir, Q(dir_->path()));
+    // It starts where the decompression wrote compfile.txt.
+    QCOMPARE(shown.open.initialDir, Q(Folder()));
     QCOMPARE(shown.open.fileName, QString());
 
     // Saved: the file on disk is the image, byte for byte.

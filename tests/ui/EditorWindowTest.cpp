@@ -396,14 +396,14 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     OpenDemo();
     w_->myForm.setFocus();
     for (int i = 0; i < 6; ++i) QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(state_->preview->canvases[0].scrollRow, 96);
+    QCOMPARE(state_->scrollRows[0], 96);
     QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 6, 0"_s);
 
     // Ctrl+Shift: the translated box only.
     QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(&w_->myForm, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(state_->preview->canvases[0].scrollRow, 96);
-    QCOMPARE(state_->preview->canvases[1].scrollRow, 0);
+    QCOMPARE(state_->scrollRows[0], 96);
+    QCOMPARE(state_->scrollRows[1], 0);
     QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 6, 0"_s);
 
     // Shift+A: consumed, nothing redrawn.
@@ -412,9 +412,9 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(Presentations(), presented);
 
     // Down at 672: nothing happens, the status stays.
-    state_->preview->canvases[0].scrollRow = 672;
+    state_->scrollRows[0] = 672;
     QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(state_->preview->canvases[0].scrollRow, 672);
+    QCOMPARE(state_->scrollRows[0], 672);
     QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 6, 0"_s);
 
     // A key without Shift or Ctrl redraws both boxes and rewrites the status.
@@ -425,7 +425,7 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
 
     // A click in the string list resets the scroll rows.
     ClickString(1);
-    QCOMPARE(state_->preview->canvases[0].scrollRow, 0);
+    QCOMPARE(state_->scrollRows[0], 0);
     QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 0, 0"_s);
   }
 
@@ -435,8 +435,8 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(&w_->myForm, Qt::Key_Up, Qt::ShiftModifier);
-    QCOMPARE(state_->preview->canvases[0].scrollRow, 16);
-    state_->preview->canvases[0].scrollRow = 0;  // the render command's picture
+    QCOMPARE(state_->scrollRows[0], 16);
+    state_->scrollRows[0] = 0;  // the render command's picture
     const QImage before = Picture().copy();
 
     TypeAfter(u"Welcome to the town of Varnel!"_s, u"Z"_s);
@@ -463,10 +463,10 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     }
 
     // Typing with a scrolled box keeps its row; the editor does not move.
-    state_->preview->canvases[1].scrollRow = 32;
+    state_->scrollRows[1] = 32;
     Memo()->verticalScrollBar()->setValue(3);
     TypeAfter(u"Hello. How are you"_s, u"!"_s);
-    QCOMPARE(state_->preview->canvases[1].scrollRow, 32);
+    QCOMPARE(state_->scrollRows[1], 32);
   }
 
   void typingDoesNotScrollTheEditor() {

@@ -131,4 +131,66 @@ std::string Repacked(size_t blocks, uint32_t start, uint64_t used, uint32_t end)
                 end);
 }
 
+std::string SheetWrongSize(uint32_t width, uint32_t height, uint32_t wantWidth, uint32_t wantHeight,
+                           uint32_t glyphs, uint32_t columns, uint32_t scale) {
+  return Printf("The picture is %u x %u pixels; %u glyphs in %u columns at scale %u make %u x %u.",
+                width, height, glyphs, columns, scale, wantWidth, wantHeight);
+}
+
+std::string SheetWrongWidth(uint32_t width, uint32_t height, uint32_t wantWidth,
+                            uint32_t cellHeight, uint32_t columns, uint32_t scale) {
+  return Printf(
+      "The picture is %u x %u pixels; %u columns at scale %u make %u pixels across and %u per row "
+      "of glyphs, plus 1.",
+      width, height, columns, scale, wantWidth, cellHeight + 1);
+}
+
+std::string SheetIndexTooHigh(uint32_t x, uint32_t y, uint32_t index) {
+  return Printf("Pixel (%u, %u) has palette index %u: a glyph has four values, the indexes 0 to 3.",
+                x, y, index);
+}
+
+std::string SheetPixelNotUniform(uint32_t x, uint32_t y, uint32_t glyph, int row, int column,
+                                 uint32_t scale) {
+  return Printf(
+      "Pixel (%u, %u) differs from the rest of glyph %u's pixel at row %d, column %d (at scale "
+      "%u each glyph pixel is %u x %u pixels of one index).",
+      x, y, glyph, row, column, scale, scale, scale);
+}
+
+std::string GlyphCountDiffers(uint32_t pictureGlyphs, uint32_t tableGlyphs) {
+  return Printf("The picture holds %u glyphs, the font's table %u.", pictureGlyphs, tableGlyphs);
+}
+
+std::string GlyphsDecompressed(size_t blocks, size_t errors) {
+  return Printf("%zu blocks decompressed, %zu %s", blocks, errors,
+                errors == 1 ? "error" : "errors");
+}
+
+std::string GlyphsRecompressed(size_t blocks, size_t errors) {
+  return Printf("%zu blocks recompressed, %zu %s", blocks, errors,
+                errors == 1 ? "error" : "errors");
+}
+
+std::string RomOpenedStatus(std::string_view name, uint32_t headerSize, uint32_t tableOffset,
+                            uint32_t glyphs) {
+  // The menu item's $D30200 is the table's file offset with a copier header;
+  // the status line gives both forms.
+  return std::string(name) + Printf(": font table at ROM %06X (file %06X), %u glyphs", tableOffset,
+                                    tableOffset + headerSize, glyphs);
+}
+
+std::string GlyphsSaved(std::string_view name, size_t glyphs) {
+  return Quoted(name) + Printf(" saved: %zu glyphs.", glyphs);
+}
+
+std::string GlyphsNotSaved(std::string_view name) {
+  return "Error: " + Quoted(name) + " could not be saved; the file was left as it was.";
+}
+
+std::string NotGlyphRecords(std::string_view name, size_t bytes) {
+  return "Error: " + Quoted(name) +
+         Printf(" holds %zu bytes, not whole 32-byte glyph records.", bytes);
+}
+
 }  // namespace varnel::comp::messages

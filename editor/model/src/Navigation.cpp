@@ -1,7 +1,5 @@
 #include "varnel/editor/Navigation.h"
 
-using namespace varnel::render;
-
 namespace varnel::editor {
 
 namespace {
@@ -12,15 +10,15 @@ constexpr int kZoomExtraRows = 256;
 
 KeyOutcome PreviewScrollKey(EditorState& state, bool shift, bool ctrl, ScrollKey key) {
   if (!shift && !ctrl) return KeyOutcome::Redraw;
-  TextCanvas& canvas = state.preview->canvases[ctrl ? 1 : 0];
+  uint16_t& scrollRow = state.scrollRows[ctrl ? 1 : 0];
   switch (key) {
     case ScrollKey::Up:
-      if (canvas.scrollRow == 0) return KeyOutcome::Consumed;
-      canvas.scrollRow = static_cast<uint16_t>(canvas.scrollRow - kLineRows);
+      if (scrollRow == 0) return KeyOutcome::Consumed;
+      scrollRow = static_cast<uint16_t>(scrollRow - kLineRows);
       return KeyOutcome::Redraw;
     case ScrollKey::Down:
-      if (canvas.scrollRow + kShownRows >= canvas.rows) return KeyOutcome::Consumed;
-      canvas.scrollRow = static_cast<uint16_t>(canvas.scrollRow + kLineRows);
+      if (scrollRow + kShownRows >= kCanvasRows) return KeyOutcome::Consumed;
+      scrollRow = static_cast<uint16_t>(scrollRow + kLineRows);
       return KeyOutcome::Redraw;
     case ScrollKey::Other:
       break;

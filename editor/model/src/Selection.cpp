@@ -8,10 +8,8 @@
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/SelectionMessages.h"
 #include "varnel/editor/TranslatedText.h"
-#include "varnel/render/TextboxRenderer.h"
 
 using namespace varnel::common;
-using namespace varnel::render;
 
 namespace varnel::editor {
 
@@ -36,15 +34,15 @@ StringSelection SelectStringT(EditorState& state, std::basic_string_view<Char> t
 
   // While the user types in the text editor the boxes keep their scroll rows.
   if (!request.keepScrollRows) {
-    for (TextCanvas& canvas : state.preview->canvases) canvas.scrollRow = 0;
+    state.scrollRows.fill(0);
   }
   const uint32_t j = request.string;
   state.currentString = j;
-  // The translated box is drawn as the target it is; the mark of "Display
-  // Translated Text" is left clear by every selection.
+  // The mark of "Display Translated Text" is left clear by every selection.
   state.view.translatedTextMark = false;
-  RenderTextbox(state, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
-                state.fontFormat.glyphColumns);
+  // Neither the search nor the encoder reads what drawing changes (the pointer,
+  // the format's defaults), so both boxes are drawn after them.
+  selection.redraw.gameBox = true;
 
   selection.kanaCaption = std::string(messages::kKanaCaptionPrefix) + std::to_string(j);
 
@@ -62,11 +60,10 @@ StringSelection SelectStringT(EditorState& state, std::basic_string_view<Char> t
   // A missing section leaves translatedText, and so the lower box, as they were.
   if (state.foundLine != -1) {
     EncodeSection(text, static_cast<size_t>(state.foundAt), state.translatedText);
-    RenderTextbox(state, RenderTarget::TranslatedTextBox, 16, 8);
     selection.sectionFound = true;
+    selection.redraw.translatedBox = true;
   }
 
-  selection.offsetStatus = OffsetStatusText(state);
   selection.lineStatus = LineStatusText(state);
   selection.focusStringList = request.trigger == SelectionTrigger::ListClick;
   return selection;
@@ -166,9 +163,8 @@ std::string OffsetStatusText(const EditorState& state) {
 }
 
 std::string LineStatusText(const EditorState& state) {
-  const auto& canvases = state.preview->canvases;
-  return std::string(messages::kLineStatusPrefix) + std::to_string(canvases[0].scrollRow / 16) +
-         ", " + std::to_string(canvases[1].scrollRow / 16);
+  return std::string(messages::kLineStatusPrefix) + std::to_string(state.scrollRows[0] / 16) +
+         ", " + std::to_string(state.scrollRows[1] / 16);
 }
 
 }  // namespace varnel::editor

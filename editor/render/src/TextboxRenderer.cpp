@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "varnel/editor/GameString.h"
+#include "varnel/editor/Selection.h"
 #include "varnel/render/BuiltinFont.h"
 
 using namespace varnel::common;
@@ -14,6 +15,8 @@ namespace varnel::render {
 
 // The 64-bit row tricks of the layout read pixels and cells in memory order.
 static_assert(std::endian::native == std::endian::little);
+// The scroll keys' limit is the canvas the renderer draws.
+static_assert(TextCanvas::kRows == kCanvasRows);
 
 namespace {
 
@@ -263,7 +266,7 @@ void ClearFrameBuffer(std::vector<Pixel>& screenBuffer, int width) {
   }
 }
 
-void LayOutGameString(EditorState& state, Layout& layout) {
+void LayOutGameString(EditorState& state, PreviewBuffers& buffers, Layout& layout) {
   GameString s;
   if (state.currentBlock < state.blocks.size()) {
     s = ReadGameString(state.rom.view(), state.blocks[state.currentBlock], state.currentString);
@@ -272,7 +275,6 @@ void LayOutGameString(EditorState& state, Layout& layout) {
   // runs past the end of the image draws no glyphs.
   state.currentStringPointer = s.pointer;
   if (!s.valid) return;
-  PreviewBuffers& buffers = *state.preview;
   for (uint32_t i = 0; i < s.count; ++i) {
     GameGlyphToCell(state.gFONT, s.codes[i] & 0x7FFu, buffers.glyphCell);
     DrawCell(layout);
@@ -283,8 +285,8 @@ void LayOutGameString(EditorState& state, Layout& layout) {
   }
 }
 
-void LayOutTranslatedText(EditorState& state, Layout& layout, uint16_t tileColumns) {
-  PreviewBuffers& buffers = *state.preview;
+void LayOutTranslatedText(const EditorState& state, PreviewBuffers& buffers, Layout& layout,
+                          uint16_t tileColumns) {
   const uint16_t margin = static_cast<uint16_t>(tileColumns * 8 - 16);
   // The buffer's end ends the text as 0xFF does.
   for (const uint8_t b : state.translatedText) {
@@ -320,9 +322,9 @@ void WriteFrameCodes(TileMap& map) {
 
 const std::array<Pixel, 256> PreviewPalette = BuildPalette();
 
-void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
-                   uint8_t glyphColumns) {
-  if (!state.rom.loaded() || !state.dataFileLoaded || !state.preview) return;
+void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget target,
+                   uint8_t glyphRows, uint8_t glyphColumns) {
+  if (!state.rom.loaded() || !state.dataFileLoaded) return;
   FontFormat& format = state.fontFormat;
   if (format.lineWidth == 0) {
     format.lineWidth = 144;  // 18 x 8
@@ -337,7 +339,6 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
     return;
   }
 
-  PreviewBuffers& buffers = *state.preview;
   PictureRows& picture = *buffers.videoBitmap;
   const int width = picture.width();
   if (width < kMinPictureWidth || picture.height() < kMinPictureHeight ||
@@ -348,6 +349,7 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
   const bool game = target == RenderTarget::GameTextBox;
   const BoxGeometry& box = game ? kGameBox : kTranslatedBox;
   TextCanvas& canvas = buffers.canvases[game ? 0 : 1];
+  const uint16_t scrollRow = state.scrollRows[game ? 0 : 1];
   if (canvas.rows == 0) return;
 
   // Set-up.
@@ -372,9 +374,9 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
                 static_cast<uint8_t>(box.inkThreshold),
                 state.view.variableWidth};
   if (game) {
-    LayOutGameString(state, layout);
+    LayOutGameString(state, buffers, layout);
   } else {
-    LayOutTranslatedText(state, layout, box.tileColumns);
+    LayOutTranslatedText(state, buffers, layout, box.tileColumns);
   }
 
   // Frame.
@@ -391,8 +393,8 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
   }
   canvas.pictureRow = static_cast<uint16_t>(box.textTop);
   for (int j = 0; j < kTextWindowRows; ++j) {
-    const size_t source = static_cast<size_t>(canvas.scrollRow + j) * canvas.stride;
-    const size_t y = canvas.scrollRow + j;
+    const size_t source = static_cast<size_t>(scrollRow + j) * canvas.stride;
+    const size_t y = scrollRow + j;
     if (source + canvas.stride > canvas.pixels.size() || y >= TextCanvas::kMaxRows) break;
     // A row without ink or shadow is all 0, which the copy would skip anyway.
     if (!canvas.inkedRows[y]) continue;
@@ -400,19 +402,26 @@ void RenderTextbox(EditorState& state, RenderTarget target, uint8_t glyphRows,
                  canvas.stride, CopyOver);
   }
 
-  PresentPreview(state);
+  PresentPreview(state, buffers);
 }
 
-void RedrawPreview(EditorState& state) {
-  RenderTextbox(state, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
+void RedrawPreview(EditorState& state, PreviewBuffers& buffers) {
+  RenderTextbox(state, buffers, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
                 state.fontFormat.glyphColumns);
-  RenderTextbox(state, RenderTarget::TranslatedTextBox, state.fontFormat.glyphRows,
+  RenderTextbox(state, buffers, RenderTarget::TranslatedTextBox, state.fontFormat.glyphRows,
                 state.fontFormat.glyphColumns);
 }
 
-void PresentPreview(EditorState& state) {
-  if (!state.rom.loaded() || !state.preview) return;
-  PreviewBuffers& buffers = *state.preview;
+void DrawSelection(EditorState& state, PreviewBuffers& buffers, const PreviewRedraw& redraw) {
+  if (redraw.gameBox) {
+    RenderTextbox(state, buffers, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
+                  state.fontFormat.glyphColumns);
+  }
+  if (redraw.translatedBox) RenderTextbox(state, buffers, RenderTarget::TranslatedTextBox, 16, 8);
+}
+
+void PresentPreview(const EditorState& state, PreviewBuffers& buffers) {
+  if (!state.rom.loaded()) return;
   if (buffers.presenter != nullptr && buffers.videoBitmap) {
     buffers.presenter->ShowPreview(*buffers.videoBitmap);
   }

@@ -67,4 +67,23 @@ std::string SpanOutsideBank(uint32_t start, uint32_t end);
 std::string RepackTooLarge(uint64_t needed, uint32_t start, uint32_t end);
 std::string Repacked(size_t blocks, uint32_t start, uint64_t used, uint32_t end);
 
+// Ours: the font as a picture (varnel2 font-export / font-import) and the glyph window.
+std::string SheetWrongSize(uint32_t width, uint32_t height, uint32_t wantWidth, uint32_t wantHeight,
+                           uint32_t glyphs, uint32_t columns, uint32_t scale);
+std::string SheetWrongWidth(uint32_t width, uint32_t height, uint32_t wantWidth,
+                            uint32_t cellHeight, uint32_t columns, uint32_t scale);
+std::string SheetIndexTooHigh(uint32_t x, uint32_t y, uint32_t index);
+std::string SheetPixelNotUniform(uint32_t x, uint32_t y, uint32_t glyph, int row, int column,
+                                 uint32_t scale);
+std::string GlyphCountDiffers(uint32_t pictureGlyphs, uint32_t tableGlyphs);
+std::string GlyphsDecompressed(size_t blocks,
+                               size_t errors);  // "512 blocks decompressed, 0 errors"
+std::string GlyphsRecompressed(size_t blocks,
+                               size_t errors);  // "512 blocks recompressed, 0 errors"
+std::string RomOpenedStatus(std::string_view name, uint32_t headerSize, uint32_t tableOffset,
+                            uint32_t glyphs);
+std::string GlyphsSaved(std::string_view name, size_t glyphs);
+std::string GlyphsNotSaved(std::string_view name);
+std::string NotGlyphRecords(std::string_view name, size_t bytes);
+
 }  // namespace varnel::comp::messages

@@ -35,6 +35,9 @@ struct UtilityState {
   common::RomImage rom;
   // Allocated with each ROM image and released with it.
   std::unique_ptr<common::WorkRam> workRam;
+  // Ours: the folder the last decompression of this session wrote (empty: none
+  // yet). The recompress dialog and the glyph window start there.
+  std::filesystem::path lastOutputFolder;
 
   bool RomLoaded() const { return rom.loaded() && workRam != nullptr; }
   uint32_t romFileSize() const { return rom.romFileSize(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,7 +11,6 @@
 #include "varnel/editor/CharTable.h"
 #include "varnel/editor/PreviewOptions.h"
 #include "varnel/editor/TableFileTexts.h"
-#include "varnel/render/PreviewBuffers.h"
 
 namespace varnel::editor {
 
@@ -37,6 +37,8 @@ struct FontFormat {
 
 inline constexpr size_t kMaxBlocks = 4096;
 inline constexpr size_t kTranslatedTextSize = 0x20000;
+// Rows of each preview box's text canvas; a box shows 96 of them (six lines of 16).
+inline constexpr uint16_t kCanvasRows = 768;
 
 // The editor's process-wide state. main() owns the one instance; the windows
 // and the library functions get it by reference.
@@ -81,8 +83,10 @@ struct EditorState {
   // Buffers
   std::unique_ptr<common::WorkRam> workRam = std::make_unique<common::WorkRam>();
   std::vector<uint8_t> gFONT;  // empty before the first ROM
-  // The preview picture, frame buffer, text canvases, tile map and glyph cell.
-  std::unique_ptr<render::PreviewBuffers> preview = std::make_unique<render::PreviewBuffers>();
+  // The first canvas row each preview box shows (0: the game box, 1: the
+  // translated box), a multiple of 16 in 0-672. The scroll keys move them and
+  // string selection resets them; the renderer's buffers live with the picture.
+  std::array<uint16_t, 2> scrollRows{};
 
   // Texts of the last table file loaded (LoadTableFile)
   TableFileTexts TableFileShortTexts;

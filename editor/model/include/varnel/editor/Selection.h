@@ -76,19 +76,29 @@ struct StringSelectionRequest {
   int32_t firstVisibleLine = 0;
 };
 
+// What the preview must draw after a string selection, in this order: the game
+// box with fontFormat's cell, then the translated box with the built-in font's
+// 16 x 8 cell. Drawing the game box stores the string's pointer, so status
+// panel 0 (OffsetStatusText) is read after drawing.
+struct PreviewRedraw {
+  bool gameBox = false;
+  bool translatedBox = false;
+};
+
 struct StringSelection {
   bool selected = false;         // false: no ROM, no work area, or no such string
   std::string kanaCaption;       // "Kana Text: String #j"
   FindResult find;               // where the window puts the caret and how far it scrolls
-  bool sectionFound = false;     // translatedText was encoded and the lower box drawn
-  std::string offsetStatus;      // status panel 0
+  bool sectionFound = false;     // translatedText was encoded: the lower box is to be drawn
+  PreviewRedraw redraw;          // nothing when not selected
   std::string lineStatus;        // status panel 1
   bool focusStringList = false;  // a list click gives the string list the focus back
 };
 
-// String selection: draws the game string, finds the ".STRING j" section in the
-// text, encodes it into translatedText and draws it, clears the translated-text
-// mark, and gives the window's texts.
+// String selection: picks the string, finds the ".STRING j" section in the
+// text, encodes it into translatedText, clears the translated-text mark, and
+// says what the preview must draw and what the window shows. It draws nothing
+// itself; the caller draws `redraw`, then shows OffsetStatusText.
 StringSelection SelectString(EditorState& state, std::u16string_view text,
                              const StringSelectionRequest& request);
 StringSelection SelectString(EditorState& state, std::string_view text,

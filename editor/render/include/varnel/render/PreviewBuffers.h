@@ -55,7 +55,6 @@ struct TextCanvas {
   static constexpr uint16_t kRows = 768;
 
   std::vector<Pixel> pixels = std::vector<Pixel>(kStoreBytes / sizeof(Pixel), 0);
-  uint16_t scrollRow = 0;   // first canvas row shown, a multiple of 16 in 0-672
   uint16_t pictureRow = 0;  // picture row of the box's content during composition
   uint16_t stride = 0;      // canvas width in pixels, set at every render
   uint16_t rows = kRows;

@@ -9,6 +9,10 @@
 #include "varnel/editor/EditorState.h"
 #include "varnel/render/PreviewBuffers.h"
 
+namespace varnel::editor {
+struct PreviewRedraw;
+}
+
 namespace varnel::render {
 
 // The two boxes of the preview; the value indexes PreviewBuffers::canvases.
@@ -27,18 +31,24 @@ inline constexpr Pixel kTextInk = 0xFFFF;         // entry 15
 inline constexpr Pixel kTextShadow = 0x10A2;      // entry 17
 
 // Lays out the target's text into its canvas, draws its frame, composes both
-// into the picture (the other box's rows stay as they are) and presents it.
-// Draws nothing without a ROM or a data file. With fontFormat.lineWidth 0 it
-// stores the format's defaults and draws nothing, so the next call draws with
-// them. A GameTextBox render stores the string's pointer in currentStringPointer.
-void RenderTextbox(editor::EditorState& state, RenderTarget target, uint8_t glyphRows,
-                   uint8_t glyphColumns);
+// into the picture (the other box's rows stay as they are, the box shows the
+// canvas from state.scrollRows) and presents it. Draws nothing without a ROM or
+// a data file. With fontFormat.lineWidth 0 it stores the format's defaults and
+// draws nothing, so the next call draws with them. A GameTextBox render stores
+// the string's pointer in currentStringPointer.
+void RenderTextbox(editor::EditorState& state, PreviewBuffers& buffers, RenderTarget target,
+                   uint8_t glyphRows, uint8_t glyphColumns);
 
 // Both boxes with the cell size of fontFormat.
-void RedrawPreview(editor::EditorState& state);
+void RedrawPreview(editor::EditorState& state, PreviewBuffers& buffers);
+
+// What a string selection asks for: the game box with fontFormat's cell, then
+// the translated box with the built-in font's 16 x 8 cell.
+void DrawSelection(editor::EditorState& state, PreviewBuffers& buffers,
+                   const editor::PreviewRedraw& redraw);
 
 // Hands the picture to the presenter, when a ROM is loaded and a presenter is set.
-void PresentPreview(editor::EditorState& state);
+void PresentPreview(const editor::EditorState& state, PreviewBuffers& buffers);
 
 // One glyph of the game's font as the game box draws it, into an 8 x 16 picture
 // (row by row): value 3 in the ink colour, 2 in the highlight colour, the rest
