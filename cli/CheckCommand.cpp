@@ -150,7 +150,10 @@ void AddCheckCommand(CLI::App& app, Action& action) {
         if (!std::filesystem::exists(b.script, ec)) continue;
         const std::optional<std::string> text = LoadScriptText(b.script);
         if (!text) {
-          Fail(b.script.string() + ": could not read the script text file");
+          Fail(b.script.string() + (IsSpecialFile(b.script)
+                                        ? ": not a regular file (a pipe, a device or a folder); "
+                                          "script text files are read only from regular files"
+                                        : ": could not read the script text file"));
           status = kExitFailed;
           continue;
         }
@@ -188,7 +191,9 @@ void AddCheckCommand(CLI::App& app, Action& action) {
           list.push_back(std::move(jb));
         }
         j["blocks"] = std::move(list);
-        std::cout << j.dump(2) << "\n";
+        // Paths and texts are bytes; bytes that are not UTF-8 become U+FFFD.
+        std::cout << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                  << "\n";
         return status;
       }
 

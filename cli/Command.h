@@ -34,6 +34,7 @@ void AddDecompressCommand(CLI::App& app, Action& action);
 void AddRecompressCommand(CLI::App& app, Action& action);
 void AddPatchCommand(CLI::App& app, Action& action);
 void AddMakeIpsCommand(CLI::App& app, Action& action);
+void AddMakeBpsCommand(CLI::App& app, Action& action);
 void AddKanaCommand(CLI::App& app, Action& action);
 void AddKanaDumpCommand(CLI::App& app, Action& action);
 void AddInspectDataCommand(CLI::App& app, Action& action);
@@ -63,6 +64,15 @@ bool ParseRomAddress(const std::string& text, uint32_t& value);
 // reason ("use --in-place ..." where writing over the ROM is meant).
 bool OutputNamesAnInput(const std::string& output, const std::vector<std::string>& inputs,
                         const std::string& hint = "");
+
+// The data files a block list names (see comp::DataFilesOfList): the inputs a
+// recompress or repack reads beside the ROM and the list.
+std::vector<std::string> ListDataFiles(const std::string& list);
+
+// Reads an input file whole; one larger than `limit` bytes is refused unread
+// with "PATH: `tooLarge`".
+bool ReadInput(const std::string& path, uint64_t limit, const std::string& tooLarge,
+               std::vector<uint8_t>& out);
 
 // --fix-checksum on a command that writes a ROM.
 void AddFixChecksumFlag(CLI::App* cmd, bool& fix);

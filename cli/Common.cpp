@@ -10,6 +10,7 @@
 #include "varnel/common/Address.h"
 #include "varnel/common/FileIo.h"
 #include "varnel/common/HeaderChecksum.h"
+#include "varnel/compressor/BlockListFile.h"
 #include "varnel/compressor/UtilityState.h"
 
 using namespace varnel::common;
@@ -67,6 +68,13 @@ bool OutputNamesAnInput(const std::string& output, const std::vector<std::string
     }
   }
   return false;
+}
+
+std::vector<std::string> ListDataFiles(const std::string& list) {
+  std::vector<std::string> files;
+  for (const std::filesystem::path& path : comp::DataFilesOfList(list))
+    files.push_back(path.string());
+  return files;
 }
 
 void AddFixChecksumFlag(CLI::App* cmd, bool& fix) {
@@ -211,6 +219,21 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes, const 
   WriteOptions options;
   options.lock = lock;
   return ReportWrite(path, WriteFileAtomically(path, bytes, options));
+}
+
+bool ReadInput(const std::string& path, uint64_t limit, const std::string& tooLarge,
+               std::vector<uint8_t>& out) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > limit) {
+    Fail(path + ": " + tooLarge);
+    return false;
+  }
+  if (ec || !common::ReadWholeFile(path, out)) {
+    Fail(path + ": could not read the file");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace varnel::cli

@@ -88,6 +88,8 @@ void AddInsertCommand(CLI::App& app, Action& action) {
 
       InsertPlan plan =
           PlanInsertion(state->rom.view(), state->blocks[opts->block], *table, *script);
+      if (plan.ok())
+        RefuseOverlapsWithOtherBlocks(state->rom.view(), state->blocks, opts->block, plan);
       const std::string blockName = "block " + std::to_string(opts->block);
       for (const InsertMessage& m : plan.errors) {
         Fail((m.string >= 0 ? opts->script : blockName) + ": " + m.Describe());

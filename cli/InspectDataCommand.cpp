@@ -103,7 +103,9 @@ void AddInspectDataCommand(CLI::App& app, Action& action) {
       // Lines that named a directive or range but were left out: too few words,
       // codes beyond their table, blocks beyond the 4096 the editor holds.
       out["rejected"] = load.parse.rejectedLines;
-      std::cout << out.dump(2) << "\n";
+      // Texts are bytes; bytes that are not UTF-8 become U+FFFD.
+      std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                << "\n";
       return kExitOk;
     };
   });

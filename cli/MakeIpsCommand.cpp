@@ -6,29 +6,12 @@
 #include "Command.h"
 #include "varnel/common/FileIo.h"
 #include "varnel/editor/IpsPatch.h"
+#include "varnel/editor/PatchMessages.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
 
 namespace varnel::cli {
-
-namespace {
-
-bool ReadSource(const std::string& path, std::vector<uint8_t>& out) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kIpsMaxSourceSize) {
-    Fail(path + ": larger than 16 MiB, which an IPS patch cannot address");
-    return false;
-  }
-  if (ec || !ReadWholeFile(path, out)) {
-    Fail(path + ": could not read the file");
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 void AddMakeIpsCommand(CLI::App& app, Action& action) {
   struct Options {
@@ -48,7 +31,10 @@ void AddMakeIpsCommand(CLI::App& app, Action& action) {
     action = [opts]() -> int {
       if (OutputNamesAnInput(opts->output, {opts->original, opts->modified})) return kExitUsage;
       std::vector<uint8_t> original, modified;
-      if (!ReadSource(opts->original, original) || !ReadSource(opts->modified, modified)) {
+      if (!ReadInput(opts->original, kIpsMaxSourceSize,
+                     "larger than 16 MiB, which an IPS patch cannot address", original) ||
+          !ReadInput(opts->modified, kIpsMaxSourceSize,
+                     "larger than 16 MiB, which an IPS patch cannot address", modified)) {
         return kExitFailed;
       }
       const IpsMakeResult made = MakeIpsPatch(original, modified);
@@ -65,6 +51,10 @@ void AddMakeIpsCommand(CLI::App& app, Action& action) {
                        "truncate (varnel2 patch and the editor keep the rest)";
         }
         std::cout << "\n";
+      }
+      // IPS offsets count the copier header: such a patch is for headered ROMs.
+      if (CopierHeaderSize(original.size()) || CopierHeaderSize(modified.size())) {
+        std::cerr << "varnel2: note: " << messages::patch::kIpsMadeWithHeader << "\n";
       }
       return kExitOk;
     };

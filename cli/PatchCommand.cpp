@@ -17,21 +17,27 @@ void AddPatchCommand(CLI::App& app, Action& action) {
     std::string output;
     bool inPlace = false;
     bool fixChecksum = false;
+    bool force = false;
   };
   auto opts = std::make_shared<Options>();
   CLI::App* cmd = app.add_subcommand(
       "patch",
-      "Apply IPS patches in order, as the editor does (offsets count from the file's first byte, "
-      "copier header included)");
+      "Apply IPS and BPS patches in order, as the editor does (IPS offsets count from the file's "
+      "first byte, copier header included; BPS patches apply to the ROM data after the header "
+      "and are checked by CRC32); nothing is written unless every patch applies");
   cmd->add_option("ROM", opts->rom, "ROM file (.smc/.fig, with or without copier header)")
       ->required();
-  cmd->add_option("PATCH", opts->patches, "IPS patch files, applied in the order given")
+  cmd->add_option(
+         "PATCH", opts->patches,
+         "IPS or BPS patch files (told apart by their first bytes), applied in the order given")
       ->required();
   auto* out = cmd->add_option("-o,--output", opts->output, "write the patched ROM to FILE")
                   ->option_text("FILE");
   auto* inPlace = cmd->add_flag("--in-place", opts->inPlace, "write the patched ROM over ROM");
   out->excludes(inPlace);
   AddFixChecksumFlag(cmd, opts->fixChecksum);
+  cmd->add_flag("--force", opts->force,
+                "write even when an IPS patch looks made for the other copier-header form");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       if (opts->output.empty() == !opts->inPlace) {
@@ -54,8 +60,18 @@ void AddPatchCommand(CLI::App& app, Action& action) {
       for (const auto& path : paths) {
         const IpsResult r = ApplyIpsPatch(rom, path);
         if (!r.ok()) {
-          Fail(path.string() + ": " + std::string(r.message) + " Nothing was written.");
+          // A BPS refusal names the patch itself and ends without a full stop.
+          const bool bps = r.status == IpsStatus::BpsRefused;
+          Fail((bps ? "" : path.string() + ": ") + r.message + (bps ? ". " : " ") +
+               "Nothing was written.");
           return kExitFailed;
+        }
+        if (!r.headerWarning.empty()) {
+          if (!opts->force) {
+            Fail(r.headerWarning + ". Nothing was written (--force writes it all the same).");
+            return kExitFailed;
+          }
+          std::cerr << "varnel2: warning: " << r.headerWarning << "\n";
         }
         if (r.cutShort) {
           std::cerr << "varnel2: " << path.string()

@@ -39,7 +39,9 @@ void AddRecompressCommand(CLI::App& app, Action& action) {
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       if (OutputNamesAnInput(opts->output, {opts->rom}, "--in-place writes over the ROM") ||
-          OutputNamesAnInput(opts->output, {opts->list})) {
+          OutputNamesAnInput(opts->output, {opts->list}) ||
+          OutputNamesAnInput(opts->output, ListDataFiles(opts->list),
+                             "the list reads its blocks from it")) {
         return kExitUsage;
       }
       TargetLock lock;

@@ -60,7 +60,9 @@ void AddRepackCommand(CLI::App& app, Action& action) {
         options.spanEnd = end;
       }
       if (OutputNamesAnInput(opts->output, {opts->rom}, "--in-place writes over the ROM") ||
-          OutputNamesAnInput(opts->output, {opts->list})) {
+          OutputNamesAnInput(opts->output, {opts->list}) ||
+          OutputNamesAnInput(opts->output, ListDataFiles(opts->list),
+                             "the list reads its blocks from it")) {
         return kExitUsage;
       }
       TargetLock lock;

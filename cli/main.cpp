@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   AddRecompressCommand(app, action);
   AddPatchCommand(app, action);
   AddMakeIpsCommand(app, action);
+  AddMakeBpsCommand(app, action);
   AddKanaCommand(app, action);
   AddKanaDumpCommand(app, action);
   AddInspectDataCommand(app, action);

@@ -9,7 +9,7 @@ PACKAGES="cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
   xvfb xauth fonts-liberation fonts-ipafont-gothic unifont
-  libpng-dev dpkg-dev file lintian hyperfine"
+  libpng-dev zlib1g-dev libdivsufsort-dev dpkg-dev file lintian hyperfine"
 
 missing=""
 for p in $PACKAGES; do

@@ -104,7 +104,8 @@ LockResult LockTarget(const std::filesystem::path& path, std::chrono::millisecon
       result.status = LockStatus::InUse;
       const auto ms = wait.count();
       result.detail =
-          "another program is writing it (it stayed locked for " +
+          "another program is writing it, or an editor holds unsaved changes of it (it stayed "
+          "locked for " +
           (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s)" : std::to_string(ms) + " ms)");
       return result;
     }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "editor/window/KanaTextWindow.h"
 #include "editor/window/ListDataWindow.h"
 #include "editor/window/MenuCaptions.h"
+#include "editor/window/SafetyMessages.h"
 #include "editor/window/ScriptEditorWindow.h"
 #include "editor/window/VideoBox.h"
 #include "editor/window/WindowMessages.h"
@@ -29,6 +31,7 @@
 #include "varnel/editor/DataFileMessages.h"
 #include "varnel/editor/Navigation.h"
 #include "varnel/editor/RomFile.h"
+#include "varnel/editor/SelectionMessages.h"
 #include "varnel/render/TextboxRenderer.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
@@ -112,6 +115,7 @@ MainWindow::MainWindow(EditorState& state, render::PreviewBuffers& preview, ui::
   StatusBar1->addWidget(panel0_);
   StatusBar1->addWidget(panel1_, 1);
   setStatusBar(StatusBar1);
+  SetUpDiskWatch();
 
   CreateMenu();
   Open1.filter = FromAscii(messages::kOpenDialogFilter);
@@ -144,7 +148,10 @@ void MainWindow::CreateMenu() {
   // The menu serves the whole program: its keys work in every window.
   ui::MenuBuilder b(this, Qt::ApplicationShortcut);
   auto on = [this](void (MainWindow::*handler)()) {
-    return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+    return [this, handler] {
+      Guarded([this, handler] { (this->*handler)(); });
+      SyncRomLock();
+    };
   };
   auto caption = [](std::string_view text) { return FromAscii(text); };
   const QString separator = QStringLiteral("-");
@@ -158,6 +165,10 @@ void MainWindow::CreateMenu() {
                      {"N2", separator},
                      {"SaveTextFile1", caption(menu::SaveTextFile1), Ctrl(Qt::Key_S),
                       on(&MainWindow::SaveTextFileAndReport)},
+                     // Ours: a copy of the text where the workspace cannot be written.
+                     {"SaveTextFileAs1", caption(menu::SaveTextFileAs1),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                      on(&MainWindow::SaveTextFileAs), ui::kAddition},
                  });
   SaveRomFile1 = b.Add(file, {"SaveRomFile1", caption(menu::SaveRomFile1), Ctrl(Qt::Key_A),
                               on(&MainWindow::SaveRomFileAndReport)});
@@ -313,10 +324,18 @@ void MainWindow::AskForRomAndOpen() {
 }
 
 void MainWindow::OpenFromCommandLine(const QString& rom, const QString& dataFile) {
+  // The files' full names, as the dialogs give them: a path typed relative to
+  // the working folder names the same file wherever it is written down.
+  auto full = [](const QString& path) {
+    std::error_code ec;
+    const std::filesystem::path given = ui::ToPath(path);
+    const std::filesystem::path absolute = std::filesystem::absolute(given, ec);
+    return ec ? given : absolute.lexically_normal();
+  };
   Guarded([&] {
     std::optional<std::filesystem::path> data;
-    if (!dataFile.isEmpty()) data = ui::ToPath(dataFile);
-    OpenRomFile(ui::ToPath(rom), data);
+    if (!dataFile.isEmpty()) data = full(dataFile);
+    OpenRomFile(full(rom), data);
   });
 }
 
@@ -328,6 +347,9 @@ void MainWindow::OpenRomFile(const std::filesystem::path& rom,
     return;
   }
   if (!opened.ok()) return;
+  RomRead();
+  TellIfHeldElsewhere();
+  SyncRomLock();
   if (dataFile) {
     LoadDataFile(*dataFile);
   } else {
@@ -384,10 +406,37 @@ void MainWindow::SaveTextFileAndReport() {
 }
 
 bool MainWindow::SaveText() {
+  if (!MayOverwrite(state_.scriptPath, scriptStamp_)) return false;
   const SaveTextResult saved = SaveTextFile(state_, s_.TxtForm->Text());
   ShowMessage(saved.message);
-  if (saved.saved()) s_.TxtForm->SetModified(false);
+  if (saved.saved()) {
+    s_.TxtForm->SetModified(false);
+    ScriptRead();
+  }
   return saved.saved();
+}
+
+void MainWindow::SaveTextFileAs() {
+  if (state_.scriptPath.empty()) {
+    ShowMessage(messages::kNoScriptFile);
+    return;
+  }
+  const QFileInfo own(ui::ToQString(state_.scriptPath));
+  saveTextAs_.title = FromAscii(messages::safety::kSaveTextAsTitle);
+  saveTextAs_.filter = FromAscii(messages::safety::kSaveTextAsFilter);
+  saveTextAs_.defaultSuffix = QStringLiteral("txt");
+  if (saveTextAs_.fileName.isEmpty()) saveTextAs_.fileName = own.fileName();
+  if (saveTextAs_.initialDir.isEmpty()) saveTextAs_.initialDir = own.absolutePath();
+  const QString chosen = dialogs_.SaveFile(this, saveTextAs_);
+  if (chosen.isEmpty()) return;
+  saveTextAs_.initialDir = QFileInfo(chosen).absolutePath();
+  if (QFileInfo(chosen).absoluteFilePath() == own.absoluteFilePath()) {
+    SaveText();
+    return;
+  }
+  // A copy: the text still belongs to the block's own file, so its modified
+  // mark and the question at close stay until that file is saved.
+  ShowMessage(editor::SaveTextFileAs(ui::ToPath(chosen).string(), s_.TxtForm->Text()).message);
 }
 
 void MainWindow::SaveRomFileAndReport() {
@@ -395,8 +444,13 @@ void MainWindow::SaveRomFileAndReport() {
 }
 
 bool MainWindow::SaveRom() {
-  const RomSaveResult saved = editor::SaveRom(state_);
+  if (state_.rom.loaded() && state_.workRam && !MayOverwrite(state_.rom.romPath, romStamp_)) {
+    return false;
+  }
+  const RomSaveResult saved = editor::SaveRom(state_, RomLockForSave());
   if (!saved.message.empty()) ShowMessage(saved.message);
+  if (saved.status == RomSaveStatus::Saved) RomRead();
+  SyncRomLock();
   return saved.status != RomSaveStatus::Failed;
 }
 
@@ -409,22 +463,30 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // A save that fails keeps the program open: the unsaved work is not released.
-  if (s_.TxtForm->Modified() &&
-      dialogs_.Question(this, FromAscii(messages::kCloseTextQuestion),
-                        FromAscii(messages::kCloseTextCaption)) &&
-      !SaveText()) {
-    event->ignore();
-    return;
-  }
-  if (state_.rom.romModified &&
-      dialogs_.Question(this, FromAscii(messages::kCloseRomQuestion),
-                        FromAscii(messages::kCloseRomCaption)) &&
-      !SaveRom()) {
+  // Cancel (and Escape) keeps the program open with nothing saved and nothing
+  // discarded; so does a save that fails: the unsaved work is not released.
+  auto keep = [this](bool modified, std::string_view question, std::string_view caption,
+                     bool (MainWindow::*save)()) {
+    if (!modified) return false;
+    switch (dialogs_.QuestionOrCancel(this, FromAscii(question), FromAscii(caption))) {
+      case ui::Answer::Yes:
+        return !(this->*save)();
+      case ui::Answer::No:
+        return false;
+      case ui::Answer::Cancel:
+        break;
+    }
+    return true;
+  };
+  if (keep(s_.TxtForm->Modified(), messages::kCloseTextQuestion, messages::kCloseTextCaption,
+           &MainWindow::SaveText) ||
+      keep(state_.rom.romModified, messages::kCloseRomQuestion, messages::kCloseRomCaption,
+           &MainWindow::SaveRom)) {
     event->ignore();
     return;
   }
   closing_ = true;
+  romLock_.Release();
   emit Closing();
   ReleaseEditorBuffers(state_);
   s_.HexForm->ReleaseBitmap();
@@ -437,13 +499,21 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::ShowSelectedBlock() {
   const int row = s_.cmForm->SelectedBlock();
   if (row < 0) return;
+  const uint32_t shownBlock = state_.currentBlock;
+  const int shownString = s_.cmForm->SelectedString();
   const BlockSelection block =
       SelectBlock(state_, static_cast<uint32_t>(row), s_.TxtForm->Modified());
   if (!block.selected) return;
   s_.cmForm->ShowStrings(block.stringCount, FromAscii(block.stringListHint));
-  if (block.askToSave && dialogs_.Question(this, FromAscii(messages::kBlockTextQuestion),
-                                           FromAscii(messages::kBlockTextCaption))) {
-    SaveText();  // to the file shown so far
+  if (block.askToSave) {
+    const ui::Answer answer = dialogs_.QuestionOrCancel(
+        this, FromAscii(messages::kBlockTextQuestion), FromAscii(messages::kBlockTextCaption));
+    if (answer == ui::Answer::Cancel) {
+      // Cancel (Escape) stays on the block shown, its edits kept unsaved.
+      KeepShownBlock(shownBlock, shownString);
+      return;
+    }
+    if (answer == ui::Answer::Yes) SaveText();  // to the file shown so far
   }
   const BlockScript script = OpenBlockScript(state_, block.scriptPath);
   if (script.unreadable) {
@@ -452,11 +522,20 @@ void MainWindow::ShowSelectedBlock() {
   } else if (script.text) {
     s_.TxtForm->SetText(*script.text);
   }
+  ScriptRead();
   s_.cmForm->SelectString(0);
   ShowSelectedString(SelectionTrigger::Programmatic);
   if (s_.cmForm->isVisible()) s_.cmForm->FocusBlocks();
   s_.TxtForm->SetModified(false);
   emit BlockShown();
+}
+
+void MainWindow::KeepShownBlock(uint32_t block, int string) {
+  const BlockSelection back = SelectBlock(state_, block, false);
+  s_.cmForm->ShowStrings(back.stringCount, FromAscii(back.stringListHint));
+  s_.cmForm->SelectBlock(static_cast<int>(block));
+  if (string >= 0) s_.cmForm->SelectString(string);
+  if (s_.cmForm->isVisible()) s_.cmForm->FocusBlocks();
 }
 
 void MainWindow::ShowSelectedString(SelectionTrigger trigger) {

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
+
+#include "varnel/common/FileLock.h"
 
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/Selection.h"
@@ -16,6 +23,8 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QStatusBar;
+class QFileSystemWatcher;
+class QTimer;
 
 namespace varnel::editor::window {
 
@@ -60,6 +69,8 @@ class MainWindow final : public QMainWindow {
   ui::OpenFileSettings Open1;
   // The save dialog `FSave`, kept the same way.
   ui::SaveFileSettings FSave;
+  // Save Text File As..., kept between uses.
+  ui::SaveFileSettings saveTextAs_;
 
   // The client area (the preview and the status bar; the menu bar is not part of it).
   QSize ClientSize() const;
@@ -78,11 +89,17 @@ class MainWindow final : public QMainWindow {
   // The arrangement of an ordinary resize (with the main window as sender).
   void ArrangeSatellites() { FormResize(true); }
 
+  // The ROM's lock follows romModified: held from the first unsaved change of
+  // the image to its save (DiskChanges.cpp). Every menu command ends with it.
+  void SyncRomLock();
+  bool HoldsRomLock() const { return romLock_.held(); }
+
  public slots:
   // File
   void AskForRomAndOpen();
   void AskForDataFileAndLoad();
   void SaveTextFileAndReport();
+  void SaveTextFileAs();  // ours: a copy of the text in a file the user names
   void SaveRomFileAndReport();
   void CloseEditor();
   // Edit (the ROM tools)
@@ -139,6 +156,8 @@ class MainWindow final : public QMainWindow {
   bool SaveText();
   bool SaveRom();
   void ShowTranslatedText();
+  // The block question was cancelled: the list shows the block and string shown before.
+  void KeepShownBlock(uint32_t block, int string);
   void MirrorMarks();
   void RedrawAndShowLines();
   void SetStatus(int panel, const QString& text);
@@ -147,6 +166,32 @@ class MainWindow final : public QMainWindow {
   template <typename Work>
   void Guarded(Work&& work);
   QAction* Action(const char* name) const;
+
+  // What the editor read of a file (DiskChanges.cpp).
+  struct DiskStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    QByteArray hash;  // SHA-256
+    bool known() const { return size >= 0; }
+  };
+  enum class DiskChange { Same, Changed, Gone };
+  static DiskStamp StampOfBytes(const std::string& path, std::span<const uint8_t> bytes);
+  static DiskStamp StampOfFile(const std::string& path);
+  static DiskChange CompareWithDisk(const std::string& path, const DiskStamp& read);
+  void SetUpDiskWatch();
+  void WatchFiles();
+  void RomRead();
+  void ScriptRead();
+  void TellIfHeldElsewhere();
+  const common::TargetLock* RomLockForSave() const;
+  // False when the file changed on disk since it was read and the user keeps it.
+  bool MayOverwrite(const std::string& path, const DiskStamp& read);
+  void FileChangedOnDisk(const QString& path);
+  void TellChangedOnce(const std::string& path, QByteArray& told, const QString& message);
+  void RomChangedOnDisk();
+  void ScriptChangedOnDisk();
+  void RedrawSelection();
+  void ShowNote(const QString& text);
 
   EditorState& state_;
   render::PreviewBuffers& preview_;
@@ -165,6 +210,16 @@ class MainWindow final : public QMainWindow {
   QAction* UseVWFRoutine1 = nullptr;
   bool closing_ = false;
   bool kanaCodesExplained_ = false;  // the missing Japanese font was reported
+  QFileSystemWatcher* watcher_ = nullptr;
+  QLabel* note_ = nullptr;  // our panel beside the two, for the reload notes
+  QTimer* noteTimer_ = nullptr;
+  QTimer* settleTimer_ = nullptr;
+  QStringList pendingChanges_;
+  DiskStamp romStamp_;
+  DiskStamp scriptStamp_;
+  QByteArray toldRom_;  // the version on disk already told about
+  QByteArray toldScript_;
+  common::TargetLock romLock_;
 };
 
 }  // namespace varnel::editor::window

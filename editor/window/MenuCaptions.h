@@ -11,6 +11,7 @@ inline constexpr std::string_view File1 = "&File";
 inline constexpr std::string_view OpenBinaryTextData1 = "&Open ROM File";
 inline constexpr std::string_view LoadDataFile = "Load Text Block Data File";
 inline constexpr std::string_view SaveTextFile1 = "&Save Text File";
+inline constexpr std::string_view SaveTextFileAs1 = "Save Text File As...";  // ours
 inline constexpr std::string_view SaveRomFile1 = "S&ave Rom File";
 inline constexpr std::string_view Exit1 = "E&xit";
 inline constexpr std::string_view Edit1 = "&Edit";
@@ -52,7 +53,6 @@ inline constexpr std::string_view ReopenLastSession1 = "Reopen Last Session";
 inline constexpr std::string_view RecentFiles1 = "Recent Files";
 inline constexpr std::string_view NoRecentFiles = "(none)";
 inline constexpr std::string_view ClearRecentFiles1 = "Clear Recent Files";
-inline constexpr std::string_view CreateIPSPatch1 = "Create IPS Patch...";
 inline constexpr std::string_view Tools1 = "&Tools";
 inline constexpr std::string_view CheckScript1 = "Check Script...";
 }  // namespace workflow

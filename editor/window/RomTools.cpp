@@ -11,6 +11,8 @@
 #include "editor/window/KanaDumpWindow.h"
 #include "editor/window/ListDataWindow.h"
 #include "editor/window/MainWindow.h"
+#include "editor/window/SafetyMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/IpsPatch.h"
 #include "varnel/editor/IpsPatchMessages.h"
 #include "varnel/editor/Kana.h"
@@ -65,7 +67,16 @@ void MainWindow::ApplyPatchFiles() {
   // The image is replaced; the lists, the font and the previews stay until the
   // next selection reads the patched image.
   const IpsRunResult run = ApplyIpsPatches(state_, paths);
-  if (ui::ShowOutcome(this, dialogs_, run)) FatalClose();
+  if (ui::ShowOutcome(this, dialogs_, run)) {
+    FatalClose();
+    return;
+  }
+  if (run.withdrewEarlier()) {
+    dialogs_.Message(this, ui::FromUtf8(common::Printf(
+                               messages::safety::kPatchesWithdrawn,
+                               ui::ToQString(run.failedPath.filename()).toUtf8().constData(),
+                               static_cast<unsigned>(paths.size()))));
+  }
 }
 
 void MainWindow::AskForTableAndLoad() {

@@ -1,6 +1,7 @@
 #include "editor/window/Session.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -12,6 +13,12 @@ namespace {
 
 QString WindowKey(const QWidget& window, const char* what) {
   return QStringLiteral("windows/") + window.objectName() + QLatin1Char('/') + QLatin1String(what);
+}
+
+// Paths are written down absolute and without "." and "..", so that another
+// working folder reopens the same files.
+QString Normalised(const QString& path) {
+  return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 bool SamePath(const QString& a, const QString& b) {
@@ -40,7 +47,27 @@ FileChange CompareWithDisk(const FileStamp& recorded) {
                                                                 : FileChange::Changed;
 }
 
+bool Reopenable(const QString& path) {
+  return path.isEmpty() || QDir::isAbsolutePath(path);
+}
+
 Session::Session(QSettings& settings) : settings_(settings) {}
+
+QString Session::PatchOriginal() const {
+  return settings_.value(QStringLiteral("session/patchOriginal")).toString();
+}
+
+void Session::RememberPatchOriginal(const QString& path) {
+  settings_.setValue(QStringLiteral("session/patchOriginal"), path);
+}
+
+bool Session::FixChecksumOnSave() const {
+  return settings_.value(QStringLiteral("settings/fixChecksumOnSave"), false).toBool();
+}
+
+void Session::RememberFixChecksumOnSave(bool on) {
+  settings_.setValue(QStringLiteral("settings/fixChecksumOnSave"), on);
+}
 
 bool Session::HasLast() const {
   return !settings_.value(QStringLiteral("session/rom/path")).toString().isEmpty();
@@ -57,11 +84,13 @@ Session::Last Session::ReadLast() const {
 
 void Session::RememberFiles(const QString& rom, const QString& data, bool restamp) {
   const Last last = ReadLast();
-  if (restamp || !SamePath(last.rom.path, rom) || last.rom.path.isEmpty()) {
-    WriteStamp(QStringLiteral("session/rom"), StampOf(rom));
+  if (restamp || !SamePath(last.rom.path, rom) || last.rom.path.isEmpty() ||
+      !Reopenable(last.rom.path)) {
+    WriteStamp(QStringLiteral("session/rom"), StampOf(Normalised(rom)));
   }
-  if (restamp || !SamePath(last.data.path, data) || last.data.path.isEmpty()) {
-    WriteStamp(QStringLiteral("session/data"), StampOf(data));
+  if (restamp || !SamePath(last.data.path, data) || last.data.path.isEmpty() ||
+      !Reopenable(last.data.path)) {
+    WriteStamp(QStringLiteral("session/data"), StampOf(Normalised(data)));
   }
 }
 
@@ -102,7 +131,8 @@ QList<Session::Recent> Session::RecentFiles() const {
 void Session::AddRecent(const QString& rom, const QString& data) {
   QList<Recent> recent = RecentFiles();
   recent.removeIf([&](const Recent& r) { return SamePath(r.rom, rom); });
-  recent.prepend({rom, data});
+  // Entries an older version wrote relative stay as they are, to be refused.
+  recent.prepend({Normalised(rom), Normalised(data)});
   while (recent.size() > kMaxRecent) recent.removeLast();
   WriteRecent(recent);
 }

@@ -23,6 +23,10 @@ enum class FileChange { Same, Changed, Gone };
 FileStamp StampOf(const QString& path);
 FileChange CompareWithDisk(const FileStamp& recorded);
 
+// False for a path an older version wrote down as typed (relative): the
+// folder it was relative to is not known, so it names no file for certain.
+bool Reopenable(const QString& path);
+
 // What the editor remembers between runs (QSettings): the last ROM and data
 // file with their stamps, the block and string, the windows' places and
 // sizes, and the recent files. The preview's marks are not kept; the data
@@ -58,6 +62,13 @@ class Session {
   void AddRecent(const QString& rom, const QString& data);
   void RemoveRecent(const QString& rom);
   void ClearRecent();
+
+  // The original last chosen for Create Patch...; empty before the first.
+  QString PatchOriginal() const;
+  void RememberPatchOriginal(const QString& path);
+  // The setting "Fix the header checksum on Save Rom File"; off until set.
+  bool FixChecksumOnSave() const;
+  void RememberFixChecksumOnSave(bool on);
 
  private:
   void WriteStamp(const QString& key, const FileStamp& stamp);

@@ -139,6 +139,12 @@ void SessionCommands::ReopenLastSession() {
     return;
   }
   const Session::Last last = session_->ReadLast();
+  for (const QString& path : {last.rom.path, last.data.path}) {
+    if (!Reopenable(path)) {
+      c_.Message(FromUtf8(common::Printf(m::kSessionRelative, path.toUtf8().constData())));
+      return;
+    }
+  }
   const FileChange rom = CompareWithDisk(last.rom);
   if (rom == FileChange::Gone) {
     c_.Message(FromUtf8(common::Printf(m::kSessionRomGone, last.rom.path.toUtf8().constData())));
@@ -192,6 +198,14 @@ void SessionCommands::OpenRecent(int index) {
   const QList<Session::Recent> recent = session_->RecentFiles();
   if (index < 0 || index >= recent.size()) return;
   const Session::Recent chosen = recent[index];
+  for (const QString& path : {chosen.rom, chosen.data}) {
+    if (!Reopenable(path)) {
+      session_->RemoveRecent(chosen.rom);
+      UpdateSessionItems();
+      c_.Message(FromUtf8(common::Printf(m::kRecentRelative, path.toUtf8().constData())));
+      return;
+    }
+  }
   if (!QFileInfo(chosen.rom).isFile()) {
     session_->RemoveRecent(chosen.rom);
     UpdateSessionItems();

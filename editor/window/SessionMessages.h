@@ -24,6 +24,14 @@ inline constexpr char kRecentGone[] =
     "This file no longer exists and was taken off the recent files:\n%s";
 inline constexpr char kRecentDataGone[] =
     "The data file last used with this ROM no longer exists:\n%s\nChoose a data file.";
+inline constexpr char kSessionRelative[] =
+    "The last session was written by an older version, which kept this path as it was typed, "
+    "relative to a folder it did not write down:\n%s\nIt cannot be reopened; open the ROM and "
+    "its data file again.";
+inline constexpr char kRecentRelative[] =
+    "This entry was written by an older version, which kept the path as it was typed, relative to "
+    "a folder it did not write down:\n%s\nIt cannot be reopened and was taken off the recent "
+    "files.";
 }  // namespace workflow
 
 }  // namespace varnel::editor::messages

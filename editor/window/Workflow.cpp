@@ -10,6 +10,7 @@
 #include "editor/window/ScriptMarks.h"
 #include "editor/window/SessionCommands.h"
 #include "editor/window/WorkflowContext.h"
+#include "varnel/editor/PatchMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/MenuTable.h"
 
@@ -19,6 +20,7 @@ namespace varnel::editor::window {
 
 namespace {
 namespace m = messages::workflow;
+namespace pm = messages::patch;
 }  // namespace
 
 Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& windows,
@@ -27,7 +29,7 @@ Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& wind
       marks_(std::make_unique<ScriptMarks>(*c_)),
       session_(std::make_unique<SessionCommands>(*c_, *marks_, settings)),
       export_(std::make_unique<PreviewExport>(*c_)),
-      patch_(std::make_unique<PatchCommands>(*c_)) {
+      patch_(std::make_unique<PatchCommands>(*c_, settings)) {
   AddMenuItems();
 
   // The selections and the close run inside guarded handlers already. The
@@ -102,12 +104,27 @@ void Workflow::AddMenuItems() {
   b.AddAfter(file, recent->menuAction(), {{"NWorkflow2", separator, {}, {}, ui::kAddition}});
 
   // Edit: directly after "PATCH Rom File".
-  b.AddAfter(main.EditMenu(), main.PatchRomItem(),
-             {{"CreateIPSPatch1",
-               caption(m::CreateIPSPatch1),
-               {},
-               on(patch_.get(), &PatchCommands::CreateIpsPatch),
-               ui::kAddition}});
+  const std::vector<QAction*> patching =
+      b.AddAfter(main.EditMenu(), main.PatchRomItem(),
+                 {{"CreatePatch1",
+                   caption(pm::CreatePatch1),
+                   {},
+                   on(patch_.get(), &PatchCommands::CreatePatch),
+                   ui::kAddition},
+                  {"FixHeaderChecksum1",
+                   caption(pm::FixHeaderChecksum1),
+                   {},
+                   on(patch_.get(), &PatchCommands::FixHeaderChecksum),
+                   ui::kAddition},
+                  {"FixChecksumOnSave1",
+                   caption(pm::FixChecksumOnSave1),
+                   {},
+                   {},
+                   ui::kAddition | ui::kCheckable}});
+  QAction* fixOnSave = patching.back();
+  fixOnSave->setChecked(c_->state.fixChecksumOnSave);
+  connect(fixOnSave, &QAction::toggled, this,
+          [this](bool on) { patch_->SetFixChecksumOnSave(on); });
 
   // A menu of ours after the editor's own.
   QMenu* tools = b.AddMenu(main.menuBar(), "Tools1", caption(m::Tools1), ui::kAddition);

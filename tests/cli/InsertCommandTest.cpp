@@ -167,4 +167,36 @@ TEST_F(InsertCommand, RenderWithTheTableDrawsWhatInsertionGives) {
             2);
 }
 
+// Another listed block whose pointer table lies in block 0's spare area, and one
+// whose strings lie in its span: the insertion writes over neither.
+TEST_F(InsertCommand, RefusesToWriteOverAnotherListedBlock) {
+  const Bytes rom = ReadFileBytes(P("demo.smc"));
+  WriteFileText(P("more-data.txt"), ReadFileText(P("demo-data.txt")) +
+                                        ".BLOCK $C4A000 $C40000 $C40000 2\n"
+                                        ".BLOCK $C30002 $C40000 $C40000 2\n");
+  std::string args = Args("demo.smc");
+  args.replace(args.find(P("demo-data.txt")), P("demo-data.txt").size(), P("more-data.txt"));
+  for (const std::string& target : {" -o " + P("out.smc"), std::string(" --in-place")}) {
+    const CmdRun run = Run(args + target);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("varnel2: block 0: the spare area 048000-04FFFF would be written over "
+                           "block 3's pointer table at 04A000-04A003\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("varnel2: block 0: the span 041000-0410D7 would be written over block "
+                           "4's strings at "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("(2 of them, the first string 0)"), std::string::npos) << run.err;
+    // Its pointer table lies in block 0's, which the insertion rewrites as well.
+    EXPECT_NE(run.err.find("varnel2: block 0: the pointer table 030000-030017 would be written "
+                           "over block 4's pointer table at 030002-030005\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("3 errors; nothing was written"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(P("out.smc")));
+  EXPECT_TRUE(ReadFileBytes(P("demo.smc")) == rom);
+}
+
 }  // namespace

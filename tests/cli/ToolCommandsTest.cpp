@@ -190,6 +190,13 @@ TEST_F(ToolCommandsTest, AnOutputThatNamesAnInputIsRefused) {
   WriteFileText(dir_ / "list.txt", "");
   WriteFileBytes(dir_ / "p.ips", Bytes{'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F'});
   fs::create_symlink(dir_ / "a.smc", dir_ / "link.smc");
+  // A list in a folder of its own naming its data files relative to it.
+  fs::create_directories(dir_ / "lists");
+  WriteFileText(dir_ / "lists" / "blocks.txt",
+                ".COMP VQ2_0000.dat 130000 130400 3 0\r\n.FONT glyphs.dat 140000 140020 3 1\r\n");
+  WriteFileBytes(dir_ / "lists" / "VQ2_0000.dat", Bytes(64, 0x11));
+  WriteFileBytes(dir_ / "lists" / "glyphs.dat", Bytes(64, 0x22));
+  const std::string blocks = Q(dir_ / "lists" / "blocks.txt");
   const std::string a = Q(dir_ / "a.smc");
   const std::string b = Q(dir_ / "b.smc");
   struct Case {
@@ -208,6 +215,10 @@ TEST_F(ToolCommandsTest, AnOutputThatNamesAnInputIsRefused) {
        (dir_ / "list.txt").string(), false},
       {"repack " + a + " " + Q(dir_ / "list.txt") + " -o " + Q(dir_ / "link.smc"),
        (dir_ / "link.smc").string(), true},
+      {"recompress " + a + " " + blocks + " -o " + Q(dir_ / "lists" / "VQ2_0000.dat"),
+       (dir_ / "lists" / "VQ2_0000.dat").string(), false},
+      {"repack " + a + " " + blocks + " -o " + Q(dir_ / "lists" / "glyphs.dat"),
+       (dir_ / "lists" / "glyphs.dat").string(), false},
       {"fix-checksum " + a + " -o " + a, (dir_ / "a.smc").string(), true},
       {"decode " + a + " 130400 -o " + a, (dir_ / "a.smc").string(), false},
       {"encode " + a + " -o " + a, (dir_ / "a.smc").string(), false},
@@ -227,6 +238,8 @@ TEST_F(ToolCommandsTest, AnOutputThatNamesAnInputIsRefused) {
   EXPECT_EQ(ReadFileBytes(dir_ / "a.smc"), before);
   EXPECT_EQ(ReadFileBytes(dir_ / "b.smc"), demo::BuildDemoRom(true));
   EXPECT_EQ(ReadFileText(dir_ / "list.txt"), "");
+  EXPECT_EQ(ReadFileBytes(dir_ / "lists" / "VQ2_0000.dat"), Bytes(64, 0x11));
+  EXPECT_EQ(ReadFileBytes(dir_ / "lists" / "glyphs.dat"), Bytes(64, 0x22));
 
   // A new file is no input; --in-place is how a ROM is written over.
   EXPECT_EQ(Varnel2("make-ips " + a + " " + b + " -o " + Q(dir_ / "new.ips")).exitCode, 0);

@@ -72,6 +72,32 @@ bool BecomeOrdinaryUser() {
   return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
 
+// Only regular files are read; a FIFO without a writer is refused at once
+// rather than waited on.
+TEST(ReadWholeFile, ReadsRegularFilesAndRefusesTheRest) {
+  ScratchDir dir("read");
+  const fs::path file = dir.path() / "f.bin";
+  const fs::path fifo = dir.path() / "fifo";
+  {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("abc", f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(file, bytes));
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{'a', 'b', 'c'}));
+  EXPECT_FALSE(ReadWholeFile(fifo, bytes));
+  EXPECT_FALSE(ReadWholeFile(dir.path(), bytes));
+  EXPECT_FALSE(ReadWholeFile("/dev/null", bytes));
+  EXPECT_FALSE(ReadWholeFile(dir.path() / "absent", bytes));
+  EXPECT_TRUE(IsSpecialFile(fifo));
+  EXPECT_TRUE(IsSpecialFile(dir.path()));
+  EXPECT_FALSE(IsSpecialFile(file));
+  EXPECT_FALSE(IsSpecialFile(dir.path() / "absent"));
+}
+
 TEST(WriteFileAtomically, FollowsSymbolicLinksToTheFileTheyName) {
   ScratchDir dir("links");
   fs::create_directories(dir / "real");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,6 +219,30 @@ TEST_F(EditorCliTest, CheckFailsClearlyOnBadInput) {
   EXPECT_NE(run.err.find("Could not open FONT file"), std::string::npos) << run.err;
   run = Varnel2("check " + Ws("demo.smc"));
   EXPECT_EQ(run.exitCode, 2);
+}
+
+// A FIFO named as a block's script neither hangs the check nor passes as read.
+TEST_F(EditorCliTest, CheckRefusesAScriptThatIsNotARegularFile) {
+  const fs::path fifo = dir_ / "ws" / "Dumps" / "00050000.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const CmdRun run = RunProgram("timeout 20 " + std::string(VARNEL2_EXE),
+                                "check " + Ws("demo.smc") + " " + Ws("demo-data.txt"), dir_);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find(fifo.string() + ": not a regular file"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("block 0: 11 / 12 translated, 1 failing\n"), std::string::npos);
+}
+
+// JSON holds any path: bytes of a folder name that are not UTF-8 become U+FFFD.
+TEST_F(EditorCliTest, CheckJsonHoldsAPathThatIsNotUtf8) {
+  const fs::path odd = dir_ / std::string("ws-\xff\xfe");
+  fs::create_directories(odd);
+  fs::copy(dir_ / "ws" / "Dumps", odd, fs::copy_options::recursive);
+  const CmdRun run = Varnel2("check " + Ws("demo.smc") + " " + Ws("demo-data.txt") + " --dumps '" +
+                             odd.string() + "' --json");
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  const nlohmann::json j = nlohmann::json::parse(run.out);
+  EXPECT_EQ(j["dumps"], (dir_ / "ws-\uFFFD\uFFFD").string());
+  EXPECT_EQ(j["translated"], 11);
 }
 
 }  // namespace

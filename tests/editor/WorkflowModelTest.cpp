@@ -10,6 +10,7 @@
 
 #include "TestFiles.h"
 #include "varnel/common/RomImage.h"
+#include "varnel/editor/BpsPatch.h"
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/IpsPatch.h"
 #include "varnel/editor/PatchMaking.h"
@@ -328,4 +329,47 @@ TEST(CreateIpsPatchFile, AHeaderOnOneSideIsNamed) {
 }
 
 }  // namespace
+TEST(CreatePatchFile, IpsOrBpsFromTheImageOrTheDiskAndNothingForAnIdenticalOriginal) {
+  vt::ScratchDir dir("patch-create");
+  std::mt19937 random(5);
+  Bytes clean(0x8000);
+  for (uint8_t& b : clean) b = static_cast<uint8_t>(random());
+  Bytes headered(0x200 + clean.size(), 0x33);
+  std::copy(clean.begin(), clean.end(), headered.begin() + 0x200);
+  const fs::path original = dir.path() / "clean.sfc";
+  const fs::path rom = dir.path() / "game.smc";
+  vt::WriteFileBytes(original, clean);
+  vt::WriteFileBytes(rom, headered);  // on disk: the original's data with a header
+  Bytes edited = headered;
+  edited[0x200 + 0x100] ^= 0xFF;
+  const common::RomImage image = Image(edited, rom);
+  const fs::path patch = dir.path() / "out.bps";
+
+  // BPS leaves the headers out: the headerless original and the headered image.
+  PatchCreateResult r =
+      CreatePatchFile(image, PatchSource::Image, PatchFormat::Bps, original, patch);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_NE(r.message.find("the image in memory"), std::string::npos) << r.message;
+  Bytes applied = clean;
+  ASSERT_TRUE(ApplyBpsPatchToRomFile(applied, 0, vt::ReadFileBytes(patch), "out.bps").ok());
+  EXPECT_EQ(applied, Bytes(edited.begin() + 0x200, edited.end()));
+
+  // IPS from the file on disk, headered: says which went in and that it needs a header.
+  const fs::path ips = dir.path() / "out.ips";
+  r = CreatePatchFile(image, PatchSource::RomOnDisk, PatchFormat::Ips, original, ips);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_NE(r.message.find("Made from the ROM file on disk"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("for headered ROMs only"), std::string::npos) << r.message;
+
+  // An original identical to what the patch would make: nothing written.
+  for (const PatchFormat format : {PatchFormat::Ips, PatchFormat::Bps}) {
+    const fs::path none = dir.path() / "none.patch";
+    r = CreatePatchFile(Image(headered, rom), PatchSource::Image, format, rom, none);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.identical);
+    EXPECT_NE(r.message.find("byte-identical"), std::string::npos) << r.message;
+    EXPECT_FALSE(fs::exists(none));
+  }
+}
+
 }  // namespace varnel

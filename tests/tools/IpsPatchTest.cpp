@@ -283,7 +283,7 @@ TEST_F(IpsFiles, SeveralFilesApplyInOrderAndTheRunMarksTheImage) {
   EXPECT_TRUE(rom.romModified);
 }
 
-TEST_F(IpsFiles, AFailureStopsTheRunWithTheFilesBeforeItApplied) {
+TEST_F(IpsFiles, AFailureLeavesTheImageAsItWasWithTheFilesBeforeItWithdrawn) {
   struct Case {
     const char* name;
     Bytes bad;  // empty: the file does not exist
@@ -300,9 +300,10 @@ TEST_F(IpsFiles, AFailureStopsTheRunWithTheFilesBeforeItApplied) {
     EXPECT_TRUE(run.ran);
     EXPECT_FALSE(run.ok());
     EXPECT_EQ(run.applied, 1u);
+    EXPECT_TRUE(run.withdrewEarlier());
+    EXPECT_EQ(run.failedPath, bad);
     EXPECT_EQ(run.message, c.message);
-    EXPECT_EQ(rom.file[0x300], 1);
-    EXPECT_EQ(rom.file[0x302], 0x11);
+    EXPECT_EQ(rom.file, HeaderedRom().file);  // all or nothing: the first patch withdrawn too
     EXPECT_FALSE(rom.romModified);
   }
 }

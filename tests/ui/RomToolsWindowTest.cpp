@@ -19,6 +19,7 @@
 #include "editor/window/EditorWindows.h"
 #include "editor/window/KanaFont.h"
 #include "varnel/demo/DemoRom.h"
+#include "varnel/editor/BpsPatch.h"
 #include "varnel/editor/HexData.h"
 #include "varnel/editor/Kana.h"
 #include "varnel/render/TextboxRenderer.h"
@@ -135,7 +136,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(shown.size(), size_t{2});
     QCOMPARE(shown[0].kind, ScriptedDialogs::Kind::Open);  // no question: not modified
     QCOMPARE(shown[0].caption, u"Select PATCH file(s)..."_s);
-    QCOMPARE(shown[0].open.filter, u"IPS files (*.ips)|*.ips"_s);
+    QCOMPARE(shown[0].open.filter, u"IPS files (*.ips)|*.ips|BPS files (*.bps)|*.bps"_s);
     QCOMPARE(shown[0].open.initialDir, Q(ws_));
     QCOMPARE(shown[0].open.fileName, QString());
     QVERIFY(shown[0].open.multiSelect);
@@ -170,15 +171,50 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     WritePatch("b.ips", Patch({{kString0 + 1, {0x42}}, {kString0 + 2, {0x43}}}));
     WritePatch("c.ips", Patch({{kString0 + 2, {0x44}}}));  // over b's second byte
     vt::WriteFileText(ws_ / "bad.ips", "PATCX");
+    const vt::Bytes image = state_->rom.file;
     dialogs_->QueueOpen(QStringList{Q(ws_ / "b.ips"), Q(ws_ / second.toStdString())});
     Action("PATCHRomFile1")->trigger();
-    QCOMPARE(dialogs_->Messages(), QStringList{message});
     const bool allApplied = second == u"c.ips"_s;
-    // The first file stays applied either way.
-    QCOMPARE(RomByte(kString0 + 1), uint8_t{0x42});
-    QCOMPARE(RomByte(kString0 + 2), allApplied ? uint8_t{0x44} : uint8_t{0x43});
+    QStringList messages{message};
+    if (!allApplied) {
+      messages << second +
+                      u" was not applied, so none of the 2 patches was: the image is as it "
+                      "was before PATCH Rom File."_s;
+    }
+    QCOMPARE(dialogs_->Messages(), messages);
+    // All or nothing: a failure withdraws the first file too.
+    if (allApplied) {
+      QCOMPARE(RomByte(kString0 + 1), uint8_t{0x42});
+      QCOMPARE(RomByte(kString0 + 2), uint8_t{0x44});
+    } else {
+      QVERIFY(state_->rom.file == image);
+    }
     QCOMPARE(state_->rom.romModified, allApplied);
     QVERIFY(!Main().Open1.multiSelect);
+  }
+
+  void aBpsPatchAppliesToThisRomOnly() {
+    OpenDemo();
+    const vt::Bytes file = state_->rom.file;
+    vt::Bytes image(file.begin() + state_->rom.romHeaderSize, file.end());
+    vt::Bytes changed = image;
+    changed[kString0 + 1] = 0x42;
+    WritePatch("a.bps", MakeBpsPatch(image, changed));
+    vt::Bytes other = image;
+    other[5] ^= 1;
+    WritePatch("other.bps", MakeBpsPatch(other, changed));
+    // A patch for another ROM: its message, and the image as it was.
+    dialogs_->QueueOpen(QStringList{Q(ws_ / "other.bps")});
+    Action("PATCHRomFile1")->trigger();
+    QVERIFY2(dialogs_->Messages().last().startsWith(u"other.bps was made for a ROM with CRC32 "_s),
+             qPrintable(dialogs_->Messages().last()));
+    QVERIFY(state_->rom.file == file);
+    QVERIFY(!state_->rom.romModified);
+    dialogs_->QueueOpen(QStringList{Q(ws_ / "a.bps")});
+    Action("PATCHRomFile1")->trigger();
+    QCOMPARE(dialogs_->Messages().last(), u"Patching is complete! Remember to SAVE the changes!"_s);
+    QCOMPARE(RomByte(kString0 + 1), uint8_t{0x42});
+    QVERIFY(state_->rom.romModified);
   }
 
   void theSaveQuestionBeforePatching_data() {

@@ -28,7 +28,9 @@
 #include "editor/window/EditorWindows.h"
 #include "editor/window/ListModels.h"
 #include "editor/window/VideoBox.h"
+#include "varnel/common/HeaderChecksum.h"
 #include "varnel/demo/DemoRom.h"
+#include "varnel/editor/BpsPatch.h"
 #include "varnel/editor/IpsPatch.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/render/StringMarks.h"
@@ -148,11 +150,15 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
   void theAdditionsSitBesideTheEditorsOwnItems() {
     QCOMPARE(Names(Menu("File1")),
              (QStringList{u"OpenBinaryTextData1"_s, u"LoadDataFile"_s, u"N2"_s, u"SaveTextFile1"_s,
-                          u"SaveRomFile1"_s, u"N1"_s, u"ExportPreview1"_s, u"CopyPreview1"_s,
-                          u"NWorkflow1"_s, u"ReopenLastSession1"_s, u"RecentFiles1"_s,
-                          u"NWorkflow2"_s, u"Exit1"_s}));
+                          u"SaveTextFileAs1"_s, u"SaveRomFile1"_s, u"N1"_s, u"ExportPreview1"_s,
+                          u"CopyPreview1"_s, u"NWorkflow1"_s, u"ReopenLastSession1"_s,
+                          u"RecentFiles1"_s, u"NWorkflow2"_s, u"Exit1"_s}));
     const QStringList edit = Names(Menu("Edit1"));
-    QCOMPARE(edit.indexOf(u"CreateIPSPatch1"_s), edit.indexOf(u"PATCHRomFile1"_s) + 1);
+    const qsizetype patchItem = edit.indexOf(u"PATCHRomFile1"_s);
+    QCOMPARE(edit.mid(patchItem + 1, 3),
+             (QStringList{u"CreatePatch1"_s, u"FixHeaderChecksum1"_s, u"FixChecksumOnSave1"_s}));
+    QVERIFY(Action("FixChecksumOnSave1")->isCheckable());
+    QVERIFY(!Action("FixChecksumOnSave1")->isChecked());  // off: the image is saved as it is
     QCOMPARE(w_->myForm.menuBar()->actions().last()->objectName(), u"Tools1"_s);
     QCOMPARE(Names(Menu("Tools1")), QStringList{u"CheckScript1"_s});
     const std::pair<const char*, const char*> captions[] = {
@@ -160,7 +166,9 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
         {"CopyPreview1", "Copy Preview"},
         {"ReopenLastSession1", "Reopen Last Session"},
         {"RecentFiles1", "Recent Files"},
-        {"CreateIPSPatch1", "Create IPS Patch..."},
+        {"CreatePatch1", "Create Patch..."},
+        {"FixHeaderChecksum1", "Fix Header Checksum"},
+        {"FixChecksumOnSave1", "Fix the header checksum on Save Rom File"},
         {"Tools1", "&Tools"},
         {"CheckScript1", "Check Script..."}};
     for (const auto& [name, caption] : captions) QCOMPARE(Action(name)->text(), L(caption));
@@ -285,15 +293,17 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(list->item(2)->text(), u"String# 2     empty section"_s);
   }
 
-  void createIpsPatchFromTheRomOnDiskToTheImage() {
+  void createPatchFromTheOriginalChosenToTheImageOrTheFile() {
     // No ROM yet: nothing to make a patch from.
-    Action("CreateIPSPatch1")->trigger();
+    Action("CreatePatch1")->trigger();
     QCOMPARE(dialogs_->Messages().last(),
              u"Open a ROM file first: the patch is made from the image in memory."_s);
 
     OpenDemo();
     const fs::path rom = ws_ / "demo.smc";
+    const fs::path original = dir_->path() / "original.smc";
     const vt::Bytes onDisk = vt::ReadFileBytes(rom);
+    vt::WriteFileBytes(original, onDisk);
     // The image in memory changed and grown by PATCH Rom File, not saved.
     vt::Bytes target = onDisk;
     target[0x1000] ^= 0x55;
@@ -305,45 +315,113 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     dialogs_->QueueOpen(Q(dir_->path() / "first.ips"));
     Action("PATCHRomFile1")->trigger();
     QVERIFY(state_->rom.romModified);
-    const vt::Bytes image = state_->rom.file;
-    QVERIFY(image == target);
+    QVERIFY(state_->rom.file == target);
 
-    const fs::path patch = ws_ / "demo translation.ips";
-    dialogs_->QueueOpen(Q(rom));  // the original: the ROM file on disk, as offered
-    dialogs_->QueueSave(Q(patch));
+    // IPS by the first filter, the unsaved changes included.
+    const fs::path ips = ws_ / "demo translation.ips";
+    dialogs_->QueueOpen(Q(original));
+    dialogs_->QueueSave(Q(ips), 0);
+    dialogs_->QueueAnswer(true);
     dialogs_->ClearShown();
-    Action("CreateIPSPatch1")->trigger();
-    const auto& shown = dialogs_->shown();
-    QCOMPARE(shown.size(), size_t{3});
-    QCOMPARE(shown[0].kind, ScriptedDialogs::Kind::Open);
-    QCOMPARE(shown[0].open.fileName, Q(rom));
-    QCOMPARE(shown[1].kind, ScriptedDialogs::Kind::Save);
-    QCOMPARE(shown[1].save.fileName, Q(ws_ / "demo.ips"));
-    QCOMPARE(shown[1].save.filter, u"IPS files (*.ips)|*.ips"_s);
-
-    const vt::Bytes written = vt::ReadFileBytes(patch);
-    const QString message = dialogs_->Messages().last();
-    QVERIFY2(message.startsWith(u"The IPS patch \"demo translation.ips\" was written: "_s +
-                                QString::number(written.size()) + u" bytes, "_s),
+    Action("CreatePatch1")->trigger();
+    {
+      const auto& shown = dialogs_->shown();
+      QCOMPARE(shown.size(), size_t{4});
+      QCOMPARE(shown[0].kind, ScriptedDialogs::Kind::Open);
+      QCOMPARE(shown[0].open.fileName, QString());  // never the ROM being edited
+      QCOMPARE(shown[1].kind, ScriptedDialogs::Kind::Save);
+      QCOMPARE(shown[1].save.fileName, Q(ws_ / "demo.ips"));
+      QCOMPARE(shown[1].save.filter, u"IPS files (*.ips)|*.ips|BPS files (*.bps)|*.bps"_s);
+      QCOMPARE(shown[2].kind, ScriptedDialogs::Kind::Question);
+      QVERIFY(shown[2].text.contains(u"unsaved changes"_s));
+    }
+    QString message = dialogs_->Messages().last();
+    QVERIFY2(message.startsWith(u"The IPS patch \"demo translation.ips\" was written: "_s),
              qPrintable(message));
-    QVERIFY2(message.contains(u"3 records"_s), qPrintable(message));
-    // The patch applied to the file on disk gives the image in memory.
+    QVERIFY2(message.contains(u"Made from the image in memory"_s), qPrintable(message));
     vt::Bytes patched = onDisk;
-    QVERIFY(ApplyIpsPatchBytes(patched, written).ok());
-    QVERIFY(patched == image);
+    QVERIFY(ApplyIpsPatchBytes(patched, vt::ReadFileBytes(ips)).ok());
+    QVERIFY(patched == target);
     QCOMPARE(vt::ReadFileBytes(rom), onDisk);  // the ROM file is untouched
 
+    // The ROM on disk instead: the same bytes as the original, so no patch.
+    const fs::path bps = ws_ / "demo.bps";
+    dialogs_->QueueOpen(Q(original));
+    dialogs_->QueueSave(Q(bps), 1);
+    dialogs_->QueueAnswer(false);
+    dialogs_->ClearShown();
+    Action("CreatePatch1")->trigger();
+    QCOMPARE(dialogs_->shown()[0].open.fileName, Q(original));  // the last original
+    message = dialogs_->Messages().last();
+    QVERIFY2(message.contains(u"byte-identical to the ROM file on disk"_s), qPrintable(message));
+    QVERIFY(!fs::exists(bps));
+
+    // Saved and started again: the original is remembered; BPS by its filter,
+    // no question without unsaved changes.
+    dialogs_->ClearShown();
+    Action("SaveRomFile1")->trigger();
+    Restart();
+    OpenDemo();
+    dialogs_->QueueOpen(Q(original));
+    dialogs_->QueueSave(Q(bps), 1);
+    dialogs_->ClearShown();
+    Action("CreatePatch1")->trigger();
+    QCOMPARE(dialogs_->shown()[0].open.fileName, Q(original));
+    QCOMPARE(dialogs_->shown().size(), size_t{3});
+    message = dialogs_->Messages().last();
+    QVERIFY2(message.startsWith(u"The BPS patch \"demo.bps\" was written"_s), qPrintable(message));
+    vt::Bytes fromOriginal = onDisk;
+    const vt::Bytes bpsBytes = vt::ReadFileBytes(bps);
+    QVERIFY(ApplyBpsPatchToRomFile(fromOriginal, 0, bpsBytes, "demo.bps").ok());
+    QVERIFY(fromOriginal == target);
+
     // Over the ROM itself: refused, nothing written.
-    dialogs_->QueueOpen(Q(rom));
+    dialogs_->QueueOpen(Q(original));
     dialogs_->QueueSave(Q(rom));
-    Action("CreateIPSPatch1")->trigger();
+    Action("CreatePatch1")->trigger();
     QVERIFY(dialogs_->Messages().last().contains(u"nothing was written"_s));
-    QCOMPARE(vt::ReadFileBytes(rom), onDisk);
+    QVERIFY(vt::ReadFileBytes(rom) == target);
     // A cancelled dialog: no message.
     const int messages = int(dialogs_->Messages().size());
     dialogs_->QueueCancel();
-    Action("CreateIPSPatch1")->trigger();
+    Action("CreatePatch1")->trigger();
     QCOMPARE(int(dialogs_->Messages().size()), messages);
+  }
+
+  void fixHeaderChecksumNowAndOnSave() {
+    OpenDemo();
+    const fs::path rom = ws_ / "demo.smc";
+    const vt::Bytes onDisk = vt::ReadFileBytes(rom);
+    // Spoil the pair in memory: the command puts it right and marks the image.
+    state_->rom.image()[0x1000] ^= 0x21;
+    Action("FixHeaderChecksum1")->trigger();
+    QVERIFY2(dialogs_->Messages().last().contains(u"is now"_s),
+             qPrintable(dialogs_->Messages().last()));
+    QVERIFY(state_->rom.romModified);
+    const uint16_t sum = *varnel::common::ComputeHeaderChecksum(state_->rom.image());
+    QVERIFY(varnel::common::StoredHeaderChecksum(state_->rom.image())->Matches(sum));
+    Action("FixHeaderChecksum1")->trigger();
+    QVERIFY(dialogs_->Messages().last().contains(u"already right"_s));
+
+    // The setting, off: Save Rom File writes the image as it is.
+    state_->rom.image()[0x1001] ^= 0x42;
+    const vt::Bytes spoilt = state_->rom.file;
+    Action("SaveRomFile1")->trigger();
+    QVERIFY(vt::ReadFileBytes(rom) == spoilt);
+    // On: the save writes the pair fixed, and it is remembered.
+    Action("FixChecksumOnSave1")->trigger();
+    QVERIFY(Action("FixChecksumOnSave1")->isChecked());
+    Action("SaveRomFile1")->trigger();
+    const vt::Bytes saved = vt::ReadFileBytes(rom);
+    QVERIFY(saved != spoilt);
+    const std::span<const uint8_t> image(saved.data() + state_->rom.romHeaderSize,
+                                         saved.size() - state_->rom.romHeaderSize);
+    QVERIFY(varnel::common::StoredHeaderChecksum(image)->Matches(
+        *varnel::common::ComputeHeaderChecksum(image)));
+    Restart();
+    QVERIFY(Action("FixChecksumOnSave1")->isChecked());
+    Action("FixChecksumOnSave1")->trigger();  // off again for the tests after this one
+    QVERIFY(onDisk.size() == saved.size());
   }
 
   void exportPreviewAsPngAndCopyIt() {

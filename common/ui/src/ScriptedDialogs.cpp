@@ -44,15 +44,24 @@ void ScriptedDialogs::Message(QWidget*, const QString& text) {
   shown_.push_back({Kind::Message, text, QString(), {}, {}});
 }
 
-bool ScriptedDialogs::Question(QWidget*, const QString& text, const QString& caption) {
-  shown_.push_back({Kind::Question, text, caption, {}, {}});
+Answer ScriptedDialogs::NextAnswer() {
   if (questionAnswers_.empty()) {
     ++unanswered_;
-    return false;
+    return Answer::No;
   }
-  const bool yes = questionAnswers_.front();
+  const Answer answer = questionAnswers_.front();
   questionAnswers_.pop_front();
-  return yes;
+  return answer;
+}
+
+bool ScriptedDialogs::Question(QWidget*, const QString& text, const QString& caption) {
+  shown_.push_back({Kind::Question, text, caption, {}, {}});
+  return NextAnswer() == Answer::Yes;
+}
+
+Answer ScriptedDialogs::QuestionOrCancel(QWidget*, const QString& text, const QString& caption) {
+  shown_.push_back({Kind::Question, text, caption, {}, {}, true});
+  return NextAnswer();
 }
 
 void ScriptedDialogs::Stop(QWidget*, const QString& text, const QString& caption) {

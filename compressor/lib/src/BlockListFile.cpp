@@ -23,6 +23,22 @@ bool ReadBlockList(const std::filesystem::path& path, std::vector<uint8_t>& byte
   return !std::filesystem::is_directory(path, ec) && ReadWholeFile(path, bytes);
 }
 
+std::vector<fs::path> DataFilesOfList(const fs::path& listPath) {
+  std::vector<fs::path> files;
+  std::vector<uint8_t> bytes;
+  if (!ReadBlockList(listPath, bytes)) return files;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  BlockListFields fields;
+  for (const std::string& line : SplitListLines(text)) {
+    ScanBlockListLine(line, fields);
+    if (KindOfLine(line) == BlockKind::None || fields.dataFile.empty()) continue;
+    fs::path path(fields.dataFile);
+    if (path.is_relative()) path = listPath.parent_path() / path;
+    files.push_back(std::move(path));
+  }
+  return files;
+}
+
 std::vector<std::string> SplitListLines(std::string_view text) {
   // Lists are read in text mode, where CR LF is one line end and
   // does not count towards the 255 characters.

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <new>
 
+#include "varnel/common/Printf.h"
+#include "varnel/editor/BpsPatch.h"
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/IpsPatchMessages.h"
+#include "varnel/editor/PatchMessages.h"
 
 using namespace varnel::common;
 
@@ -103,6 +106,26 @@ IpsResult ApplyIpsPatchBytes(std::vector<uint8_t>& file, std::span<const uint8_t
   return result;
 }
 
+std::string IpsHeaderFormWarning(std::span<const uint8_t> patch, std::string_view name,
+                                 uint32_t romHeaderSize, bool titleBefore, bool titleAfter) {
+  const std::string quoted(name);
+  if (titleBefore && !titleAfter) {
+    return common::Printf(messages::patch::kIpsTitleLost, quoted.c_str(),
+                          romHeaderSize ? "without" : "with");
+  }
+  if (romHeaderSize != 0 || patch.size() < kPatchMagic.size() ||
+      std::memcmp(patch.data(), kPatchMagic.data(), kPatchMagic.size()) != 0) {
+    return {};
+  }
+  bool low = false;
+  auto below = [&](uint32_t offset) { low = low || offset < 0x200; };
+  ForEachRecord(
+      patch, [&](uint32_t offset, std::span<const uint8_t>) { below(offset); },
+      [&](uint32_t offset, uint32_t, uint8_t) { below(offset); });
+  if (!low) return {};
+  return common::Printf(messages::patch::kIpsHeaderlessRecord, quoted.c_str());
+}
+
 IpsResult ApplyIpsPatch(RomImage& rom, const std::filesystem::path& path) {
   std::vector<uint8_t> patch;
   try {
@@ -111,21 +134,51 @@ IpsResult ApplyIpsPatch(RomImage& rom, const std::filesystem::path& path) {
   } catch (const std::bad_alloc&) {
     return Failure(IpsStatus::CannotOpen, messages::kIpsCannotOpen);
   }
-  return ApplyIpsPatchBytes(rom.file, patch);
+  const std::string name = path.filename().string();
+  if (IsBpsPatch(patch)) {
+    const BpsResult bps = ApplyBpsPatchToRomFile(rom.file, rom.romHeaderSize, patch, name);
+    if (bps.ok()) return {};
+    IpsResult refused;
+    static_cast<common::Outcome&>(refused) = bps;
+    refused.status = IpsStatus::BpsRefused;
+    return refused;
+  }
+  const bool titleBefore = HasExpectedTitle(rom.image());
+  IpsResult result = ApplyIpsPatchBytes(rom.file, patch);
+  if (result.ok()) {
+    result.headerWarning = IpsHeaderFormWarning(patch, name, rom.romHeaderSize, titleBefore,
+                                                HasExpectedTitle(rom.image()));
+  }
+  return result;
 }
 
 IpsRunResult ApplyIpsPatches(RomImage& rom, std::span<const std::filesystem::path> paths) {
   IpsRunResult run;
   if (!rom.loaded()) return run;
   run.ran = true;
+  // All or nothing: the patches go onto a copy, which replaces the image only
+  // when every one of them applied. A list that fails part way would otherwise
+  // leave an image that is neither the file nor what the user asked for, with
+  // nothing marking it modified.
+  RomImage work;
+  try {
+    work.file = rom.file;
+  } catch (const std::bad_alloc&) {
+    run.last = Failure(IpsStatus::OutOfMemory, messages::kIpsOutOfMemory);
+    static_cast<common::Outcome&>(run) = run.last;
+    return run;
+  }
+  work.romHeaderSize = rom.romHeaderSize;
   for (const auto& path : paths) {
-    run.last = ApplyIpsPatch(rom, path);
+    run.last = ApplyIpsPatch(work, path);
     if (!run.last.ok()) {
       static_cast<common::Outcome&>(run) = run.last;  // show the failure as it came
+      run.failedPath = path;
       return run;
     }
     ++run.applied;
   }
+  rom.file = std::move(work.file);
   rom.romModified = true;
   run.message = std::string(messages::kIpsComplete);
   return run;

@@ -6,8 +6,10 @@
 
 #include "varnel/common/FileIo.h"
 #include "varnel/common/Printf.h"
+#include "varnel/editor/BpsPatch.h"
 #include "varnel/editor/IpsPatch.h"
 #include "varnel/editor/PatchMakingMessages.h"
+#include "varnel/editor/PatchMessages.h"
 
 using namespace varnel::common;
 
@@ -29,6 +31,45 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 std::string Name(const std::filesystem::path& p) {
   return "\"" + p.filename().string() + "\"";
+}
+
+// The refusals both makers share: no ROM, or a patch path naming an input.
+bool RefusedInputs(const RomImage& rom, const std::filesystem::path& original,
+                   const std::filesystem::path& patch, common::Outcome& result) {
+  if (!rom.loaded()) {
+    result.message = m::kPatchNoRom;
+    return true;
+  }
+  if (SameFile(patch, original) || SameFile(patch, rom.romPath)) {
+    result.message = std::string(m::kPatchOverInput) + Name(patch) + ".";
+    return true;
+  }
+  return false;
+}
+
+// Reads the original whole; a larger file than `limit` is refused unread.
+bool ReadOriginal(const std::filesystem::path& original, uint64_t limit, const char* tooLarge,
+                  std::vector<uint8_t>& bytes, common::Outcome& result) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(original, ec);
+  if (!ec && size > limit) {
+    result.detail = tooLarge;
+  } else if (ec || !ReadWholeFile(original, bytes)) {
+    result.detail = "it could not be read";
+  }
+  if (result.detail.empty()) return true;
+  result.message =
+      std::string(m::kPatchOriginalUnreadable) + Name(original) + " (" + result.detail + ").";
+  return false;
+}
+
+bool WritePatch(const std::filesystem::path& patch, std::span<const uint8_t> bytes,
+                common::Outcome& result) {
+  const WriteResult written = WriteFileAtomically(patch, bytes);
+  if (written.ok) return true;
+  result.detail = written.detail;
+  result.message = std::string(m::kPatchNotWritten) + Name(patch) + " (" + written.detail + ").";
+  return false;
 }
 
 }  // namespace
@@ -55,25 +96,9 @@ size_t CountIpsRecords(std::span<const uint8_t> patch) {
 IpsCreateResult CreateIpsPatchFile(const RomImage& rom, const std::filesystem::path& original,
                                    const std::filesystem::path& patch) {
   IpsCreateResult result;
-  if (!rom.loaded()) {
-    result.message = m::kPatchNoRom;
-    return result;
-  }
-  if (SameFile(patch, original) || SameFile(patch, rom.romPath)) {
-    result.message = std::string(m::kPatchOverInput) + Name(patch) + ".";
-    return result;
-  }
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(original, ec);
   std::vector<uint8_t> source;
-  if (!ec && size > kIpsMaxSourceSize) {
-    result.detail = "larger than 16 MiB";
-  } else if (ec || !ReadWholeFile(original, source)) {
-    result.detail = "it could not be read";
-  }
-  if (!result.detail.empty()) {
-    result.message =
-        std::string(m::kPatchOriginalUnreadable) + Name(original) + " (" + result.detail + ").";
+  if (RefusedInputs(rom, original, patch, result) ||
+      !ReadOriginal(original, kIpsMaxSourceSize, "larger than 16 MiB", source, result)) {
     return result;
   }
   const IpsMakeResult made = MakeIpsPatch(source, rom.file);
@@ -82,12 +107,7 @@ IpsCreateResult CreateIpsPatchFile(const RomImage& rom, const std::filesystem::p
     result.message = std::string(m::kPatchNotMade) + made.detail + ".";
     return result;
   }
-  const WriteResult written = WriteFileAtomically(patch, made.patch);
-  if (!written.ok) {
-    result.detail = written.detail;
-    result.message = std::string(m::kPatchNotWritten) + Name(patch) + " (" + written.detail + ").";
-    return result;
-  }
+  if (!WritePatch(patch, made.patch, result)) return result;
   result.ok = true;
   result.size = made.patch.size();
   result.records = CountIpsRecords(made.patch);
@@ -97,6 +117,55 @@ IpsCreateResult CreateIpsPatchFile(const RomImage& rom, const std::filesystem::p
   if (CopierHeaderSize(source.size()) != rom.romHeaderSize) {
     result.message += rom.romHeaderSize ? m::kPatchAddsHeader : m::kPatchRemovesHeader;
   }
+  return result;
+}
+
+PatchCreateResult CreatePatchFile(const RomImage& rom, PatchSource source, PatchFormat format,
+                                  const std::filesystem::path& original,
+                                  const std::filesystem::path& patch) {
+  namespace pm = messages::patch;
+  PatchCreateResult result;
+  if (RefusedInputs(rom, original, patch, result)) return result;
+  RomImage target;
+  target.romPath = rom.romPath;
+  if (source == PatchSource::RomOnDisk) {
+    if (!ReadWholeFile(rom.romPath, target.file) || target.file.empty()) {
+      result.message = pm::kCreateDiskUnreadable;
+      return result;
+    }
+    target.romHeaderSize = CopierHeaderSize(target.file.size());
+  } else {
+    target.file = rom.file;
+    target.romHeaderSize = rom.romHeaderSize;
+  }
+  std::vector<uint8_t> before;
+  if (!ReadOriginal(original, kMaxRomFileSize, "larger than 64 MiB", before, result)) {
+    return result;
+  }
+  const std::string from(source == PatchSource::Image ? pm::kCreateFromImage : pm::kCreateFromDisk);
+  if (before == target.file) {
+    result.identical = true;
+    result.message = common::Printf(pm::kCreateIdentical, Name(original).c_str(), from.c_str());
+    return result;
+  }
+  if (format == PatchFormat::Ips) {
+    const IpsCreateResult ips = CreateIpsPatchFile(target, original, patch);
+    static_cast<common::Outcome&>(result) = ips;
+    result.ok = ips.ok;
+    if (ips.ok) {
+      result.message += common::Printf(pm::kCreateWentIn, from.c_str());
+      // IPS offsets count the copier header: such a patch is for headered ROMs.
+      if (CopierHeaderSize(before.size()) || target.romHeaderSize) {
+        result.message += "\n" + std::string(pm::kIpsMadeWithHeader);
+      }
+    }
+    return result;
+  }
+  const BpsRomMakeResult made = MakeRomBpsPatch(before, target.file);
+  if (!WritePatch(patch, made.patch, result)) return result;
+  result.ok = true;
+  result.message = common::Printf(pm::kCreateBpsWritten, Name(patch).c_str(), made.patch.size(),
+                                  Name(original).c_str(), from.c_str());
   return result;
 }
 

@@ -1,5 +1,6 @@
 #include "varnel/editor/RomFile.h"
 #include "varnel/common/FileIo.h"
+#include "varnel/common/HeaderChecksum.h"
 
 #include <new>
 #include <system_error>
@@ -73,6 +74,7 @@ RomOpenResult OpenRom(EditorState& state, const std::filesystem::path& path) {
 RomSaveResult SaveRom(EditorState& state, const TargetLock* lock) {
   RomSaveResult result;
   if (!state.rom.loaded() || !state.workRam) return result;
+  if (state.fixChecksumOnSave) FixHeaderChecksum(state.rom.image());
   WriteOptions options;
   options.lock = lock;
   const WriteResult write = WriteFileAtomically(state.rom.romPath, state.rom.file, options);

@@ -96,6 +96,12 @@ BlockScript OpenBlockScript(EditorState& state, const std::string& path) {
     if (!CreateScriptSkeleton(path, state.currentStringCount)) return script;
     script.created = true;
   }
+  if (IsSpecialFile(path)) {
+    script.unreadable = true;
+    script.message =
+        std::string(messages::kScriptNotRegular) + std::filesystem::path(path).filename().string();
+    return script;
+  }
   script.text = LoadScriptText(path);
   if (!script.text) {
     script.unreadable = true;
@@ -106,10 +112,22 @@ BlockScript OpenBlockScript(EditorState& state, const std::string& path) {
 }
 
 SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) {
-  SaveTextResult result;
   if (state.scriptPath.empty()) {
+    SaveTextResult result;
     result.status = SaveTextStatus::NoFile;
     result.message = messages::kNoScriptFile;
+    return result;
+  }
+  return SaveTextFileAs(state.scriptPath, text);
+}
+
+SaveTextResult SaveTextFileAs(const std::string& path, std::u16string_view text) {
+  SaveTextResult result;
+  if (IsSpecialFile(path)) {
+    // Writing to a pipe would wait for a reader, and the text would not be kept.
+    result.status = SaveTextStatus::Failed;
+    result.message = std::string(messages::kScriptNotRegularSave) +
+                     std::filesystem::path(path).filename().string();
     return result;
   }
   std::string bytes;
@@ -127,8 +145,8 @@ SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) 
     result.message = std::string(messages::kCharacterNotSaved) + where;
     return result;
   }
-  const WriteResult write = SaveScriptText(state.scriptPath, bytes);
-  const std::string name = std::filesystem::path(state.scriptPath).filename().string();
+  const WriteResult write = SaveScriptText(path, bytes);
+  const std::string name = std::filesystem::path(path).filename().string();
   if (!write.ok) {
     result.status = SaveTextStatus::Failed;
     result.detail = write.detail;
@@ -137,7 +155,7 @@ SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) 
     return result;
   }
   result.status = SaveTextStatus::Saved;
-  result.message = ScriptSavedMessage(state.scriptPath);
+  result.message = ScriptSavedMessage(path);
   return result;
 }
 

@@ -496,6 +496,7 @@ InsertPlan InsertTranslation(EditorState& state, uint32_t blockIndex, const Tabl
     return plan;
   }
   plan = PlanInsertion(state.rom.view(), state.blocks[blockIndex], table, script, observer);
+  if (plan.ok()) RefuseOverlapsWithOtherBlocks(state.rom.view(), state.blocks, blockIndex, plan);
   if (ApplyInsertion(state.rom.image(), plan)) state.rom.romModified = true;
   return plan;
 }

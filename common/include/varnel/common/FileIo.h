@@ -13,8 +13,14 @@
 
 namespace varnel::common {
 
-// Reads any file whole; false when it cannot be opened or read.
+// Reads a regular file whole; false when it cannot be opened or read, and for
+// anything else (a folder, a pipe, a device), which is opened without blocking
+// and refused, so that a FIFO never hangs the reader.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
+
+// True when `path` (links followed) names something that exists and is not a
+// regular file: a folder, a pipe, a device or a socket.
+bool IsSpecialFile(const std::filesystem::path& path);
 
 enum class WriteStatus : uint8_t {
   Written,

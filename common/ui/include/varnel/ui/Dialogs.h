@@ -29,6 +29,9 @@ struct SaveFileSettings {
   int selectedFilter = 0;
 };
 
+// The answer to a question that offers Cancel.
+enum class Answer { Yes, No, Cancel };
+
 // Every modal interaction of the programs goes through this seam: the programs
 // use QtDialogs, the tests ScriptedDialogs.
 class Dialogs {
@@ -47,6 +50,11 @@ class Dialogs {
 
   // A Yes/No question with a question icon and no Cancel; true for Yes.
   virtual bool Question(QWidget* parent, const QString& text, const QString& caption) = 0;
+
+  // A Yes/No/Cancel question with a question icon, Yes the default. Escape and
+  // the box's close button answer Cancel: nothing is saved and nothing is
+  // discarded, so a stray key never loses work.
+  virtual Answer QuestionOrCancel(QWidget* parent, const QString& text, const QString& caption) = 0;
 
   // A message with a stop icon and an OK button.
   virtual void Stop(QWidget* parent, const QString& text, const QString& caption) = 0;

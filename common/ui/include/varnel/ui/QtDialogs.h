@@ -17,6 +17,7 @@ class QtDialogs final : public Dialogs {
   QString SaveFile(QWidget* parent, SaveFileSettings& settings) override;
   void Message(QWidget* parent, const QString& text) override;
   bool Question(QWidget* parent, const QString& text, const QString& caption) override;
+  Answer QuestionOrCancel(QWidget* parent, const QString& text, const QString& caption) override;
   void Stop(QWidget* parent, const QString& text, const QString& caption) override;
 
  private:

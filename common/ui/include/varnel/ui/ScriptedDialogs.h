@@ -9,18 +9,20 @@ namespace varnel::ui {
 
 // Dialogs for tests: answers come from queues filled beforehand, and every
 // dialog shown is recorded with its texts and settings. A dialog whose queue is
-// empty is answered as cancelled (file dialogs) or No (questions) and counted
-// in unanswered(), so a test can tell an unexpected dialog.
+// empty is answered as cancelled (file dialogs) or No (questions, also those
+// that offer Cancel) and counted in unanswered(), so a test can tell an
+// unexpected dialog.
 class ScriptedDialogs final : public Dialogs {
  public:
   enum class Kind { Open, Save, Message, Question, Stop };
 
   struct Shown {
     Kind kind;
-    QString text;           // message and question text; empty for file dialogs
-    QString caption;        // question and stop caption, or the file dialog's title
-    OpenFileSettings open;  // Open: the settings as the dialog was shown
-    SaveFileSettings save;  // Save: the same
+    QString text;             // message and question text; empty for file dialogs
+    QString caption;          // question and stop caption, or the file dialog's title
+    OpenFileSettings open;    // Open: the settings as the dialog was shown
+    SaveFileSettings save;    // Save: the same
+    bool withCancel = false;  // Question: it offered Cancel
   };
 
   // Answers, in the order the dialogs will be shown. An empty list or path
@@ -35,7 +37,9 @@ class ScriptedDialogs final : public Dialogs {
     saveAnswers_.push_back(path);
     saveFilters_.push_back(filter);
   }
-  void QueueAnswer(bool yes) { questionAnswers_.push_back(yes); }
+  void QueueAnswer(bool yes) { questionAnswers_.push_back(yes ? Answer::Yes : Answer::No); }
+  // Cancel given to a Yes/No question is its Escape: No.
+  void QueueAnswer(Answer answer) { questionAnswers_.push_back(answer); }
 
   const std::vector<Shown>& shown() const { return shown_; }
   // The texts of the dialogs of one kind, in order.
@@ -51,13 +55,16 @@ class ScriptedDialogs final : public Dialogs {
   QString SaveFile(QWidget* parent, SaveFileSettings& settings) override;
   void Message(QWidget* parent, const QString& text) override;
   bool Question(QWidget* parent, const QString& text, const QString& caption) override;
+  Answer QuestionOrCancel(QWidget* parent, const QString& text, const QString& caption) override;
   void Stop(QWidget* parent, const QString& text, const QString& caption) override;
 
  private:
+  Answer NextAnswer();
+
   std::deque<QStringList> openAnswers_;
   std::deque<QString> saveAnswers_;
   std::deque<int> saveFilters_;
-  std::deque<bool> questionAnswers_;
+  std::deque<Answer> questionAnswers_;
   std::vector<Shown> shown_;
   int unanswered_ = 0;
 };

@@ -51,6 +51,11 @@ bool ReadBlockList(const std::filesystem::path& path, std::vector<uint8_t>& byte
 
 BlockKind KindOfLine(std::string_view rawLine);
 
+// The data files the .COMP and .FONT lines of a list name, in order, relative
+// paths counted from the list's folder as the runs read them (repeats kept).
+// Empty when the list cannot be read.
+std::vector<std::filesystem::path> DataFilesOfList(const std::filesystem::path& listPath);
+
 // Scans one line with the pattern "%s %s %X %X %d %d" as the C library does:
 // fields are taken in order until one does not match; those taken replace the
 // values in `fields`, the others keep theirs. Returns how many were taken.

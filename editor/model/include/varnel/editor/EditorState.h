@@ -45,6 +45,9 @@ inline constexpr uint16_t kCanvasRows = 768;
 struct EditorState {
   // ROM image
   common::RomImage rom;
+  // Ours, off unless the user sets it: Save Rom File recomputes the header
+  // checksum before it writes (off, the image is written as it is).
+  bool fixChecksumOnSave = false;
 
   // Folders and paths
   std::string startDir;

@@ -26,12 +26,16 @@ enum class IpsStatus {
   CannotOpen,   // the patch file cannot be read
   NotPatch,     // it does not begin with "PATCH"
   OutOfMemory,  // no room for the patched image; the editor ends
+  BpsRefused,   // a BPS patch that does not fit this ROM or is damaged; nothing changed
 };
 
 struct IpsResult : common::Outcome {
   IpsStatus status = IpsStatus::Ok;
   // The patch ended inside a record; the bytes that were there have been applied.
   bool cutShort = false;
+  // An IPS patch that looks made for the other copier-header form of the ROM
+  // (it was applied all the same; the command-line tool refuses to write it).
+  std::string headerWarning;
 
   bool ok() const { return status == IpsStatus::Ok; }
   // The window shows this one in a stop box captioned messages::kIpsErrorCaption and closes.
@@ -44,22 +48,34 @@ struct IpsResult : common::Outcome {
 // success, so a failure leaves it as it was.
 IpsResult ApplyIpsPatchBytes(std::vector<uint8_t>& file, std::span<const uint8_t> patch);
 
+// Why an IPS patch looks made for the other copier-header form, or empty: it
+// writes into the first 512 bytes of a ROM without header (where a header would
+// be), or the title at 0xFFC0 read before and no longer does.
+std::string IpsHeaderFormWarning(std::span<const uint8_t> patch, std::string_view name,
+                                 uint32_t romHeaderSize, bool titleBefore, bool titleAfter);
+
 // Reads the patch at `path` and applies it to the ROM image. romFileSize follows
-// the new size; romHeaderSize and romModified are left as they are.
+// the new size; romHeaderSize and romModified are left as they are. A file that
+// begins with "BPS1" is applied as a BPS patch: to the image after the copier
+// header, checked by its CRC32s.
 IpsResult ApplyIpsPatch(common::RomImage& rom, const std::filesystem::path& path);
 
 struct IpsRunResult : common::Outcome {
   // False when nothing was tried: no ROM loaded (or, for the editor, no workRam).
   bool ran = false;
-  IpsResult last;      // the failure, or success
-  size_t applied = 0;  // files applied, in order, before any failure
+  IpsResult last;                    // the failure, or success
+  size_t applied = 0;                // files that applied, in order, before any failure
+  std::filesystem::path failedPath;  // the file that failed
 
   bool ok() const { return ran && last.ok(); }
+  // Patches before the failing one applied to the copy and were withdrawn with it.
+  bool withdrewEarlier() const { return ran && !last.ok() && applied > 0; }
 };
 
-// Applies the patches in the order given and stops at the first that fails,
-// leaving those before it applied. Only a run in which every file was applied
-// marks the image modified.
+// Applies the patches in the order given, all or nothing: the first that fails
+// ends the run with the image (and romModified) as they were, the patches
+// before it withdrawn. A run in which every file applied replaces the image and
+// marks it modified.
 IpsRunResult ApplyIpsPatches(common::RomImage& rom, std::span<const std::filesystem::path> paths);
 
 // The editor's form: does nothing without a ROM or without workRam.

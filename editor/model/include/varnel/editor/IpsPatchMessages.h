@@ -9,7 +9,9 @@ namespace varnel::editor::messages {
 inline constexpr std::string_view kIpsCaption = " IPS Patcher...";
 inline constexpr std::string_view kIpsSaveQuestion = "Rom has been modified. Save these changes?";
 inline constexpr std::string_view kIpsDialogTitle = "Select PATCH file(s)...";
-inline constexpr std::string_view kIpsDialogFilter = "IPS files (*.ips)|*.ips";
+// The IPS filter first; BPS files beside it (ours).
+inline constexpr std::string_view kIpsDialogFilter =
+    "IPS files (*.ips)|*.ips|BPS files (*.bps)|*.bps";
 inline constexpr std::string_view kIpsCannotOpen =
     "File not found or is invalid. No patching performed.";
 inline constexpr std::string_view kIpsNotPatch = "Not a valid \"PATCH\" file!";

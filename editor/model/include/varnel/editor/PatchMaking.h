@@ -29,4 +29,24 @@ IpsCreateResult CreateIpsPatchFile(const common::RomImage& rom,
                                    const std::filesystem::path& original,
                                    const std::filesystem::path& patch);
 
+enum class PatchFormat { Ips, Bps };
+enum class PatchSource {
+  Image,      // the image in memory, unsaved changes included
+  RomOnDisk,  // the ROM file as last saved
+};
+
+struct PatchCreateResult : common::Outcome {
+  bool ok = false;
+  bool identical = false;  // nothing to patch: no file was written
+};
+
+// Create Patch: the patch from the file at `original` to the image in memory
+// or to the ROM file on disk, as IPS (the whole file, header included) or BPS
+// (the ROM data without copier headers). An original byte-identical to what
+// the patch would make writes nothing and says so. The message says which of
+// image and file went in.
+PatchCreateResult CreatePatchFile(const common::RomImage& rom, PatchSource source,
+                                  PatchFormat format, const std::filesystem::path& original,
+                                  const std::filesystem::path& patch);
+
 }  // namespace varnel::editor

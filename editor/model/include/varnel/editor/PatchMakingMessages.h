@@ -2,16 +2,13 @@
 
 #include <string_view>
 
-// The texts of Create IPS Patch.
+// The texts of Create Patch that name its outcome.
 namespace varnel::editor::messages {
 
 namespace workflow {
 
-// Create IPS Patch (printf formats where they take values).
-inline constexpr std::string_view kPatchOriginalTitle = "Create IPS Patch: the original ROM file";
+// Create Patch (printf formats where they take values; its other texts are in PatchMessages.h).
 inline constexpr std::string_view kPatchOriginalFilter = "SNES ROM | *.s*c; *.fig;|All Files | *";
-inline constexpr std::string_view kPatchSaveTitle = "Create IPS Patch: save the patch as";
-inline constexpr std::string_view kPatchSaveFilter = "IPS files (*.ips)|*.ips";
 inline constexpr std::string_view kPatchNoRom =
     "Open a ROM file first: the patch is made from the image in memory.";
 inline constexpr std::string_view kPatchOverInput =

@@ -57,6 +57,8 @@ struct SaveTextResult : common::Outcome {
 // Save Text File: writes the editor's text (UTF-16, as the window holds it) to
 // scriptPath atomically, and says so only after the write.
 SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text);
+// The same save to another file (Save Text File As...).
+SaveTextResult SaveTextFileAs(const std::string& path, std::u16string_view text);
 
 // What caused a string selection.
 enum class SelectionTrigger : uint8_t {

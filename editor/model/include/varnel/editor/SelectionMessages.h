@@ -23,6 +23,12 @@ inline constexpr std::string_view kScriptNotWritten =
     "The text was not saved; the file on disk is unchanged: ";
 inline constexpr std::string_view kScriptUnreadable =
     "The script text file could not be read; the text editor was emptied: ";
+inline constexpr std::string_view kScriptNotRegular =
+    "The script text file is not a regular file (a pipe, a device or a folder), so it is "
+    "neither read nor written; the text editor was emptied: ";
+inline constexpr std::string_view kScriptNotRegularSave =
+    "The text was not saved: the script text file is not a regular file (a pipe, a device or a "
+    "folder): ";
 
 inline constexpr std::string_view kLineStatusPrefix = "Line {Kana, Ascii}: ";
 inline constexpr std::string_view kKanaCaptionPrefix = "Kana Text: String #";

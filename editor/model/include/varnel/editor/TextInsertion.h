@@ -122,6 +122,15 @@ InsertPlan PlanInsertion(common::ImageView image, const BlockDescriptor& block,
                          const TableMap& table, std::string_view script,
                          InsertObserver* observer = nullptr);
 
+// Another block the data file lists may keep its pointer table or strings in
+// this block's span, spare area or pointer table (a block placed in block 0's
+// spare area); writing there would overwrite it without a word. Adds one error
+// per such block and region to the plan, naming the block and the range that
+// overlaps, so that nothing is written. Blocks with this block's pointer table
+// are this block listed again.
+void RefuseOverlapsWithOtherBlocks(common::ImageView image, std::span<const BlockDescriptor> blocks,
+                                   uint32_t blockIndex, InsertPlan& plan);
+
 // Writes a plan without errors into the image (all of it); false, with nothing
 // written, for a plan with errors or one that does not lie inside the image.
 bool ApplyInsertion(std::span<uint8_t> image, const InsertPlan& plan);

@@ -41,6 +41,11 @@ inline constexpr const char* kInsertSpareOutside = "the spare address %06X lies 
 inline constexpr const char* kInsertSpareInPointerTable =
     "the spare address %06X lies inside the pointer table";
 inline constexpr const char* kInsertSpareArea = "the spare area %s holds %u";
+inline constexpr const char* kInsertOverlapsTable =
+    "the %s %s would be written over block %u's pointer table at %06X-%06X";
+inline constexpr const char* kInsertOverlapsStrings =
+    "the %s %s would be written over block %u's strings at %06X-%06X (%u of them, the first "
+    "string %u)";
 inline constexpr const char* kInsertStringEntry = "string %u: %s, %u codes, kind %u, %u bytes";
 inline constexpr const char* kInsertStringPlaced = " at %06X";
 inline constexpr const char* kInsertStringRefused = "string %u: refused";
