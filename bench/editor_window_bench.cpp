@@ -179,6 +179,54 @@ void BM_SelectBlock1MBScript(benchmark::State& bench) {
 }
 BENCHMARK(BM_SelectBlock1MBScript)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// Opening a ROM whose first block has 65,535 strings and no script yet, as from
+// the command line, in windows already shown: the skeleton is written and
+// loaded into the text editor. Against a plain QPlainTextEdit made, shown and
+// given the same text (goal: within 1.1x), both in this run.
+void BM_OpenRomWith65535Skeleton(benchmark::State& bench) {
+  static Workspace ws;
+  static const fs::path data = [] {
+    const fs::path p = ws.dir.path() / "first-65535.txt";
+    vt::WriteFileText(p, ".BLOCK $CC0000 $CE0000 0 65535\r\n");
+    return p;
+  }();
+  const fs::path script = ws.dir.path() / "Dumps" / ScriptFileName(0x0C0000);
+  const bool plain = bench.range(0) == 1;
+  const QString skeleton = QString::fromStdString(ScriptSkeleton(65535));
+  std::vector<double> ms;
+  for (auto _ : bench) {
+    fs::remove(script);
+    if (plain) {
+      const auto start = Clock::now();
+      QPlainTextEdit memo;
+      memo.show();
+      memo.setPlainText(skeleton);
+      QCoreApplication::processEvents();
+      ms.push_back(Ms(Clock::now() - start));
+    } else {
+      EditorState state;
+      state.startDir = ws.dir.path().string();
+      varnel::ui::ScriptedDialogs dialogs;
+      EditorWindows w{state, dialogs};
+      w.Show();
+      QCoreApplication::processEvents();
+      const auto start = Clock::now();
+      w.myForm.OpenFromCommandLine(QString::fromStdString(ws.rom.string()),
+                                   QString::fromStdString(data.string()));
+      QCoreApplication::processEvents();
+      ms.push_back(Ms(Clock::now() - start));
+      if (w.TxtForm.Text().size() < 500000) bench.SkipWithError("no skeleton loaded");
+    }
+  }
+  Report(bench, ms, 1000.0, 0);
+}
+BENCHMARK(BM_OpenRomWith65535Skeleton)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("plain_editor")
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 // The ROM open (read, title check, the font of 2,048 glyph blocks expanded).
 void BM_OpenRom2048Glyphs(benchmark::State& bench) {
   static vt::ScratchDir dir("open-bench");

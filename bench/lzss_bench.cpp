@@ -1,9 +1,11 @@
 // Our encoder against the classic binary-tree LZSS coder (ClassicLzss.h) on
-// 56 KB of random bytes and 64 KB of English-like text, one run in one process.
+// 56 KB of random bytes, 64 KB of English-like text and 64 KB of random 0x00/0x01
+// bytes (where chains of candidates sharing their first bytes grow long), one
+// run in one process.
 // Before timing, both streams are decoded by their own decoders and compared
 // with the input; the program exits 1 if either coder is wrong.
 // Run: build/default/bench/lzss_bench; `lzss_bench --write-inputs DIR` writes the
-// two inputs as random56k.bin and text64k.txt for the whole-process timing
+// three inputs as random56k.bin, text64k.txt and binary64k.bin for the whole-process timing
 // (process_bench.sh) and exits.
 #include <benchmark/benchmark.h>
 
@@ -28,17 +30,32 @@ using Bytes = std::vector<uint8_t>;
 
 // 56 KB of random bytes still form one block (their stream stays under the
 // 16-bit length); 65,535 bytes are the most a block holds.
+constexpr int kInputs = 3;
+
 Bytes Input(int which) {
-  return which == 0 ? varnel::testing::RandomBytes(56 * 1024, 1)
-                    : varnel::testing::EnglishLikeText(65535, 2);
+  switch (which) {
+    case 0:
+      return varnel::testing::RandomBytes(56 * 1024, 1);
+    case 1:
+      return varnel::testing::EnglishLikeText(65535, 2);
+    default:
+      return varnel::testing::RandomBytes(65535, 3, 2);
+  }
 }
 
 const char* Name(int which) {
-  return which == 0 ? "random 56 KB" : "English-like 64 KB";
+  static const char* const kNames[kInputs] = {"random 56 KB", "English-like 64 KB",
+                                              "random 0x00/0x01 64 KB"};
+  return kNames[which];
+}
+
+const char* FileName(int which) {
+  static const char* const kFiles[kInputs] = {"/random56k.bin", "/text64k.txt", "/binary64k.bin"};
+  return kFiles[which];
 }
 
 void CheckBothCode() {
-  for (int which = 0; which < 2; ++which) {
+  for (int which = 0; which < kInputs; ++which) {
     const Bytes data = Input(which);
     const Bytes block = MakeCompressedBlock(data, kBlockLzss);
     auto work = std::make_unique<WorkRam>();
@@ -86,13 +103,13 @@ void BM_Classic(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 
-BENCHMARK(BM_Ours)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Classic)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ours)->DenseRange(0, kInputs - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Classic)->DenseRange(0, kInputs - 1)->Unit(benchmark::kMicrosecond);
 
 bool WriteInputs(const std::string& dir) {
-  for (int which = 0; which < 2; ++which) {
+  for (int which = 0; which < kInputs; ++which) {
     const Bytes data = Input(which);
-    const std::string path = dir + (which == 0 ? "/random56k.bin" : "/text64k.txt");
+    const std::string path = dir + FileName(which);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
     const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWorkspace.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/demo/RomBuilder.h"
 
@@ -44,15 +45,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the strings do not fit into their bank\n");
     return 1;
   }
-  std::string data = DemoDataFile();
-  const std::string after = ".BLOCK $C60000 $C60000 $C60000 3\r\n";
-  data.insert(data.find(after) + after.size(),
-              ".BLOCK $C80000 $C90000 $C80000 " + std::to_string(count) + "\r\n");
-
-  const std::vector<uint8_t> file = rom.Build(false);
-  std::ofstream(dir / "demo.smc", std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  std::ofstream(dir / "demo-data.txt", std::ios::binary) << data;
-  std::ofstream(dir / "Dumps" / "00080000.txt", std::ios::binary) << script;
+  varnel::bench::WriteWorkspaceWithBlock(
+      dir, rom, ".BLOCK $C80000 $C90000 $C80000 " + std::to_string(count), "00080000.txt", script);
   return 0;
 }

@@ -92,6 +92,18 @@ bool LoadRom(const std::filesystem::path& path, common::RomImage& rom);
 bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
                  const common::TargetLock* lock = nullptr);
 
+// The outputs of a command that writes a batch of new files (pictures, blocks):
+// each written as WriteOutput does but without a sync of its own
+// (common::Durability::Batch); Finish syncs each of their folders once.
+class BatchOutput {
+ public:
+  bool Write(const std::string& path, std::span<const uint8_t> bytes);
+  void Finish();
+
+ private:
+  std::vector<std::filesystem::path> folders_;
+};
+
 // True for "-" and for a path that names the file standard output goes to
 // (-o /dev/stdout): a summary printed there would land among the bytes.
 bool IsStandardOutput(const std::string& path);

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -219,6 +220,24 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes, const 
   WriteOptions options;
   options.lock = lock;
   return ReportWrite(path, WriteFileAtomically(path, bytes, options));
+}
+
+bool BatchOutput::Write(const std::string& path, std::span<const uint8_t> bytes) {
+  if (path.empty() || path == "-") return WriteOutput(path, bytes);
+  WriteOptions options;
+  options.durability = Durability::Batch;
+  if (!ReportWrite(path, WriteFileAtomically(path, bytes, options))) return false;
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) {
+    folders_.push_back(folder);
+  }
+  return true;
+}
+
+void BatchOutput::Finish() {
+  for (const std::filesystem::path& folder : folders_) SyncFolder(folder);
+  folders_.clear();
 }
 
 bool ReadInput(const std::string& path, uint64_t limit, const std::string& tooLarge,

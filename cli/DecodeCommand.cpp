@@ -69,6 +69,7 @@ void AddDecodeCommand(CLI::App& app, Action& action) {
 
       // Every block is tried; one that does not decode makes the whole call fail.
       int status = kExitOk;
+      BatchOutput output;
       auto work = std::make_unique<WorkRam>();
       for (const uint32_t offset : offsets) {
         char where[16];
@@ -81,12 +82,13 @@ void AddDecodeCommand(CLI::App& app, Action& action) {
           continue;
         }
         // A failed write (a full disk) would fail the rest the same way.
-        if (!WriteOutput(outputOf(offset), work->data(result.length))) return kExitFailed;
+        if (!output.Write(outputOf(offset), work->data(result.length))) return kExitFailed;
         char line[64];
         std::snprintf(line, sizeof line, "length %u end %06X", unsigned{result.length},
                       unsigned{result.endOffset});
         std::cerr << (several ? std::string(where) + ": " : std::string()) << line << "\n";
       }
+      output.Finish();
       return status;
     };
   });

@@ -62,6 +62,7 @@ void AddEncodeCommand(CLI::App& app, Action& action) {
 
       // Every input is tried; one that fails makes the whole call fail.
       int status = kExitOk;
+      BatchOutput output;
       std::vector<uint8_t> data;
       for (size_t i = 0; i < opts->inputs.size(); ++i) {
         const std::string& input = opts->inputs[i];
@@ -79,10 +80,11 @@ void AddEncodeCommand(CLI::App& app, Action& action) {
           continue;
         }
         // A failed write (a full disk) would fail the rest the same way.
-        if (!WriteOutput(outputs[i], block)) return kExitFailed;
+        if (!output.Write(outputs[i], block)) return kExitFailed;
         std::cerr << (several ? input + ": " : std::string()) << "type " << opts->type << " size "
                   << data.size() << " stream " << block.size() - kBlockHeaderSize << "\n";
       }
+      output.Finish();
       return status;
     };
   });

@@ -218,7 +218,9 @@ int RenderOne(const RenderOptions& opts) {
   } else {
     bytes = RawPicture(picture);
   }
-  if (!WriteOutput(opts.output, bytes)) return kExitFailed;
+  BatchOutput output;
+  if (!output.Write(opts.output, bytes)) return kExitFailed;
+  output.Finish();
   std::cout << OffsetStatusText(*state) << "\n";
   return kExitOk;
 }
@@ -290,6 +292,7 @@ int RenderAll(const RenderOptions& opts) {
   // every string starts from the image as read.
   std::vector<uint8_t> original;
   if (table) original.assign(state->rom.image().begin(), state->rom.image().end());
+  BatchOutput output;
   bool anyInvalid = false;
   std::vector<uint32_t> withoutSection;
   std::vector<uint8_t> bytes;
@@ -314,7 +317,7 @@ int RenderAll(const RenderOptions& opts) {
         Fail(error);
         return kExitFailed;
       }
-      if (!WriteOutput(pictureOf(i), bytes)) return kExitFailed;
+      if (!output.Write(pictureOf(i), bytes)) return kExitFailed;
     }
     if (sheet && !sheet->Add(i, picture)) {
       Fail(opts.sheet + ": " + sheet->error());
@@ -329,8 +332,9 @@ int RenderAll(const RenderOptions& opts) {
       Fail(opts.sheet + ": " + sheet->error());
       return kExitFailed;
     }
-    if (!WriteOutput(opts.sheet, sheet->bytes())) return kExitFailed;
+    if (!output.Write(opts.sheet, sheet->bytes())) return kExitFailed;
   }
+  output.Finish();
 
   if (!withoutSection.empty()) {
     // One line for the lot: a script in progress may lack hundreds of sections.

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the tools and runs them on a fresh sample workspace: writes it, expands
+# Builds the three programs and runs them on a fresh sample workspace: writes it, expands
 # the font's blocks, draws the preview of the first string, and, on a desktop,
 # opens the script editor on it.
 set -eu
@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "${JOBS:-$(nproc)}"
+# The three programs only; run-tests.sh builds the tests, benchmarks and the rest.
+cmake --build --preset default -j "${JOBS:-$(nproc)}" --target varnel2 Varnel2Text Varnel2Comp
 
 BIN="$(pwd)/build/default/bin"
 WS="${1:-demo-workspace}"

@@ -296,13 +296,6 @@ bool WriteAllStream(int fd, std::span<const uint8_t> bytes, int& err) {
   return true;
 }
 
-void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // the rename's durability only; the file is complete either way
-  ::close(fd);
-}
-
 fs::path FolderOf(const fs::path& path) {
   return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
@@ -406,7 +399,11 @@ ReplaceOutcome ReplaceWhole(const Target& target, std::span<const uint8_t> bytes
   int err = 0;
   size_t done = 0;
   bool written = WriteAllAt(fd, bytes, err, done);
-  if (written && ::fsync(fd) != 0) {
+  // A batch's new file goes unsynced; the bytes of a file that takes an old
+  // one's place reach the disk before the rename, or a crash could leave the
+  // name on an empty file.
+  const bool durable = options.durability == Durability::Durable;
+  if (written && (durable || target.exists) && ::fsync(fd) != 0) {
     err = errno;
     written = false;
   }
@@ -423,7 +420,7 @@ ReplaceOutcome ReplaceWhole(const Target& target, std::span<const uint8_t> bytes
     if (!target.exists &&
         ::linkat(AT_FDCWD, self, AT_FDCWD, target.path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       ::close(fd);
-      SyncFolder(folder);
+      if (durable) SyncFolder(folder);
       result.method = WriteMethod::Replaced;
       return ReplaceOutcome::Done;
     }
@@ -464,7 +461,7 @@ ReplaceOutcome ReplaceWhole(const Target& target, std::span<const uint8_t> bytes
     return ReplaceOutcome::Failed;
   }
   registered.Forget();
-  SyncFolder(folder);
+  if (durable) SyncFolder(folder);
   result.method = WriteMethod::Replaced;
   return ReplaceOutcome::Done;
 }
@@ -544,6 +541,13 @@ bool RewriteInPlace(const Target& target, std::span<const uint8_t> bytes,
 }
 
 }  // namespace
+
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);  // the rename's durability only; the file is complete either way
+  ::close(fd);
+}
 
 WriteResult WriteFileAtomically(const fs::path& givenTarget, std::span<const uint8_t> bytes,
                                 const WriteOptions& options) {

@@ -350,37 +350,41 @@ void MainWindow::OpenRomFile(const std::filesystem::path& rom,
   RomRead();
   TellIfHeldElsewhere();
   SyncRomLock();
-  if (dataFile) {
-    LoadDataFile(*dataFile);
-  } else {
-    AskForDataFileAndLoad();
-  }
+  const bool shown = dataFile ? LoadDataFile(*dataFile) : ChooseAndLoadDataFile();
   if (closing_ || !state_.mainWindowReady) return;
   // A cancelled data file keeps the blocks of the one before: the first of
-  // them is shown in the new image.
+  // them is shown in the new image. A data file just loaded has shown its
+  // first block already; a second selection of the same block would only load
+  // the script into the editor again.
   if (s_.cmForm->BlockCount() == 0) return;
-  s_.cmForm->SelectBlock(0);
-  if (s_.cmForm->isVisible()) s_.cmForm->FocusBlocks();
-  ShowSelectedBlock();
+  if (!shown) {
+    s_.cmForm->SelectBlock(0);
+    if (s_.cmForm->isVisible()) s_.cmForm->FocusBlocks();
+    ShowSelectedBlock();
+  }
   state_.dataFileLoaded = true;
 }
 
 void MainWindow::AskForDataFileAndLoad() {
+  ChooseAndLoadDataFile();
+}
+
+bool MainWindow::ChooseAndLoadDataFile() {
   Open1.title = FromAscii(messages::kDataFileTitle);
   Open1.filter = FromAscii(messages::kDataFileFilter);
   Open1.fileName.clear();
   const QString file = dialogs_.OpenFile(this, Open1);
-  if (file.isEmpty()) return;
-  LoadDataFile(ui::ToPath(file));
+  if (file.isEmpty()) return false;
+  return LoadDataFile(ui::ToPath(file));
 }
 
-void MainWindow::LoadDataFile(const std::filesystem::path& path) {
+bool MainWindow::LoadDataFile(const std::filesystem::path& path) {
   const DataFileLoad load = LoadTextBlockDataFile(state_, path);
   if (ui::ShowOutcome(this, dialogs_, load)) {
     FatalClose();
-    return;
+    return false;
   }
-  if (load.status != DataFileStatus::Ok) return;
+  if (load.status != DataFileStatus::Ok) return false;
   emit DataFileLoaded(ui::ToQString(path));
   s_.cmForm->ShowBlocks(FromAscii(load.blockListHint));
 
@@ -399,6 +403,7 @@ void MainWindow::LoadDataFile(const std::filesystem::path& path) {
   setWindowTitle(FromAscii(load.caption));
   s_.cmForm->SelectBlock(0);
   ShowSelectedBlock();
+  return s_.cmForm->BlockCount() > 0;
 }
 
 void MainWindow::SaveTextFileAndReport() {

@@ -151,7 +151,10 @@ class MainWindow final : public QMainWindow {
   void FormResize(bool withSender);
   void OpenRomFile(const std::filesystem::path& rom,
                    const std::optional<std::filesystem::path>& dataFile);
-  void LoadDataFile(const std::filesystem::path& path);
+  // Both load a data file and show its first block; true when they did (a
+  // dialog cancelled or a file refused shows nothing).
+  bool ChooseAndLoadDataFile();
+  bool LoadDataFile(const std::filesystem::path& path);
   // Saves the text; false when nothing was written.
   bool SaveText();
   bool SaveRom();

@@ -344,6 +344,7 @@ TEST(WriteFileAtomically, ABindMountedFileIsWrittenInPlace) {
 TEST(WriteFileAtomically, ATerminatingSignalDuringASaveLeavesNoTemporaryFile) {
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     for (const bool unnamed : {true, false}) {
+      const Durability durability = unnamed ? Durability::Durable : Durability::Batch;
       ScratchDir dir("signal");
       const fs::path rom = dir / "rom.smc";
       WriteFileBytes(rom, kOld);
@@ -351,6 +352,7 @@ TEST(WriteFileAtomically, ATerminatingSignalDuringASaveLeavesNoTemporaryFile) {
         ::signal(sig, SIG_DFL);
         WriteOptions options;
         options.unnamedTemporary = unnamed;
+        options.durability = durability;
         options.beforeCommit = [sig] { ::raise(sig); };
         WriteFileAtomically(rom, kNew, options);
         return 0;  // not reached: the signal ends the child
@@ -361,6 +363,28 @@ TEST(WriteFileAtomically, ATerminatingSignalDuringASaveLeavesNoTemporaryFile) {
       EXPECT_EQ(Names(dir.path()), std::set<std::string>{"rom.smc"})
           << "signal " << sig << ", unnamed " << unnamed;
     }
+  }
+}
+
+// A batch's files, new or replacing older ones, appear whole as the durable
+// ones do, with the replaced file's mode, and leave nothing beside them.
+TEST(WriteFileAtomically, BatchFilesAppearWholeWithoutASyncOfTheirOwn) {
+  for (const bool unnamed : {true, false}) {
+    ScratchDir dir("batch");
+    WriteFileBytes(dir / "old.png", kOld);
+    ASSERT_EQ(::chmod((dir / "old.png").c_str(), 0640), 0);
+    WriteOptions options;
+    options.durability = Durability::Batch;
+    options.unnamedTemporary = unnamed;
+    for (const char* name : {"new.png", "old.png"}) {
+      const WriteResult w = WriteFileAtomically(dir / name, kNew, options);
+      EXPECT_TRUE(w.ok) << name << ": " << w.detail;
+      EXPECT_EQ(w.method, WriteMethod::Replaced) << name;
+      EXPECT_EQ(ReadFileBytes(dir / name), kNew) << name;
+    }
+    SyncFolder(dir.path());
+    EXPECT_EQ(Stat(dir / "old.png").st_mode & 07777, 0640u);
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"new.png", "old.png"})) << unnamed;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "BruteForceEncoder.h"
@@ -86,9 +87,41 @@ TEST(CompressLzss, MatchesTheBruteForceRule) {
          return v;
        }()},
   };
+  LzssEncoder chains(LzssSearch::Chains);
+  LzssEncoder sorted(LzssSearch::Sorted);
+  Bytes stream;
   for (const Case& c : cases) {
-    EXPECT_EQ(CompressLzss(c.data), BruteForceCompress(c.data)) << c.name;
+    const Bytes expected = BruteForceCompress(c.data);
+    EXPECT_EQ(CompressLzss(c.data), expected) << c.name;
+    ASSERT_TRUE(chains.Compress(c.data, stream));
+    EXPECT_EQ(stream, expected) << c.name << " through the chains";
+    ASSERT_TRUE(sorted.Compress(c.data, stream));
+    EXPECT_EQ(stream, expected) << c.name << " through the sorted window";
   }
+}
+
+// Both searches on random data of random sizes and alphabets (few letters make
+// long chains and long runs of equal ranks), and data that switches from the
+// chains to the sorted window part way.
+TEST(CompressLzss, BothSearchesMatchTheBruteForceRuleOnRandomData) {
+  std::mt19937 random(4242);
+  LzssEncoder chains(LzssSearch::Chains);
+  LzssEncoder sorted(LzssSearch::Sorted);
+  Bytes stream;
+  for (int round = 0; round < 60; ++round) {
+    const size_t n = random() % (round < 40 ? 700 : 12000);
+    const unsigned alphabet = 1 + random() % (random() % 2 ? 3 : 256);
+    const Bytes data = RandomBytes(n, random(), alphabet);
+    const Bytes expected = BruteForceCompress(data);
+    ASSERT_TRUE(chains.Compress(data, stream));
+    EXPECT_EQ(stream, expected) << n << " bytes of " << alphabet << " through the chains";
+    ASSERT_TRUE(sorted.Compress(data, stream));
+    EXPECT_EQ(stream, expected) << n << " bytes of " << alphabet << " through the sorted window";
+  }
+  Bytes mixed = EnglishLikeText(9000, 8);
+  const Bytes binary = RandomBytes(9000, 9, 2);
+  mixed.insert(mixed.end(), binary.begin(), binary.end());
+  EXPECT_EQ(CompressLzss(mixed), BruteForceCompress(mixed));
 }
 
 TEST(CompressLzss, Period4097NeverReachesBack4097) {

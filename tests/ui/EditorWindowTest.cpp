@@ -309,10 +309,18 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
   }
 
   void theCommandLineOpensWithoutDialogs() {
+    // The first block is shown, and its script loaded into the editor, once.
+    QSignalSpy shown(&w_->myForm, &MainWindow::BlockShown);
+    QSignalSpy loaded(Memo(), &QPlainTextEdit::textChanged);
     w_->myForm.OpenFromCommandLine(Q(ws_ / "demo.smc"), Q(ws_ / "demo-data.txt"));
     QVERIFY(dialogs_->shown().empty());
     QCOMPARE(List("bList")->model()->rowCount(), 4);
     QCOMPARE(w_->cmForm.SelectedString(), 0);
+    QCOMPARE(shown.count(), 1);
+    const qsizetype oneOpen = loaded.count();
+    loaded.clear();
+    ClickBlock(1);
+    QCOMPARE(loaded.count(), oneOpen);  // what one block selection loads
     // Without a data file its dialog follows, as after Open ROM File.
     dialogs_->QueueCancel();
     w_->myForm.OpenFromCommandLine(Q(ws_ / "demo.smc"), QString());

@@ -272,8 +272,7 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
     Patch({Q(WritePatch("mine.ips", 0x100, {0xAA}))});
     QVERIFY(w_->myForm.HoldsRomLock());
     const vt::Bytes before = vt::ReadFileBytes(ws_ / "demo.smc");
-    // Past the first 512 bytes, so that the patch's header check lets it through.
-    const fs::path cli = WritePatch("cli.ips", 0x320, {0xBB});
+    const fs::path cli = WritePatch("cli.ips", 0x1120, {0xBB});
     const vt::CmdRun run = vt::RunProgram(
         VARNEL2_EXE,
         "patch \"" + (ws_ / "demo.smc").string() + "\" \"" + cli.string() + "\" --in-place",

@@ -30,41 +30,14 @@ int HashBitsFor(size_t size) {
   return bits;
 }
 
-}  // namespace
-
-bool LzssEncoder::Compress(std::span<const uint8_t> data, std::vector<uint8_t>& stream) {
-  stream.clear();
-  if (data.size() > kMaxBlockData) return false;
-  const int32_t d = static_cast<int32_t>(data.size());
-
-  buf_.resize(data.size() + 1);
-  buf_[0] = 0;
-  if (!data.empty()) std::memcpy(buf_.data() + 1, data.data(), data.size());
-  next_.assign(data.size() + 1, -1);
-  const int hashBits = HashBitsFor(data.size());
-  oldest_.assign(size_t{1} << hashBits, -1);
-  newest_.assign(size_t{1} << hashBits, -1);
-  const uint8_t* buf = buf_.data();
-
+// The items of the stream for the data in buf[1..d] (buf[0] is the zero byte):
+// `find(cur, maxLen, bestPos)` gives the length of the match at cur (of at most
+// maxLen bytes) and its position, or -1 to give up. Returns false when it gave up.
+template <typename Find>
+bool BuildStream(const uint8_t* buf, int32_t d, std::vector<uint8_t>& stream, Find&& find) {
   // Worst case: every byte a literal, one flag byte for each eight.
-  stream.resize(data.size() + data.size() / 8 + 2);
+  stream.resize(size_t(d) + size_t(d) / 8 + 2);
   uint8_t* out = stream.data();
-
-  int32_t inserted = 0;  // positions below this are in the hash chains
-  auto insertUpTo = [&](int32_t limit) {
-    // A position takes part in the chains when three bytes start there.
-    for (; inserted < limit; ++inserted) {
-      if (inserted + 2 > d) continue;
-      const uint32_t h = Hash3(buf + inserted, hashBits);
-      if (newest_[h] >= 0) {
-        next_[newest_[h]] = inserted;
-      } else {
-        oldest_[h] = inserted;
-      }
-      newest_[h] = inserted;
-    }
-  };
-
   size_t flagPos = 0;
   size_t w = 1;
   int32_t cur = 1;
@@ -73,31 +46,12 @@ bool LzssEncoder::Compress(std::span<const uint8_t> data, std::vector<uint8_t>& 
     int slots = 8;
     while (slots > 0) {
       --slots;
-      insertUpTo(cur);
       int32_t best = 0;
       int32_t bestPos = 0;
       const int32_t maxLen = std::min<int32_t>(kLzssMaxMatch, d - cur + 1);
       if (maxLen >= static_cast<int32_t>(kLzssMinMatch)) {
-        const int32_t low = std::max(0, cur - static_cast<int32_t>(kLzssWindowSize));
-        const uint32_t h = Hash3(buf + cur, hashBits);
-        int32_t j = oldest_[h];
-        // Positions that fell out of reach never come back: drop them for good.
-        while (j >= 0 && j < low) j = next_[j];
-        oldest_[h] = j;
-        if (j < 0) newest_[h] = -1;
-        const uint8_t* target = buf + cur;
-        for (; j >= 0; j = next_[j]) {
-          const uint8_t* cand = buf + j;
-          // Only a longer match counts, so the byte at `best` must agree first.
-          if (best > 0 && cand[best] != target[best]) continue;
-          int32_t k = 0;
-          while (k < maxLen && cand[k] == target[k]) ++k;
-          if (k > best) {
-            best = k;
-            bestPos = j;
-            if (best == maxLen) break;
-          }
-        }
+        best = find(cur, maxLen, bestPos);
+        if (best < 0) return false;
       }
       if (best < static_cast<int32_t>(kLzssMinMatch)) {
         out[w++] = buf[cur];
@@ -121,6 +75,82 @@ bool LzssEncoder::Compress(std::span<const uint8_t> data, std::vector<uint8_t>& 
   }
   stream.resize(flagPos);
   return true;
+}
+
+}  // namespace
+
+bool LzssEncoder::Compress(std::span<const uint8_t> data, std::vector<uint8_t>& stream) {
+  stream.clear();
+  if (data.size() > kMaxBlockData) return false;
+  const int32_t d = static_cast<int32_t>(data.size());
+  buf_.resize(data.size() + 1);
+  buf_[0] = 0;
+  if (!data.empty()) std::memcpy(buf_.data() + 1, data.data(), data.size());
+  if (search_ != LzssSearch::Sorted && CompressThroughChains(d, stream)) return true;
+  CompressThroughSortedWindow(d, stream);
+  return true;
+}
+
+bool LzssEncoder::CompressThroughChains(int32_t d, std::vector<uint8_t>& stream) {
+  next_.assign(size_t(d) + 1, -1);
+  const int hashBits = HashBitsFor(size_t(d));
+  oldest_.assign(size_t{1} << hashBits, -1);
+  newest_.assign(size_t{1} << hashBits, -1);
+  const uint8_t* buf = buf_.data();
+  // Chains grow long where few byte patterns recur (two-valued data): past a
+  // few candidates a position on average, the sorted window is quicker, and it
+  // bounds the work on any input.
+  const bool giveUp = search_ == LzssSearch::Auto;
+  int64_t visits = 0;
+
+  int32_t inserted = 0;  // positions below this are in the hash chains
+  auto insertUpTo = [&](int32_t limit) {
+    // A position takes part in the chains when three bytes start there.
+    for (; inserted < limit; ++inserted) {
+      if (inserted + 2 > d) continue;
+      const uint32_t h = Hash3(buf + inserted, hashBits);
+      if (newest_[h] >= 0) {
+        next_[newest_[h]] = inserted;
+      } else {
+        oldest_[h] = inserted;
+      }
+      newest_[h] = inserted;
+    }
+  };
+  return BuildStream(buf, d, stream, [&](int32_t cur, int32_t maxLen, int32_t& bestPos) {
+    insertUpTo(cur);
+    int32_t best = 0;
+    const int32_t low = std::max(0, cur - static_cast<int32_t>(kLzssWindowSize));
+    const uint32_t h = Hash3(buf + cur, hashBits);
+    int32_t j = oldest_[h];
+    // Positions that fell out of reach never come back: drop them for good.
+    while (j >= 0 && j < low) j = next_[j];
+    oldest_[h] = j;
+    if (j < 0) newest_[h] = -1;
+    const uint8_t* target = buf + cur;
+    for (; j >= 0; j = next_[j]) {
+      ++visits;
+      const uint8_t* cand = buf + j;
+      // Only a longer match counts, so the byte at `best` must agree first.
+      if (best > 0 && cand[best] != target[best]) continue;
+      int32_t k = 0;
+      while (k < maxLen && cand[k] == target[k]) ++k;
+      if (k > best) {
+        best = k;
+        bestPos = j;
+        if (best == maxLen) break;
+      }
+    }
+    if (giveUp && visits > kChainVisitsPerPosition * int64_t{cur} + kChainVisitsSlack) return -1;
+    return best;
+  });
+}
+
+void LzssEncoder::CompressThroughSortedWindow(int32_t d, std::vector<uint8_t>& stream) {
+  sorted_.Prepare(buf_.data(), d + 1);
+  BuildStream(buf_.data(), d, stream, [&](int32_t cur, int32_t maxLen, int32_t& bestPos) {
+    return sorted_.Find(cur, maxLen, bestPos);
+  });
 }
 
 std::vector<uint8_t> CompressLzss(std::span<const uint8_t> data) {

@@ -325,7 +325,12 @@ IpsMakeResult MakeIpsPatch(std::span<const uint8_t> original, std::span<const ui
   bool haveGroup = false;
   uint64_t gs = 0, ge = 0;
   uint64_t i = 0;
+  // Where both files have bytes, a byte is changed exactly when it differs:
+  // equal stretches there are passed over a word at a time.
+  const uint64_t both = std::min<uint64_t>(original.size(), n);
   while (i < n) {
+    while (i + 8 <= both && std::memcmp(original.data() + i, modified.data() + i, 8) == 0) i += 8;
+    if (i >= n) break;
     if (!changed(i)) {
       ++i;
       continue;

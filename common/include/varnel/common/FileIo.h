@@ -43,7 +43,21 @@ struct WriteResult : Outcome {
   WriteMethod method = WriteMethod::None;
 };
 
+// How far a write goes to survive a crash of the machine (a power cut).
+enum class Durability : uint8_t {
+  // A file that holds the user's work (a ROM, a script, a glyph data file, a
+  // block list, a table, a patch): the new bytes, then the folder's entry, are
+  // synced before the write reports success.
+  Durable,
+  // A new file of a batch (pictures, decoded or encoded blocks, dumped data):
+  // put in place whole, without a sync of its own, so a crash may lose it. A
+  // file it replaces is still synced before the rename, so the old or the new
+  // one stays whole. The batch syncs its folders once at its end (SyncFolder).
+  Batch,
+};
+
 struct WriteOptions {
+  Durability durability = Durability::Durable;
   // The caller's lock on the target, taken before it read the file. Without
   // one (or with one on another file) the write takes its own for the write.
   const TargetLock* lock = nullptr;
@@ -80,5 +94,9 @@ struct WriteOptions {
 //  - The write holds the file's lock (TargetLock) while it runs.
 WriteResult WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes,
                                 const WriteOptions& options = {});
+
+// Makes the names written into a folder survive a crash; the end of a batch of
+// Durability::Batch writes. Failures are ignored: the files are whole either way.
+void SyncFolder(const std::filesystem::path& folder);
 
 }  // namespace varnel::common

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "varnel/compressor/SortedMatchWindow.h"
+
 namespace varnel::comp {
 
 // Largest data a block may hold (the data area, with a 16-bit length) and the
@@ -12,21 +14,41 @@ namespace varnel::comp {
 inline constexpr size_t kMaxBlockData = 65535;
 inline constexpr size_t kMaxStreamLength = 65535;
 
+// How the compressor finds its matches; both pick the same match.
+enum class LzssSearch : uint8_t {
+  Auto,    // hash chains, the sorted window once the chains grow long
+  Chains,  // hash chains only (their cost grows with the candidates that share three bytes)
+  Sorted,  // the sorted window only
+};
+
 // The compressor's match search: the longest match of at most 18 bytes among the
 // 4096 most recent positions (the virtual zero byte before the data taking part),
 // ties to the lowest position. Hash chains visit the candidates that share the
-// first three bytes, oldest first, which picks the match the plain scan picks.
+// first three bytes, oldest first, which picks the match the plain scan picks;
+// where they hold many candidates (few byte patterns recur) the sorted window
+// finds the same match in O(log n) a position.
 class LzssEncoder {
  public:
+  explicit LzssEncoder(LzssSearch search = LzssSearch::Auto) : search_(search) {}
+
   // Compresses the data into `stream` (replacing its contents). False when the
   // data hold more than kMaxBlockData bytes; the stream may then be anything.
   bool Compress(std::span<const uint8_t> data, std::vector<uint8_t>& stream);
 
  private:
+  // Give up on the chains when they have cost more candidates than this.
+  static constexpr int64_t kChainVisitsPerPosition = 4;
+  static constexpr int64_t kChainVisitsSlack = 4096;
+
+  bool CompressThroughChains(int32_t d, std::vector<uint8_t>& stream);
+  void CompressThroughSortedWindow(int32_t d, std::vector<uint8_t>& stream);
+
+  LzssSearch search_;
   std::vector<uint8_t> buf_;     // position 0 is the zero byte, then the data
   std::vector<int32_t> next_;    // next newer position with the same hash, or -1
   std::vector<int32_t> oldest_;  // per hash: oldest position that may still be in reach
   std::vector<int32_t> newest_;  // per hash: newest position
+  SortedMatchWindow sorted_;
 };
 
 // Convenience: the stream for the data with a fresh encoder.
