@@ -13,7 +13,7 @@
 #include <cstring>
 #include <optional>
 
-#include "varnel/editor/EditorMessages.h"
+#include "editor/window/WindowMessages.h"
 #include "varnel/editor/SourceText.h"
 #include "varnel/render/TextboxRenderer.h"
 #include "varnel/ui/Conversions.h"

@@ -5,7 +5,6 @@
 #include <QProgressBar>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,11 +12,12 @@
 #include "editor/window/InsertProgressWindow.h"
 #include "editor/window/MainWindow.h"
 #include "editor/window/ScriptEditorWindow.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/Selection.h"
 #include "varnel/editor/TableMap.h"
 #include "varnel/editor/TextInsertion.h"
+#include "varnel/editor/TextInsertionMessages.h"
 #include "varnel/editor/TextSearch.h"
 #include "varnel/render/GameFit.h"
 #include "varnel/render/TextboxRenderer.h"
@@ -51,16 +51,14 @@ std::string CharacterPlace(std::u16string_view text, size_t at) {
          text[lineStart - 1] != u'\u2028') {
     --lineStart;
   }
-  char place[96];
-  std::snprintf(place, sizeof place, "U+%04X at line %d, column %zu.",
-                static_cast<unsigned>(text[at]), line + 1, at - lineStart + 1);
-  return place;
+  return common::Printf("U+%04X at line %d, column %zu.", static_cast<unsigned>(text[at]), line + 1,
+                        at - lineStart + 1);
 }
 
 }  // namespace
 
 void MainWindow::InsertBlockTranslation() {
-  // The preconditions of the described insert command, in its order.
+  // The preconditions of "Insert Text File into ROM", in its order.
   if (!state_.rom.loaded() || !state_.workRam) return;
   if (state_.tablePath.empty()) {
     ShowMessage(messages::kMustLoadTable);

@@ -1,10 +1,12 @@
 #include "editor/window/KanaTextWindow.h"
 
+#include "editor/window/TranslationMessages.h"
+
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "editor/window/KanaFont.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/SelectionMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
 

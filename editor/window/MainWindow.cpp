@@ -22,12 +22,16 @@
 #include "editor/window/KanaDumpWindow.h"
 #include "editor/window/KanaTextWindow.h"
 #include "editor/window/ListDataWindow.h"
+#include "editor/window/MenuCaptions.h"
+#include "editor/window/SafetyMessages.h"
 #include "editor/window/ScriptEditorWindow.h"
 #include "editor/window/VideoBox.h"
+#include "editor/window/WindowMessages.h"
 #include "varnel/editor/DataFile.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/DataFileMessages.h"
 #include "varnel/editor/Navigation.h"
 #include "varnel/editor/RomFile.h"
+#include "varnel/editor/SelectionMessages.h"
 #include "varnel/editor/SourceText.h"
 #include "varnel/render/TextboxRenderer.h"
 #include "varnel/ui/Conversions.h"
@@ -173,13 +177,13 @@ void MainWindow::CreateMenu() {
   b.Add(file, {"Exit1", caption(menu::Exit1), QKeySequence(Qt::ALT | Qt::Key_X),
                on(&MainWindow::CloseEditor)});
 
-  // Insert COMPRESSION into ROM is disabled in the program's design; its
-  // handler still works when called.
+  // Insert COMPRESSION into ROM is disabled (the compression utility does that
+  // work); its handler still works when called.
   QMenu* edit = Edit1 = b.AddMenu(bar, "Edit1", caption(menu::Edit1));
   b.AddAll(edit, {
                      {"Insert1", caption(menu::Insert1), Ctrl(Qt::Key_I),
                       on(&MainWindow::InsertTextIntoRom)},
-                     // Ours, beside the described command; no key of its own, since an
+                     // Ours, beside the text insertion; no key of its own, since an
                      // accidental press would rewrite the block in the image.
                      {"InsertTranslation1",
                       caption(menu::InsertTranslation1),
@@ -219,7 +223,7 @@ void MainWindow::CreateMenu() {
                                 on(&MainWindow::VariableWidthChosen), ui::kCheckable});
 
   QMenu* program = b.AddMenu(bar, "Program1", caption(menu::Program1));
-  // The three dump items are disabled in the program's design; their
+  // The three dump items are disabled, as they always were in the menu; their
   // handlers still work when called.
   b.AddAll(program, {
                         {"DumpMemory1", caption(menu::DumpMemory1), Ctrl(Qt::Key_M),

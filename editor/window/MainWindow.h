@@ -38,9 +38,9 @@ class VideoBox;
 
 // The main window: the preview, the status bar and the menu of every command.
 // It is the mediator of the editor: the satellites report clicks and edits, it
-// runs the window-free operation and then updates the windows in the order the
-// program has always done. It holds no state of its own beyond its controls
-// and the open dialog's settings.
+// runs the window-free operation and then updates the windows in a fixed order
+// (the text, the preview, the lists, the status bar). It holds no state of its own beyond its
+// controls and the open dialog's settings.
 class MainWindow final : public QMainWindow {
   Q_OBJECT
 
@@ -136,8 +136,8 @@ class MainWindow final : public QMainWindow {
   void ShowSelectedString(SelectionTrigger trigger);
 
  signals:
-  // For the additions beside the described program (editor/window/Workflow.h); each
-  // comes at the end of what it reports.
+  // For our additions beside the editor's own commands (editor/window/Workflow.h);
+  // each comes at the end of what it reports.
   void BlockShown();
   void StringShown(SelectionTrigger trigger);
   void DataFileLoaded(const QString& path);
@@ -195,7 +195,7 @@ class MainWindow final : public QMainWindow {
   // False when the file changed on disk since it was read and the user keeps it.
   bool MayOverwrite(const std::string& path, const DiskStamp& read);
   void FileChangedOnDisk(const QString& path);
-  void TellChangedOnce(const std::string& path, QByteArray& told, std::string_view message);
+  void TellChangedOnce(const std::string& path, QByteArray& told, const QString& message);
   void RomChangedOnDisk();
   void ScriptChangedOnDisk();
   void RedrawSelection();

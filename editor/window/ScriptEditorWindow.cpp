@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "varnel/editor/EditorMessages.h"
+#include "editor/window/WindowMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
 

@@ -75,7 +75,7 @@ class ScriptEditorWindow final : public ToolWindow {
   void ShowLoaded(QString shown);
 
   ScriptEdit* TDMemo = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;  // the hidden scratch editor of the design
+  QPlainTextEdit* Memo1 = nullptr;  // a hidden scratch editor, never shown
   std::u16string mirror_;
   bool loading_ = false;
 };

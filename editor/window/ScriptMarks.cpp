@@ -8,14 +8,15 @@
 #include <QStatusBar>
 #include <QTextBlock>
 
-#include <cstdio>
+#include <string>
 
+#include "editor/window/CheckScriptMessages.h"
 #include "editor/window/CheckWindow.h"
 #include "editor/window/ListModels.h"
 #include "editor/window/ScriptHighlighter.h"
 #include "editor/window/TableFitView.h"
 #include "editor/window/WorkflowContext.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/ScriptSyntax.h"
 #include "varnel/render/GameFit.h"
 #include "varnel/render/ScriptCheck.h"
@@ -192,10 +193,9 @@ void ScriptMarks::RefreshCheck() {
   std::vector<CheckWindow::Line> lines;
   marks_.resize(count);
   const auto line = [&](uint32_t string, const std::string& finding, bool failing) {
-    char text[512];
-    std::snprintf(text, sizeof text, m::kCheckFinding.data(), static_cast<unsigned>(string),
-                  finding.c_str());
-    lines.push_back({static_cast<int>(string), QString::fromLatin1(text), failing});
+    const std::string text =
+        common::Printf(m::kCheckFinding, static_cast<unsigned>(string), finding.c_str());
+    lines.push_back({static_cast<int>(string), FromAscii(text), failing});
   };
   ScriptCheck result;
   const TableMap* table = tableFit_->Table();
@@ -239,8 +239,11 @@ void ScriptMarks::RefreshCheck() {
     if (!glossary) {
       lines.push_back({-1, QString::fromStdString(state.glossaryPath + ": " + error), false});
     } else {
+      // The glossary looks at the sections the lower-box check found.
+      const ScriptCheck sections =
+          table ? CheckScript(c_.w.TxtForm.Text(), count, state.view.variableWidth) : result;
       for (const render::GlossaryFinding& g : render::BlockGlossaryFindings(
-               *glossary, state, state.currentBlock, c_.w.TxtForm.Text(), result)) {
+               *glossary, state, state.currentBlock, c_.w.TxtForm.Text(), sections)) {
         lines.push_back({static_cast<int>(g.string), QString::fromStdString(g.text), false});
       }
     }
@@ -249,11 +252,9 @@ void ScriptMarks::RefreshCheck() {
   const std::string& block = state.blockEntries.size() > state.currentBlock
                                  ? state.blockEntries[state.currentBlock]
                                  : std::string();
-  char summary[256];
-  std::snprintf(summary, sizeof summary, m::kCheckSummary.data(), block.c_str(),
-                static_cast<unsigned>(result.translated), static_cast<unsigned>(count),
-                static_cast<unsigned>(result.faulty));
-  QString text = QString::fromLatin1(summary);
+  QString text = FromAscii(
+      common::Printf(m::kCheckSummary, block.c_str(), static_cast<unsigned>(result.translated),
+                     static_cast<unsigned>(count), static_cast<unsigned>(result.faulty)));
   if (lines.empty()) text += QLatin1Char(' ') + FromAscii(m::kCheckNothingFound);
   // Which box was measured: the lower box is the editor's, not the game's.
   text += QLatin1Char(' ') +

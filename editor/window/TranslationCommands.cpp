@@ -16,7 +16,7 @@
 #include "editor/window/ScriptEditorWindow.h"
 #include "editor/window/WorkflowContext.h"
 #include "varnel/common/FileIo.h"
-#include "varnel/editor/EditorMessages.h"
+#include "editor/window/TranslationMessages.h"
 #include "varnel/editor/SourceText.h"
 #include "varnel/render/TranslationExchange.h"
 #include "varnel/ui/Conversions.h"
@@ -77,7 +77,7 @@ void TranslationCommands::ExportTranslation() {
   }
   uint32_t translated = 0;
   for (const render::ExchangeEntry& e : *entries) translated += e.fit.translated;
-  c_.Message(QString::asprintf(m::kExportedTranslation.data(), unsigned(entries->size()),
+  c_.Message(QString::asprintf(m::kExportedTranslation, unsigned(entries->size()),
                                unsigned(translated),
                                QFileInfo(path).fileName().toUtf8().constData()));
 }

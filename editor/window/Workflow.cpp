@@ -4,13 +4,14 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "editor/window/MenuCaptions.h"
 #include "editor/window/PatchCommands.h"
 #include "editor/window/PreviewExport.h"
 #include "editor/window/ScriptMarks.h"
 #include "editor/window/SessionCommands.h"
 #include "editor/window/TranslationCommands.h"
+#include "editor/window/TranslationMessages.h"
 #include "editor/window/WorkflowContext.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/PatchMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/MenuTable.h"

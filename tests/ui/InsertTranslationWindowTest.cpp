@@ -79,8 +79,8 @@ class InsertTranslationWindowTest : public QObject, protected vt::EditorWindowFi
     TearDown();
   }
 
-  // Each refusal says why (or, without a ROM, does nothing as the described
-  // insert command does) and changes nothing.
+  // Each refusal says why (or, without a ROM, does nothing, as "Insert Text
+  // File into ROM" does) and changes nothing.
   void refusalsChangeNothing_data() {
     QTest::addColumn<Refusal>("refusal");
     QTest::addColumn<QString>("message");

@@ -1,4 +1,4 @@
-// Window tests of the translator's workflow beside the described editor: the
+// Window tests of the translator's workflow beside the editor's own commands: the
 // string marks, the findings window, Create IPS Patch, Export Preview, the
 // text editor's colours and the session. Offscreen, scripted dialogs, and
 // settings in a scratch file only.
@@ -51,7 +51,7 @@ Q_DECLARE_METATYPE(StringMark)
 
 namespace {
 
-// The names of a menu's items, ours and the described ones.
+// The names of a menu's items, ours and the editor's own.
 QStringList Names(const QMenu* menu) {
   QStringList names;
   for (const QAction* a : menu->actions()) names << a->objectName();
@@ -123,8 +123,8 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     Memo()->setTextCursor(c);
     Memo()->setFocus();
   }
-  // The described status texts, which the additions leave alone.
-  void StatusIsAsDescribed() {
+  // The status bar's first texts, which the additions leave alone.
+  void StatusIsAtItsFirstTexts() {
     QVERIFY(Panel(0).startsWith(u"Offset: "_s));
     QVERIFY(Panel(1).startsWith(u"Line {Kana, Ascii}: "_s) ||
             Panel(1) == u"Control Codes: Visible | VWF: Inactive"_s);
@@ -148,7 +148,7 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     TearDown();
   }
 
-  void theAdditionsSitBesideTheDescribedItems() {
+  void theAdditionsSitBesideTheEditorsOwnItems() {
     QCOMPARE(Names(Menu("File1")),
              (QStringList{u"OpenBinaryTextData1"_s, u"LoadDataFile"_s, u"N2"_s, u"SaveTextFile1"_s,
                           u"SaveTextFileAs1"_s, u"SaveRomFile1"_s, u"N1"_s, u"ExportPreview1"_s,
@@ -204,7 +204,7 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
              u"Does not fit: a line too wide, or more lines than the box shows\n"
              u"11 of 12 strings translated (92%), 1 do not fit"_s);
     QVERIFY(model->index(6, 0).data(Qt::ToolTipRole).toString().startsWith(u"Untranslated"_s));
-    StatusIsAsDescribed();
+    StatusIsAtItsFirstTexts();
 
     // Fixed width: the 32-character string 4 is wider than the box now.
     Action("UseVWFRoutine1")->trigger();
@@ -235,7 +235,7 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QTest::keyClick(Memo(), Qt::Key_Backspace);  // "[PLAYR": no code any more
     QCOMPARE(Mark(10), Expected(10));
     QCOMPARE(Mark(10), StringMark::Fits);
-    StatusIsAsDescribed();
+    StatusIsAtItsFirstTexts();
 
     // A keystroke checks the selected string only; the others follow when
     // another string is shown (with the selection kept where it is).
@@ -529,7 +529,7 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     w_->TxtForm.resize(w_->TxtForm.size() + QSize(50, 20));
     const QRect text = w_->TxtForm.geometry();
     Restart();
-    // The described start-up: no question, nothing opened, the windows as designed.
+    // The plain start-up: no question, nothing opened, the windows at their first places.
     QVERIFY(dialogs_->shown().empty());
     QVERIFY(!state_->rom.loaded());
     QVERIFY(w_->TxtForm.geometry() != text);
@@ -544,7 +544,7 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(w_->KanaForm.windowTitle(), u"Kana Text: String #9"_s);
     QCOMPARE(w_->TxtForm.geometry(), text);
     QCOMPARE(Mark(10), StringMark::DoesNotFit);
-    StatusIsAsDescribed();
+    StatusIsAtItsFirstTexts();
   }
 
   // The table loaded is part of the session: reopened with it, or said gone.

@@ -9,7 +9,7 @@
 #include "varnel/common/Address.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/common/TextRules.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/DataFileMessages.h"
 
 using namespace varnel::common;
 

@@ -1,7 +1,7 @@
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/common/FileIo.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/ScriptSyntax.h"
+#include "varnel/editor/SelectionMessages.h"
 
 #include <algorithm>
 #include <utility>

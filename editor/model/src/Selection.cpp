@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "varnel/editor/DataFile.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/ScriptTextFile.h"
+#include "varnel/editor/SelectionMessages.h"
 #include "varnel/editor/SourceText.h"
 #include "varnel/editor/TranslatedText.h"
 

@@ -4,19 +4,17 @@
 #include <cstdio>
 
 #include "BracketCodes.h"
-#include "Printf.h"
 #include "TableFileLines.h"
 #include "TextLines.h"
 #include "varnel/common/FileIo.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
+#include "varnel/editor/TextInsertionMessages.h"
 
 using namespace varnel::common;
 
 namespace varnel::editor {
 
 namespace {
-
-using detail::Printf;
 
 // A stretch of the line as the message shows it: printable ASCII quoted, other
 // bytes (a Shift-JIS or UTF-8 character, a control byte) in hexadecimal.
@@ -150,12 +148,13 @@ TableEncoding EncodeThroughTable(const TableMap& table, std::string_view line) {
                          code.kind == varnel::detail::BracketKind::HexGroup;
     if (preview && matched < code.length) {
       flushUnknown(i);
-      const char* format =
-          code.kind == varnel::detail::BracketKind::Player    ? messages::kInsertPreviewPlayer
-          : code.kind == varnel::detail::BracketKind::Newline ? messages::kInsertPreviewNewline
-                                                              : messages::kInsertPreviewBytes;
       out.problems.push_back(
-          {static_cast<uint32_t>(i), Printf(format, Clipped(rest.substr(0, code.length)).c_str())});
+          {static_cast<uint32_t>(i),
+           Printf(code.kind == varnel::detail::BracketKind::Player ? messages::kInsertPreviewPlayer
+                  : code.kind == varnel::detail::BracketKind::Newline
+                      ? messages::kInsertPreviewNewline
+                      : messages::kInsertPreviewBytes,
+                  Clipped(rest.substr(0, code.length)).c_str())});
       i += code.length;
       continue;
     }

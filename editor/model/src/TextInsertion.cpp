@@ -5,10 +5,10 @@
 #include <map>
 #include <variant>
 
-#include "Printf.h"
 #include "TextLines.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/GameString.h"
+#include "varnel/editor/TextInsertionMessages.h"
 #include "varnel/editor/TextSearch.h"
 #include "varnel/editor/Utf8Sequence.h"
 
@@ -17,8 +17,6 @@ using namespace varnel::common;
 namespace varnel::editor {
 
 namespace {
-
-using detail::Printf;
 
 constexpr uint32_t kBankSize = 0x10000;
 
