@@ -95,21 +95,32 @@ void MainWindow::SetUpDiskWatch() {
     if (!pendingChanges_.contains(path)) pendingChanges_ << path;
     settleTimer_->start(kSettleMs);
   });
-  note_ = new QLabel(StatusBar1);
-  note_->setObjectName(QStringLiteral("StatusBarNote"));
-  note_->hide();
-  StatusBar1->addPermanentWidget(note_);
   noteTimer_ = new QTimer(this);
   noteTimer_->setSingleShot(true);
   connect(noteTimer_, &QTimer::timeout, this, [this] {
+    if (!note_) return;
     note_->clear();
+    note_->setToolTip(QString());
     note_->hide();
   });
 }
 
+void MainWindow::PlaceNotePanel() {
+  // In the Text Editor's own bar, beside the codes panel: the main window's
+  // two panels keep their texts and their room.
+  QStatusBar* bar = s_.TxtForm->StatusBar();
+  note_ = new QLabel(bar);
+  note_->setObjectName(QStringLiteral("StatusBarNote"));
+  note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  note_->setMinimumWidth(0);
+  note_->hide();
+  bar->addWidget(note_, 1);
+}
+
 void MainWindow::ShowNote(const QString& text) {
-  // A panel of its own beside the two panels, so that their texts stay.
+  if (!note_) return;
   note_->setText(text);
+  note_->setToolTip(text);
   note_->show();
   noteTimer_->start(kNoteShownMs);
 }
@@ -221,7 +232,9 @@ void MainWindow::RomChangedOnDisk() {
 
 void MainWindow::ScriptChangedOnDisk() {
   const std::string path = state_.scriptPath;
-  if (CompareWithDisk(path, scriptStamp_) != DiskChange::Changed) return;
+  // A script that could not be read has no stamp: any change (its mode made
+  // readable) is worth a look.
+  if (!state_.scriptUnread && CompareWithDisk(path, scriptStamp_) != DiskChange::Changed) return;
   if (s_.TxtForm->Modified()) {
     TellChangedOnce(
         path, toldScript_,

@@ -131,6 +131,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::SetSatellites(const Satellites& satellites) {
   s_ = satellites;
+  if (!note_ && s_.TxtForm) PlaceNotePanel();
 }
 
 template <typename Work>
@@ -417,11 +418,14 @@ void MainWindow::SaveTextFileAndReport() {
 bool MainWindow::SaveText() {
   if (!MayOverwrite(state_.scriptPath, scriptStamp_)) return false;
   const SaveTextResult saved = SaveTextFile(state_, s_.TxtForm->Text());
-  ShowMessage(saved.message);
+  // The file is stamped as ours before the message box runs the event loop:
+  // the watcher has seen our own write, and it must not count as another
+  // program's change.
   if (saved.saved()) {
     s_.TxtForm->SetModified(false);
     ScriptRead();
   }
+  ShowMessage(saved.message);
   return saved.saved();
 }
 
@@ -460,9 +464,10 @@ bool MainWindow::SaveRom() {
     return false;
   }
   const RomSaveResult saved = editor::SaveRom(state_, RomLockForSave());
-  if (!saved.message.empty()) ShowMessage(saved.message);
+  // Stamped before the message box, as Save Text File does.
   if (saved.status == RomSaveStatus::Saved) RomRead();
   SyncRomLock();
+  if (!saved.message.empty()) ShowMessage(saved.message);
   return saved.status != RomSaveStatus::Failed;
 }
 

@@ -190,6 +190,7 @@ class MainWindow final : public QMainWindow {
   void WatchFiles();
   void RomRead();
   void ScriptRead();
+  void PlaceNotePanel();
   void TellIfHeldElsewhere();
   const common::TargetLock* RomLockForSave() const;
   // False when the file changed on disk since it was read and the user keeps it.

@@ -67,9 +67,17 @@ void PatchCommands::CreatePatch() {
                    QFileInfo(patch).suffix().compare(u"bps", Qt::CaseInsensitive) == 0;
 
   PatchSource source = PatchSource::Image;
-  if (state.rom.romModified && !c_.dialogs.Question(parent, FromAscii(pm::kCreateWhichQuestion),
-                                                    FromAscii(pm::kCreateCaption))) {
-    source = PatchSource::RomOnDisk;
+  if (state.rom.romModified) {
+    switch (c_.dialogs.QuestionOrCancel(parent, FromAscii(pm::kCreateWhichQuestion),
+                                        FromAscii(pm::kCreateCaption))) {
+      case ui::Answer::Yes:
+        break;
+      case ui::Answer::No:
+        source = PatchSource::RomOnDisk;
+        break;
+      case ui::Answer::Cancel:
+        return;  // Escape: no patch is written
+    }
   }
   const PatchCreateResult made =
       CreatePatchFile(state.rom, source, bps ? PatchFormat::Bps : PatchFormat::Ips,

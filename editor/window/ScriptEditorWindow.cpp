@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -105,6 +106,10 @@ ScriptEditorWindow::ScriptEditorWindow(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(TDMemo);
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setObjectName(QStringLiteral("TxtFormStatusBar"));
+  statusBar_->setSizeGripEnabled(false);
+  layout->addWidget(statusBar_);
 
   connect(TDMemo->document(), &QTextDocument::contentsChange, this,
           &ScriptEditorWindow::ContentsChange);

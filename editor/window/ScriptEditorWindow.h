@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QStatusBar>
 
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ class ScriptEditorWindow final : public ToolWindow {
   QTextDocument* Document() const { return TDMemo->document(); }
   // The editor itself, for the caret and the view.
   QPlainTextEdit* Editor() const { return TDMemo; }
+  // The window's own status bar, for the panels of ours about the text being
+  // typed and the files read again; the main window's bar keeps its two.
+  QStatusBar* StatusBar() const { return statusBar_; }
 
   bool Modified() const;
   void SetModified(bool modified);
@@ -76,6 +80,7 @@ class ScriptEditorWindow final : public ToolWindow {
 
   ScriptEdit* TDMemo = nullptr;
   QPlainTextEdit* Memo1 = nullptr;  // a hidden scratch editor, never shown
+  QStatusBar* statusBar_ = nullptr;
   std::u16string mirror_;
   bool loading_ = false;
 };

@@ -68,10 +68,16 @@ ScriptMarks::ScriptMarks(const WorkflowContext& context) : c_(context) {
   highlighter_ = new ScriptHighlighter(c_.w.TxtForm.Document());
   check_ = new CheckWindow(&c_.w.myForm);
   connect(&c_.w.TxtForm, &ScriptEditorWindow::Edited, this, [this] { editedSinceMarks_ = true; });
-  // The codes panel of ours sits at the bar's right end, after the two described ones.
-  auto* codes = new QLabel(c_.w.myForm.statusBar());
+  // The codes panel of ours sits in the Text Editor's own bar, where the text
+  // is typed: the main window's two panels keep their room at any width.
+  QStatusBar* bar = c_.w.TxtForm.StatusBar();
+  auto* codes = new QLabel(bar);
   codes->setObjectName(QStringLiteral("StatusBar1Codes"));
-  c_.w.myForm.statusBar()->addPermanentWidget(codes);
+  // A long problem text is cut rather than widening the window (the tool tip
+  // holds it whole).
+  codes->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  codes->setMinimumWidth(0);
+  bar->addPermanentWidget(codes, 1);
   tableFit_ = new TableFitView(c_.state, c_.w.preview, codes, c_.w.TxtForm.Document(), this);
   connect(c_.w.TxtForm.Editor(), &QPlainTextEdit::cursorPositionChanged, this,
           [this] { c_.Guarded([this] { CaretMoved(); }); });

@@ -103,7 +103,7 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
     const QModelIndex index = List("pList")->model()->index(row, 0);
     return static_cast<StringMark>(index.data(StringListModel::kMarkRole).toInt());
   }
-  QLabel* CodesPanel() const { return w_->myForm.findChild<QLabel*>(u"StatusBar1Codes"_s); }
+  QLabel* CodesPanel() const { return w_->TxtForm.findChild<QLabel*>(u"StatusBar1Codes"_s); }
   void LoadTable() {
     dialogs_->QueueOpen(Q(ws_ / "demo.tbl"));
     Action("LoadTableFile1")->trigger();

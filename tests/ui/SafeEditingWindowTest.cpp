@@ -14,9 +14,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "EditorWindowFixture.h"
@@ -37,6 +41,33 @@ using varnel::ui::Answer;
 using varnel::ui::ScriptedDialogs;
 namespace fs = std::filesystem;
 namespace vt = varnel::testing;
+
+namespace {
+
+// Root reads every file whatever its mode; without these two capabilities
+// (this thread only, while the object lives) the mode refuses it as it
+// refuses everybody else.
+class FileModesApply {
+ public:
+  FileModesApply() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
+    dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    active_ = ::syscall(SYS_capset, &header_, dropped) == 0;
+  }
+  ~FileModesApply() {
+    if (active_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  FileModesApply(const FileModesApply&) = delete;
+  FileModesApply& operator=(const FileModesApply&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool active_ = false;
+};
+
+}  // namespace
 
 class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture {
   Q_OBJECT
@@ -69,7 +100,7 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
     dialogs_->QueueOpen(files);
     Action("PATCHRomFile1")->trigger();
   }
-  QString Note() const { return w_->myForm.findChild<QLabel*>(u"StatusBarNote"_s)->text(); }
+  QString Note() const { return w_->TxtForm.findChild<QLabel*>(u"StatusBarNote"_s)->text(); }
   QList<ScriptedDialogs::Shown> Questions() const {
     QList<ScriptedDialogs::Shown> q;
     for (const auto& d : dialogs_->shown()) {
@@ -262,6 +293,103 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
     QCOMPARE(Note(), u"demo.smc changed on disk and was reloaded."_s);
     QVERIFY(!state_->rom.romModified);
     QVERIFY(dialogs_->Messages().isEmpty());
+  }
+
+  // The editor's own saves are no change on disk, also while the box that
+  // says so is up (a real box runs the event loop until it is closed, and the
+  // watcher has seen the write by then).
+  void ourOwnSavesAreNoChangeOnDisk() {
+    dialogs_->WhileMessageShown([] { QTest::qWait(700); });
+    OpenDemo();
+    TypeAfter(u"Welcome"_s, u"W"_s);
+    dialogs_->ClearShown();
+    Action("SaveTextFile1")->trigger();
+    QTest::qWait(700);
+    QCOMPARE(dialogs_->Messages(), QStringList{u"\"00030000.txt\" was saved successfully!"_s});
+    QVERIFY(!w_->TxtForm.Modified());
+
+    Patch({Q(WritePatch("mine.ips", 0x100, {0xAA}))});
+    QVERIFY(state_->rom.romModified);
+    dialogs_->ClearShown();
+    Action("SaveRomFile1")->trigger();
+    QTest::qWait(700);
+    QCOMPARE(dialogs_->Messages(), QStringList{u"ROM File saved successfully!"_s});
+    QVERIFY2(Note().isEmpty(), qPrintable(Note()));  // not "read again" either
+
+    // Another program's change after our saves is still seen.
+    dialogs_->WhileMessageShown({});
+    TypeAfter(u"Welcome"_s, u"W"_s);
+    dialogs_->ClearShown();
+    vt::WriteFileText(Script(0x030000), vt::ReadFileText(Script(0x030000)) + "// theirs\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs_->Messages().size(), 1, 5000);
+    QVERIFY(dialogs_->Messages()[0].startsWith(u"00030000.txt changed on disk, and the editor"_s));
+  }
+
+  // At the main window's default width the two panels keep their texts and
+  // their room while ours show (the codes through the table, a reload note).
+  void ourPanelsLeaveTheTwoPanelsTheirRoom() {
+    auto panel = [this](const char* name) { return w_->myForm.findChild<QLabel*>(L(name)); };
+    QApplication::processEvents();
+    const int x0 = panel("StatusBar1Panel0")->x(), x1 = panel("StatusBar1Panel1")->x();
+    OpenDemo();  // the sample's data file loads its table
+    QLabel* codes = w_->TxtForm.findChild<QLabel*>(u"StatusBar1Codes"_s);
+    QTRY_VERIFY(codes->isVisible());
+    QVERIFY(codes->text().startsWith(u"codes "_s));
+    vt::WriteFileText(Script(0x030000), vt::ReadFileText(Script(0x030000)) + "// theirs\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(Note(), u"00030000.txt changed on disk and was reloaded."_s, 5000);
+    QCOMPARE(w_->myForm.width(), 320);
+    QApplication::processEvents();
+    const QRect bar = w_->myForm.statusBar()->rect();
+    for (const char* name : {"StatusBar1Panel0", "StatusBar1Panel1"}) {
+      const QLabel* p = panel(name);
+      const int needed = p->fontMetrics().horizontalAdvance(p->text());
+      QVERIFY2(p->isVisible() && p->width() >= needed &&
+                   bar.contains(p->geometry().adjusted(0, 0, -1, -1)),
+               qPrintable(p->text() + u" in "_s + QString::number(p->width()) + u" px"_s));
+    }
+    QCOMPARE(panel("StatusBar1Panel0")->x(), x0);
+    QCOMPARE(panel("StatusBar1Panel1")->x(), x1);
+  }
+
+  // A regular script that cannot be read empties the editor; Save Text File
+  // then refuses to write the emptied (or newly typed) text over it, and Save
+  // Text File As still writes it elsewhere.
+  void anUnreadableScriptIsNotWrittenOver() {
+    OpenDemo();
+    const std::string theirs = ".STRING 0\r\nkept\r\n.ENDS\r\n";
+    vt::WriteFileText(Script(0x050000), theirs);
+    QCOMPARE(::chmod(Script(0x050000).c_str(), 0), 0);
+    {
+      const FileModesApply modes;
+      if (std::ifstream(Script(0x050000)).good()) QSKIP("this user reads a file of mode 000");
+      dialogs_->ClearShown();
+      ClickBlock(1);
+      QCOMPARE(dialogs_->Messages(),
+               QStringList{u"The script text file could not be read; the text editor was "
+                           "emptied: 00050000.txt"_s});
+      QVERIFY(Memo()->toPlainText().isEmpty());
+      for (const bool typed : {false, true}) {
+        if (typed) {
+          Activate(&w_->TxtForm);
+          Memo()->setFocus();
+          QTest::keyClicks(Memo(), u"typed"_s);
+        }
+        dialogs_->ClearShown();
+        Action("SaveTextFile1")->trigger();
+        QCOMPARE(dialogs_->Messages(),
+                 QStringList{u"The text was not saved: the script text file could not be read, "
+                             "so the text editor does not hold what it holds, and saving would "
+                             "write over it. Nothing was written; Save Text File As... writes "
+                             "the text to another file: 00050000.txt"_s});
+        QCOMPARE(w_->TxtForm.Modified(), typed);
+      }
+      const fs::path copy = dir_->path() / "copy.txt";
+      dialogs_->QueueSave(Q(copy));
+      Action("SaveTextFileAs1")->trigger();
+      QVERIFY(vt::ReadFileText(copy).find("typed") != std::string::npos);
+    }
+    QCOMPARE(::chmod(Script(0x050000).c_str(), 0644), 0);
+    QCOMPARE(vt::ReadFileText(Script(0x050000)), theirs);
   }
 
   // Unsaved changes of the image hold the ROM's lock: an in-place command

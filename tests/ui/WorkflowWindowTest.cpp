@@ -401,6 +401,30 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(int(dialogs_->Messages().size()), messages);
   }
 
+  // Cancel (Escape) at the question whether the unsaved changes go in: no
+  // patch is written and nothing is said.
+  void createPatchCancelledAtTheQuestionWritesNothing() {
+    OpenDemo();
+    const fs::path original = dir_->path() / "original.smc";
+    vt::Bytes old = vt::ReadFileBytes(ws_ / "demo.smc");
+    old[0x2000] ^= 0x11;  // differs from both the image and the file
+    vt::WriteFileBytes(original, old);
+    state_->rom.image()[0x1000] ^= 0x21;
+    state_->rom.romModified = true;
+    const fs::path ips = ws_ / "cancelled.ips";
+    dialogs_->QueueOpen(Q(original));
+    dialogs_->QueueSave(Q(ips), 0);
+    dialogs_->QueueAnswer(varnel::ui::Answer::Cancel);
+    dialogs_->ClearShown();
+    Action("CreatePatch1")->trigger();
+    const auto& shown = dialogs_->shown();
+    QCOMPARE(shown.size(), size_t{3});
+    QCOMPARE(shown[2].kind, ScriptedDialogs::Kind::Question);
+    QVERIFY(shown[2].withCancel);
+    QVERIFY(!fs::exists(ips));
+    QVERIFY(state_->rom.romModified);
+  }
+
   void fixHeaderChecksumNowAndOnSave() {
     OpenDemo();
     const fs::path rom = ws_ / "demo.smc";
@@ -556,8 +580,8 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     Action("ReopenLastSession1")->trigger();
     QCOMPARE(fs::path(state_->tablePath), fs::absolute(ws_ / "demo.tbl"));
     // Measured in the game's box now: the codes panel of the selected string.
-    QVERIFY(w_->myForm.findChild<QLabel*>(u"StatusBar1Codes"_s)->isVisible());
-    QVERIFY(w_->myForm.findChild<QLabel*>(u"StatusBar1Codes"_s)->text().startsWith(u"codes "_s));
+    QVERIFY(w_->TxtForm.findChild<QLabel*>(u"StatusBar1Codes"_s)->isVisible());
+    QVERIFY(w_->TxtForm.findChild<QLabel*>(u"StatusBar1Codes"_s)->text().startsWith(u"codes "_s));
 
     Restart();
     fs::remove(ws_ / "demo.tbl");

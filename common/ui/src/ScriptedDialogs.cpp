@@ -42,6 +42,7 @@ QString ScriptedDialogs::SaveFile(QWidget*, SaveFileSettings& settings) {
 
 void ScriptedDialogs::Message(QWidget*, const QString& text) {
   shown_.push_back({Kind::Message, text, QString(), {}, {}});
+  if (whileMessage_) whileMessage_();
 }
 
 Answer ScriptedDialogs::NextAnswer() {

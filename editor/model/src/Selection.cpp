@@ -91,6 +91,7 @@ BlockSelection SelectBlock(EditorState& state, uint32_t index, bool textModified
 BlockScript OpenBlockScript(EditorState& state, const std::string& path) {
   BlockScript script;
   state.scriptPath = path;
+  state.scriptUnread = false;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec) && !ec) {
     // A skeleton that cannot be created is skipped without a word, as before.
@@ -118,6 +119,7 @@ BlockScript OpenBlockScript(EditorState& state, const std::string& path) {
   }
   if (!script.text) {
     script.unreadable = true;
+    state.scriptUnread = true;
     script.message =
         std::string(messages::kScriptUnreadable) + std::filesystem::path(path).filename().string();
   }
@@ -129,6 +131,13 @@ SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) 
     SaveTextResult result;
     result.status = SaveTextStatus::NoFile;
     result.message = messages::kNoScriptFile;
+    return result;
+  }
+  if (state.scriptUnread) {
+    SaveTextResult result;
+    result.status = SaveTextStatus::Failed;
+    result.message = std::string(messages::kScriptUnreadSave) +
+                     std::filesystem::path(state.scriptPath).filename().string();
     return result;
   }
   return SaveTextFileAs(state.scriptPath, text,

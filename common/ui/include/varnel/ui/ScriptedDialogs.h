@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "varnel/ui/Dialogs.h"
@@ -50,6 +52,9 @@ class ScriptedDialogs final : public Dialogs {
     return openAnswers_.empty() && saveAnswers_.empty() && questionAnswers_.empty();
   }
   void ClearShown() { shown_.clear(); }
+  // Runs while each message box is up, as a real box runs the event loop
+  // until it is closed (e.g. QTest::qWait); empty: returns at once.
+  void WhileMessageShown(std::function<void()> run) { whileMessage_ = std::move(run); }
 
   QStringList OpenFiles(QWidget* parent, OpenFileSettings& settings) override;
   QString SaveFile(QWidget* parent, SaveFileSettings& settings) override;
@@ -66,6 +71,7 @@ class ScriptedDialogs final : public Dialogs {
   std::deque<int> saveFilters_;
   std::deque<Answer> questionAnswers_;
   std::vector<Shown> shown_;
+  std::function<void()> whileMessage_;
   int unanswered_ = 0;
 };
 

@@ -56,6 +56,9 @@ struct EditorState {
   std::string tablePath;
   // The script file shown is UTF-8 (see ScriptEncoding), so it is saved so.
   bool scriptUtf8 = false;
+  // The shown script could not be read: the editor does not hold what the
+  // file holds, so Save Text File must not write over it.
+  bool scriptUnread = false;
   // A setting of ours, off unless chosen: new script files carry each
   // string's source text as a comment above its section.
   bool skeletonSourceComments = false;

@@ -39,7 +39,8 @@ inline constexpr std::string_view kCreateSaveFilter =
     "IPS files (*.ips)|*.ips|BPS files (*.bps)|*.bps";
 inline constexpr std::string_view kCreateWhichQuestion =
     "The ROM has unsaved changes. Make the patch with them?\n\nYes: from the image in memory, "
-    "unsaved changes included.\nNo: from the ROM file on disk, as last saved.";
+    "unsaved changes included.\nNo: from the ROM file on disk, as last saved.\nCancel: no patch is "
+    "written.";
 inline constexpr char kCreateIdentical[] =
     "The original %s is byte-identical to %s: there is nothing to patch, and no patch was "
     "written.";

@@ -34,6 +34,12 @@ inline constexpr std::string_view kScriptNotRegularSave =
     "The text was not saved: the script text file is not a regular file (a pipe, a device or a "
     "folder): ";
 
+// Followed by the file's name.
+inline constexpr std::string_view kScriptUnreadSave =
+    "The text was not saved: the script text file could not be read, so the text editor does "
+    "not hold what it holds, and saving would write over it. Nothing was written; Save Text File "
+    "As... writes the text to another file: ";
+
 inline constexpr std::string_view kLineStatusPrefix = "Line {Kana, Ascii}: ";
 inline constexpr std::string_view kKanaCaptionPrefix = "Kana Text: String #";
 
