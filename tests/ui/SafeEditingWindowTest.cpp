@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -100,7 +101,12 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
     dialogs_->QueueOpen(files);
     Action("PATCHRomFile1")->trigger();
   }
-  QString Note() const { return w_->TxtForm.findChild<QLabel*>(u"StatusBarNote"_s)->text(); }
+  // A panel of ours, in whichever window's bar it sits.
+  QLabel* OurPanel(const QString& name) const {
+    QLabel* label = w_->TxtForm.findChild<QLabel*>(name);
+    return label ? label : w_->myForm.findChild<QLabel*>(name);
+  }
+  QString Note() const { return OurPanel(u"StatusBarNote"_s)->text(); }
   QList<ScriptedDialogs::Shown> Questions() const {
     QList<ScriptedDialogs::Shown> q;
     for (const auto& d : dialogs_->shown()) {
@@ -332,7 +338,7 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
     QApplication::processEvents();
     const int x0 = panel("StatusBar1Panel0")->x(), x1 = panel("StatusBar1Panel1")->x();
     OpenDemo();  // the sample's data file loads its table
-    QLabel* codes = w_->TxtForm.findChild<QLabel*>(u"StatusBar1Codes"_s);
+    QLabel* codes = OurPanel(u"StatusBar1Codes"_s);
     QTRY_VERIFY(codes->isVisible());
     QVERIFY(codes->text().startsWith(u"codes "_s));
     vt::WriteFileText(Script(0x030000), vt::ReadFileText(Script(0x030000)) + "// theirs\r\n");
@@ -358,10 +364,10 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
     OpenDemo();
     const std::string theirs = ".STRING 0\r\nkept\r\n.ENDS\r\n";
     vt::WriteFileText(Script(0x050000), theirs);
-    QCOMPARE(::chmod(Script(0x050000).c_str(), 0), 0);
+    QCOMPARE(::chmod(Script(0x050000).c_str(), 0200), 0);  // writable, not readable
     {
       const FileModesApply modes;
-      if (std::ifstream(Script(0x050000)).good()) QSKIP("this user reads a file of mode 000");
+      if (std::ifstream(Script(0x050000)).good()) QSKIP("this user reads a file of mode 0200");
       dialogs_->ClearShown();
       ClickBlock(1);
       QCOMPARE(dialogs_->Messages(),
