@@ -74,11 +74,10 @@ ScriptMarks::ScriptMarks(const WorkflowContext& context) : c_(context) {
   QStatusBar* bar = c_.w.TxtForm.StatusBar();
   auto* codes = new QLabel(bar);
   codes->setObjectName(QStringLiteral("StatusBar1Codes"));
-  // A long problem text is cut rather than widening the window (the tool tip
-  // holds it whole).
-  codes->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  codes->setMinimumWidth(0);
-  bar->addPermanentWidget(codes, 1);
+  // Its whole text where there is room; a long problem text is cut rather
+  // than widening the window (the tool tip holds it whole).
+  codes->setMinimumWidth(1);
+  bar->addPermanentWidget(codes);
   tableFit_ = new TableFitView(c_.state, c_.w.preview, codes, c_.w.TxtForm.Document(), this);
   connect(c_.w.TxtForm.Editor(), &QPlainTextEdit::cursorPositionChanged, this,
           [this] { c_.Guarded([this] { CaretMoved(); }); });
