@@ -74,6 +74,12 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
   Q_OBJECT
 
  private:
+  // Types where the text editor's caret is.
+  void TypeHere(const QString& typed) {
+    Activate(&w_->TxtForm);
+    Memo()->setFocus();
+    QTest::keyClicks(Memo(), typed);
+  }
   void TypeAfter(const QString& text, const QString& typed) {
     Activate(&w_->TxtForm);
     TypeInEditorAfter(text, typed);
@@ -375,11 +381,7 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
                            "emptied: 00050000.txt"_s});
       QVERIFY(Memo()->toPlainText().isEmpty());
       for (const bool typed : {false, true}) {
-        if (typed) {
-          Activate(&w_->TxtForm);
-          Memo()->setFocus();
-          QTest::keyClicks(Memo(), u"typed"_s);
-        }
+        if (typed) TypeHere(u"typed"_s);
         dialogs_->ClearShown();
         Action("SaveTextFile1")->trigger();
         QCOMPARE(dialogs_->Messages(),
@@ -450,9 +452,7 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
                          "folder), so it is neither read nor written; the text editor was "
                          "emptied: 00050000.txt"_s});
     QVERIFY(Memo()->toPlainText().isEmpty());
-    Activate(&w_->TxtForm);
-    Memo()->setFocus();
-    QTest::keyClicks(Memo(), u"typed"_s);
+    TypeHere(u"typed"_s);
     dialogs_->ClearShown();
     Action("SaveTextFile1")->trigger();
     QCOMPARE(dialogs_->Messages(),
