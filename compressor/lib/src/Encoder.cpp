@@ -140,17 +140,24 @@ bool LzssEncoder::CompressThroughChains(int32_t d, std::vector<uint8_t>& stream)
     const uint32_t h = Hash3(buf + cur, hashBits);
     const uint8_t* target = buf + cur;
     // Newest first, so an equal length moves the match to the lower position.
+    // Most candidates differ within a word: that case runs without branches,
+    // which text, whose chains hold many near misses, would mispredict.
+    uint64_t first;
+    std::memcpy(&first, target, 8);
+    int32_t pos = 0;
     for (int32_t e = head_[h]; e > low; e = older_[size_t(e - 1)]) {
       ++visits;
       const uint8_t* cand = buf + (e - 1);
-      // Only as long a match counts, so the byte before `best` must agree first.
-      if (best > 0 && cand[best - 1] != target[best - 1]) continue;
-      const int32_t k = MatchLength(cand, target, maxLen);
-      if (k >= best) {
-        best = k;
-        bestPos = e - 1;
-      }
+      uint64_t word;
+      std::memcpy(&word, cand, 8);
+      const uint64_t differ = word ^ first;
+      int32_t k = differ != 0 ? std::countr_zero(differ) / 8 : MatchLength(cand, target, maxLen);
+      k = std::min(k, maxLen);
+      const bool longer = k >= best;
+      best = longer ? k : best;
+      pos = longer ? e - 1 : pos;
     }
+    bestPos = pos;
     insert(cur, h);
     inserted = cur + 1;
     if (giveUp && visits > kChainVisitsPerPosition * int64_t{cur} + kChainVisitsSlack) return -1;
