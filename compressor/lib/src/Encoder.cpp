@@ -118,6 +118,10 @@ bool LzssEncoder::CompressThroughChains(int32_t d, std::vector<uint8_t>& stream)
   head_.assign(size_t{1} << hashBits, 0);
   older_.resize(size_t(d) + 1);
   const uint8_t* buf = buf_.data();
+  // Plain pointers: the stream's byte stores may alias anything, which would
+  // reload the vectors' data at every step.
+  uint16_t* const head = head_.data();
+  uint16_t* const older = older_.data();
   // Chains grow long where few byte patterns recur (two-valued data): past a
   // few candidates a position on average, the sorted window is quicker, and it
   // bounds the work on any input.
@@ -126,8 +130,8 @@ bool LzssEncoder::CompressThroughChains(int32_t d, std::vector<uint8_t>& stream)
 
   int32_t inserted = 0;  // positions below this are in the hash chains
   auto insert = [&](int32_t p, uint32_t h) {
-    older_[size_t(p)] = head_[h];
-    head_[h] = static_cast<uint16_t>(p + 1);
+    older[size_t(p)] = head[h];
+    head[h] = static_cast<uint16_t>(p + 1);
   };
   return BuildStream(buf, d, stream, [&](int32_t cur, int32_t maxLen, int32_t& bestPos) {
     // A position takes part in the chains when three bytes start there, as
@@ -145,7 +149,7 @@ bool LzssEncoder::CompressThroughChains(int32_t d, std::vector<uint8_t>& stream)
     uint64_t first;
     std::memcpy(&first, target, 8);
     int32_t pos = 0;
-    for (int32_t e = head_[h]; e > low; e = older_[size_t(e - 1)]) {
+    for (int32_t e = head[h]; e > low; e = older[size_t(e - 1)]) {
       ++visits;
       const uint8_t* cand = buf + (e - 1);
       uint64_t word;
