@@ -3,6 +3,7 @@
 // with a 2,048-glyph font.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "varnel/demo/RomBuilder.h"
 #include "varnel/editor/RomFile.h"
 #include "varnel/editor/ScriptTextFile.h"
+#include "varnel/render/PreviewBuffers.h"
 #include "varnel/ui/ScriptedDialogs.h"
 
 using namespace varnel::bench;
@@ -102,6 +104,19 @@ void BM_Keystroke(benchmark::State& bench) {
     c = memo->document()->find(QStringLiteral("A line wider"));
     c.clearSelection();
   }
+  if (bench.range(2) != 0) {
+    // The game-font preview with the sample's table, on a section of one
+    // line, which goes in and so is drawn in the upper box per keystroke.
+    editor.state.tablePath = (ws.dir.path() / "demo.tbl").string();
+    QTextCursor body = memo->document()->find(QStringLiteral(".STRING 4999"));
+    body.clearSelection();
+    body.movePosition(QTextCursor::NextBlock);
+    body.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 5);
+    body.insertText(QStringLiteral("The quick brown fox\n"));
+    editor.w.myForm.findChild<QAction*>(QStringLiteral("PreviewGameFont1"))->trigger();
+    c = EndOfLineAfter(memo, QStringLiteral(".STRING 4999"));
+    if (!editor.w.preview.gameCodes.active) bench.SkipWithError("no game-font preview");
+  }
   memo->setTextCursor(c);
   memo->setFocus();
   const bool paint = bench.range(0) != 0;
@@ -127,10 +142,12 @@ void BM_Keystroke(benchmark::State& bench) {
   bench.counters["backspace_median_ms"] = backspaces[backspaces.size() / 2];
 }
 BENCHMARK(BM_Keystroke)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->ArgNames({"paint", "widest"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->ArgNames({"paint", "widest", "gamefont"})
     ->Iterations(2000)
     ->Unit(benchmark::kMillisecond);
 

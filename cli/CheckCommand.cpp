@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "Command.h"
+#include "varnel/common/BlockCodec.h"
 #include "varnel/editor/DataFile.h"
+#include "varnel/editor/Glossary.h"
 #include "varnel/editor/ScriptTextFile.h"
+#include "varnel/render/GameFit.h"
 #include "varnel/render/ScriptCheck.h"
+#include "varnel/render/TranslationExchange.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
@@ -26,7 +30,46 @@ struct BlockResult {
   bool scriptFound = false;
   uint32_t total = 0;
   ScriptCheck check;  // empty without a script file
+  std::vector<GlossaryFinding> glossary;
+  // With a table: each string's fit in the game's box (check holds only counts).
+  std::vector<SectionCodes> gameFits;
 };
+
+const char* SourceName(StringSource s) {
+  switch (s) {
+    case StringSource::NoSection:
+      return "missing";
+    case StringSource::Untranslated:
+      return "empty";
+    case StringSource::Refused:
+      return "refused";
+    case StringSource::Unchanged:
+    case StringSource::Translated:
+      break;
+  }
+  return "translated";
+}
+
+nlohmann::ordered_json GameFitJson(uint32_t index, const SectionCodes& s) {
+  nlohmann::ordered_json j;
+  j["string"] = index;
+  j["section"] = SourceName(s.source);
+  j["fits"] = FitsThroughTable(s);
+  if (s.source != StringSource::NoSection) j["codes"] = s.codeCount;
+  nlohmann::ordered_json errors = nlohmann::ordered_json::array();
+  for (const InsertMessage& m : s.errors) {
+    nlohmann::ordered_json e;
+    if (m.line > 0) e["line"] = m.line;
+    if (m.column > 0) e["column"] = m.column;
+    e["text"] = m.text;
+    errors.push_back(std::move(e));
+  }
+  j["errors"] = std::move(errors);
+  nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+  for (const InsertMessage& m : s.warnings) warnings.push_back(m.Describe());
+  j["warnings"] = std::move(warnings);
+  return j;
+}
 
 const char* SectionName(SectionState s) {
   switch (s) {
@@ -56,6 +99,8 @@ const char* KindName(FindingKind k) {
       return "empty-line";
     case FindingKind::UnknownCode:
       return "unknown-code";
+    case FindingKind::Utf8:
+      return "utf-8";
     case FindingKind::Truncated:
       break;
   }
@@ -92,10 +137,10 @@ nlohmann::ordered_json StringJson(const StringCheck& s) {
   return j;
 }
 
+// The translator's progress; "do not fit" counts every failing string (an
+// overflow or an unknown code), as the export's fuzzy marks do.
 std::string Progress(uint32_t translated, uint32_t total, uint32_t faulty) {
-  std::string text = std::to_string(translated) + " / " + std::to_string(total) + " translated";
-  if (faulty > 0) text += ", " + std::to_string(faulty) + " failing";
-  return text;
+  return ProgressLine(translated, total, faulty);
 }
 
 }  // namespace
@@ -105,6 +150,8 @@ void AddCheckCommand(CLI::App& app, Action& action) {
     std::string rom;
     std::string data;
     std::string dumps;
+    std::string glossary;
+    std::string table;
     bool json = false;
   };
   auto opts = std::make_shared<Options>();
@@ -112,7 +159,9 @@ void AddCheckCommand(CLI::App& app, Action& action) {
       "check",
       "Check every string of the data file's blocks against its script text file: sections "
       "that are missing or empty, lines too wide for the translated box, more lines than it "
-      "shows, unknown codes; exit 1 when a string does not fit or has an unknown code");
+      "shows, unknown codes; exit 1 when a string does not fit or has an unknown code. With "
+      "--table, whether each string goes into the game as insert accepts it and the game's box "
+      "shows it whole");
   cmd->add_option("ROM", opts->rom, "ROM file (.smc/.fig, with or without copier header)")
       ->required();
   cmd->add_option("DATAFILE", opts->data, "text block data file (blocks and the layout mark)")
@@ -120,6 +169,15 @@ void AddCheckCommand(CLI::App& app, Action& action) {
   cmd->add_option("--dumps", opts->dumps,
                   "folder of the script files (default: Dumps beside the ROM)")
       ->option_text("DIR");
+  cmd->add_option("--glossary", opts->glossary,
+                  "glossary of agreed names (TSV: source term, tab, agreed English; default: the "
+                  "data file's .GLOSSARY)")
+      ->option_text("FILE");
+  cmd->add_option("--table", opts->table,
+                  "table file: measure each string as the game shows it (encoded through the "
+                  "table, one game string of at most 32 codes, in the game's font and box) "
+                  "instead of in the editor's lower box")
+      ->option_text("TABLEFILE");
   cmd->add_flag("--json", opts->json, "print the results as JSON");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
@@ -136,6 +194,27 @@ void AddCheckCommand(CLI::App& app, Action& action) {
                                               ? romPath.parent_path() / "Dumps"
                                               : std::filesystem::path("Dumps");
       const bool variableWidth = state->view.variableWidth;
+      const std::string glossaryPath =
+          !opts->glossary.empty() ? opts->glossary : state->glossaryPath;
+      Glossary glossary;
+      if (!glossaryPath.empty()) {
+        std::string error;
+        std::optional<Glossary> loaded = LoadGlossary(glossaryPath, error);
+        if (!loaded) {
+          Fail(glossaryPath + ": " + error);
+          return kExitFailed;
+        }
+        glossary = std::move(*loaded);
+      }
+      std::optional<TableMap> table;
+      std::optional<GameBox> box;
+      if (!opts->table.empty()) {
+        table = LoadInsertionTable(opts->table);
+        if (!table) return kExitFailed;
+        std::optional<std::vector<uint8_t>> font = LoadFontBuffer(state->rom, *state->workRam);
+        if (font) state->gFONT = std::move(*font);
+        box.emplace(*state);
+      }
 
       int status = kExitOk;
       std::vector<BlockResult> blocks;
@@ -158,7 +237,23 @@ void AddCheckCommand(CLI::App& app, Action& action) {
           continue;
         }
         b.scriptFound = true;
-        b.check = CheckScript(*text, b.total, variableWidth);
+        if (table) {
+          b.gameFits = FitScriptThroughTable(*box, *table, *text, b.total);
+          for (const SectionCodes& f : b.gameFits) {
+            const bool hasText =
+                f.source == StringSource::Translated || f.source == StringSource::Refused;
+            b.check.translated += hasText ? 1 : 0;
+            b.check.faulty += f.errors.empty() ? 0 : 1;
+          }
+        } else {
+          b.check = CheckScript(*text, b.total, variableWidth);
+        }
+        if (!glossary.empty()) {
+          // The glossary looks at the sections the lower-box check found.
+          const ScriptCheck sections = table ? CheckScript(*text, b.total, variableWidth) : b.check;
+          const std::optional<ScriptUtf16> wide = LoadScriptUtf16(b.script);
+          if (wide) b.glossary = BlockGlossaryFindings(glossary, *state, i, wide->text, sections);
+        }
         if (b.check.faulty > 0) status = kExitFailed;
       }
 
@@ -172,6 +267,7 @@ void AddCheckCommand(CLI::App& app, Action& action) {
       if (opts->json) {
         nlohmann::ordered_json j;
         j["variableWidth"] = variableWidth;
+        j["measured"] = table ? "game box" : "lower box";
         j["dumps"] = dumps.string();
         j["translated"] = translated;
         j["total"] = total;
@@ -187,7 +283,14 @@ void AddCheckCommand(CLI::App& app, Action& action) {
           jb["failing"] = b.check.faulty;
           nlohmann::ordered_json strings = nlohmann::ordered_json::array();
           for (const StringCheck& s : b.check.strings) strings.push_back(StringJson(s));
+          for (uint32_t n = 0; n < b.gameFits.size(); ++n) {
+            strings.push_back(GameFitJson(n, b.gameFits[n]));
+          }
           jb["strings"] = std::move(strings);
+          nlohmann::ordered_json terms = nlohmann::ordered_json::array();
+          for (const GlossaryFinding& g : b.glossary)
+            terms.push_back({{"string", g.string}, {"text", g.text}});
+          jb["glossary"] = std::move(terms);
           list.push_back(std::move(jb));
         }
         j["blocks"] = std::move(list);
@@ -208,13 +311,29 @@ void AddCheckCommand(CLI::App& app, Action& action) {
             std::cout << block << " string " << s.string << ": " << f.text << "\n";
           }
         }
+        for (const GlossaryFinding& g : b.glossary) std::cout << block << " " << g.text << "\n";
+        for (uint32_t n = 0; n < b.gameFits.size(); ++n) {
+          const SectionCodes& f = b.gameFits[n];
+          if (f.source == StringSource::NoSection) {
+            std::cout << block << " string " << n << ": no section \".STRING " << n << "\"\n";
+          }
+          for (const InsertMessage& m : f.errors) std::cout << block << " " << m.Describe() << "\n";
+          for (const InsertMessage& m : f.warnings) {
+            std::cout << block << " " << m.Describe() << " (warning)\n";
+          }
+        }
       }
       for (const BlockResult& b : blocks) {
         std::cout << "block " << b.index << ": "
                   << Progress(b.check.translated, b.total, b.check.faulty) << "\n";
       }
+      // Say what was measured: the editor's lower box is not what the game shows.
       std::cout << "all blocks: " << Progress(translated, total, faulty)
-                << (variableWidth ? " (variable width)" : " (fixed width)") << "\n";
+                << (variableWidth ? " (variable width" : " (fixed width")
+                << (table ? ", in the game's box through " +
+                                std::filesystem::path(opts->table).filename().string() + ")"
+                          : ", in the editor's lower box; --table measures the game's box)")
+                << "\n";
       return status;
     };
   });

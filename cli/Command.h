@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "varnel/common/FileIo.h"
 #include "varnel/common/RomImage.h"
+#include "varnel/editor/TableMap.h"
 
 namespace varnel::comp {
 struct UtilityState;
@@ -45,6 +47,9 @@ void AddFixChecksumCommand(CLI::App& app, Action& action);
 void AddRepackCommand(CLI::App& app, Action& action);
 void AddCheckCommand(CLI::App& app, Action& action);
 void AddInsertCommand(CLI::App& app, Action& action);
+void AddSourceCommand(CLI::App& app, Action& action);
+void AddExportCommand(CLI::App& app, Action& action);
+void AddImportCommand(CLI::App& app, Action& action);
 void AddFontExportCommand(CLI::App& app, Action& action);
 void AddFontImportCommand(CLI::App& app, Action& action);
 void AddManPageCommand(CLI::App& app, Action& action);  // hidden: the build writes the manual page
@@ -127,5 +132,10 @@ const std::vector<std::string>& WrittenFiles();
 
 // Prints "varnel2: " and the message on stderr.
 void Fail(const std::string& message);
+
+// The table file as insertion reads it; empty (and said) when it cannot be
+// read. Each line that looks like an entry but is not read as written is told
+// once, as "demo.tbl line 70: ...", before any script position names its text.
+std::optional<editor::TableMap> LoadInsertionTable(const std::string& path);
 
 }  // namespace varnel::cli

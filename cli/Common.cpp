@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -220,6 +221,19 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes, const 
   WriteOptions options;
   options.lock = lock;
   return ReportWrite(path, WriteFileAtomically(path, bytes, options));
+}
+
+std::optional<editor::TableMap> LoadInsertionTable(const std::string& path) {
+  std::optional<editor::TableMap> table = editor::LoadTableMap(path);
+  if (!table) {
+    Fail(path + ": could not read the table file");
+    return table;
+  }
+  const std::string name = std::filesystem::path(path).filename().string();
+  for (const editor::TableMap::LineProblem& p : table->lineProblems) {
+    std::cerr << "varnel2: warning: " << name << " line " << p.line << ": " << p.text << "\n";
+  }
+  return table;
 }
 
 bool BatchOutput::Write(const std::string& path, std::span<const uint8_t> bytes) {

@@ -4,14 +4,17 @@
 #include <string>
 
 #include "Command.h"
+#include "varnel/common/BlockCodec.h"
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/TableMap.h"
 #include "varnel/editor/TextInsertion.h"
+#include "varnel/render/GameFit.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
+using namespace varnel::render;
 
 namespace varnel::cli {
 
@@ -75,22 +78,26 @@ void AddInsertCommand(CLI::App& app, Action& action) {
              " block(s); there is no block " + std::to_string(opts->block));
         return kExitFailed;
       }
-      const std::optional<TableMap> table = LoadTableMap(opts->table);
-      if (!table) {
-        Fail(opts->table + ": could not read the table file");
-        return kExitFailed;
-      }
+      const std::optional<TableMap> table = LoadInsertionTable(opts->table);
+      if (!table) return kExitFailed;
       const std::optional<std::string> script = LoadScriptText(opts->script);
       if (!script) {
         Fail(opts->script + ": could not read the script text file");
         return kExitFailed;
       }
 
-      InsertPlan plan =
-          PlanInsertion(state->rom.view(), state->blocks[opts->block], *table, *script);
+      // Each string must show whole in the game's box, as check --table measures it.
+      std::optional<std::vector<uint8_t>> font = LoadFontBuffer(state->rom, *state->workRam);
+      if (font) state->gFONT = std::move(*font);
+      const GameBox box(*state);
+      InsertPlan plan = PlanInsertion(state->rom.view(), state->blocks[opts->block], *table,
+                                      *script, nullptr, &box);
       if (plan.ok())
         RefuseOverlapsWithOtherBlocks(state->rom.view(), state->blocks, opts->block, plan);
       const std::string blockName = "block " + std::to_string(opts->block);
+      for (const InsertMessage& m : plan.warnings) {
+        std::cerr << "varnel2: " << opts->script << ": warning: " << m.Describe() << "\n";
+      }
       for (const InsertMessage& m : plan.errors) {
         Fail((m.string >= 0 ? opts->script : blockName) + ": " + m.Describe());
       }

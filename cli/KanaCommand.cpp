@@ -1,6 +1,3 @@
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,40 +7,12 @@
 #include "varnel/common/FileIo.h"
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/Kana.h"
+#include "varnel/editor/SourceText.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
 
 namespace varnel::cli {
-
-namespace {
-
-// Shift-JIS as Windows reads it (code page 932), where 5C and 7E stay the ASCII
-// backslash and tilde that the control names and most tables assume. A byte
-// that starts no character becomes U+FFFD.
-bool ShiftJisToUtf8(const std::string& in, std::string& out) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::vector<char> src(in.begin(), in.end());
-  char* inPtr = src.data();
-  size_t inLeft = src.size();
-  char buf[4096];
-  while (inLeft > 0) {
-    char* outPtr = buf;
-    size_t outLeft = sizeof buf;
-    const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    out.append(buf, static_cast<size_t>(outPtr - buf));
-    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-      out += "\xEF\xBF\xBD";
-      ++inPtr;
-      --inLeft;
-    }
-  }
-  iconv_close(cd);
-  return true;
-}
-
-}  // namespace
 
 void AddKanaCommand(CLI::App& app, Action& action) {
   struct Options {
@@ -78,11 +47,13 @@ void AddKanaCommand(CLI::App& app, Action& action) {
           *single, *table, FontFormat{}, PreviewOptions{});
       std::string text = ConvertToKana(bytes, 0, *table);
       if (opts->utf8) {
-        std::string utf8;
-        if (!ShiftJisToUtf8(text, utf8)) {
+        ShiftJisDecoder decoder;
+        if (!decoder.available()) {
           Fail("no Shift-JIS converter available on this system");
           return kExitFailed;
         }
+        std::string utf8;
+        decoder.Append(text, utf8);
         text = std::move(utf8);
       }
       // The converted lines end with CR LF, as the editor writes them; close the

@@ -20,6 +20,7 @@
 #include "varnel/editor/TextInsertion.h"
 #include "varnel/editor/TextSearch.h"
 #include "varnel/editor/TranslatedText.h"
+#include "varnel/render/GameFit.h"
 #include "varnel/render/TextboxRenderer.h"
 
 using namespace varnel::common;
@@ -121,9 +122,10 @@ bool PutTableString(RomImage& rom, const BlockDescriptor& block, uint32_t index,
 // --table: the string's section encoded through the table file into the image,
 // as insertion will write it. False (with the reasons) when it cannot be.
 bool ShowThroughTable(EditorState& state, const RenderOptions& opts, const TableMap& table,
-                      const std::string& script, uint32_t stringIndex, const GameString& s) {
+                      const GameBox& box, const std::string& script, uint32_t stringIndex,
+                      const GameString& s) {
   const BlockDescriptor& block = state.blocks[opts.block];
-  const SectionCodes section = EncodeStringSection(table, script, stringIndex);
+  const SectionCodes section = EncodeStringSection(table, script, stringIndex, &box);
   for (const InsertMessage& m : section.errors) Fail(opts.script + ": " + m.Describe());
   if (!section.errors.empty()) return false;
   // Without text the string keeps its bytes, as insertion leaves it.
@@ -190,12 +192,10 @@ int RenderOne(const RenderOptions& opts) {
   const std::optional<std::string> script = LoadScript(opts, scriptFailed);
   if (scriptFailed) return kExitFailed;
   if (!opts.table.empty()) {
-    const std::optional<TableMap> table = LoadTableMap(opts.table);
-    if (!table) {
-      Fail(opts.table + ": could not read the table file");
-      return kExitFailed;
-    }
-    if (!ShowThroughTable(*state, opts, *table, *script, stringIndex, s)) return kExitFailed;
+    const std::optional<TableMap> table = LoadInsertionTable(opts.table);
+    if (!table) return kExitFailed;
+    const GameBox box(*state);
+    if (!ShowThroughTable(*state, opts, *table, box, *script, stringIndex, s)) return kExitFailed;
   }
   ApplyViewFlags(opts, state->view);
 
@@ -245,11 +245,8 @@ int RenderAll(const RenderOptions& opts) {
   if (scriptFailed) return kExitFailed;
   std::optional<TableMap> table;
   if (!opts.table.empty()) {
-    table = LoadTableMap(opts.table);
-    if (!table) {
-      Fail(opts.table + ": could not read the table file");
-      return kExitFailed;
-    }
+    table = LoadInsertionTable(opts.table);
+    if (!table) return kExitFailed;
   }
   ApplyViewFlags(opts, state->view);
 
@@ -290,7 +287,11 @@ int RenderAll(const RenderOptions& opts) {
   // --table changes the command's copy of the image for each string in turn;
   // every string starts from the image as read.
   std::vector<uint8_t> original;
-  if (table) original.assign(state->rom.image().begin(), state->rom.image().end());
+  std::optional<GameBox> box;
+  if (table) {
+    original.assign(state->rom.image().begin(), state->rom.image().end());
+    box.emplace(*state);
+  }
   BatchOutput output;
   bool anyInvalid = false;
   std::vector<uint32_t> withoutSection;
@@ -304,7 +305,7 @@ int RenderAll(const RenderOptions& opts) {
     if (table) {
       if (i > 0) std::copy(original.begin(), original.end(), state->rom.image().begin());
       // A string that cannot be shown so is drawn as it stands and fails the run.
-      if (!ShowThroughTable(*state, opts, *table, *script, i, s)) anyInvalid = true;
+      if (!ShowThroughTable(*state, opts, *table, *box, *script, i, s)) anyInvalid = true;
     }
     ResetForNextString(*state, *preview, loadedFormat);
     const StringSelection selection = DrawSelectedString(

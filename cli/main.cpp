@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
   AddRepackCommand(app, action);
   AddCheckCommand(app, action);
   AddInsertCommand(app, action);
+  AddSourceCommand(app, action);
+  AddExportCommand(app, action);
+  AddImportCommand(app, action);
   AddFontExportCommand(app, action);
   AddFontImportCommand(app, action);
   AddManPageCommand(app, action);

@@ -9,8 +9,8 @@
 #include <iostream>
 
 #include "editor/window/EditorWindows.h"
+#include "editor/window/WindowMessages.h"
 #include "varnel/common/Version.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/EditorState.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/DrawnIcon.h"

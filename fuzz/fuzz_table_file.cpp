@@ -30,7 +30,10 @@ void CheckLengthRule(const EditorState& s) {
 
 // The input as entries: a byte whose low bit chooses a two- or four-digit code,
 // the code bytes, a length byte and that many text bytes (line ends and 0 bytes
-// replaced). The expected slots follow from the described rule alone.
+// replaced). The expected slots follow from the slot rule alone: a
+// four-digit code fills the word slot of its low byte, a two-digit code the
+// long slot (text of 2 bytes or more) or the short one, and a later entry for a
+// slot replaces an earlier one.
 struct Expected {
   std::array<std::optional<std::string>, 256> shortTexts, longTexts, wordTexts;
 };

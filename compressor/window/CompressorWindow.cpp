@@ -23,6 +23,7 @@
 #include "varnel/compressor/Recompress.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
+#include "varnel/ui/MenuTable.h"
 #include "varnel/ui/SlotGuard.h"
 
 using namespace varnel::common;
@@ -77,42 +78,38 @@ CompressorWindow::~CompressorWindow() = default;
 void CompressorWindow::CreateMenu() {
   MainMenu1 = menuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-  // The menu bar keeps the system's menu font, as a VCL main menu does.
+  // The menu bar keeps the system's menu font.
   MainMenu1->setFont(QApplication::font(MainMenu1));
 
-  auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                     const QKeySequence& shortcut, void (CompressorWindow::*handler)()) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    connect(action, &QAction::triggered, this, handler);
-    return action;
+  varnel::ui::MenuBuilder b(this, Qt::WindowShortcut);
+  auto on = [this](void (CompressorWindow::*handler)()) {
+    return [this, handler] { (this->*handler)(); };
   };
+  const QString separator = QStringLiteral("-");
 
-  File1 = MainMenu1->addMenu(QStringLiteral("&File"));
-  File1->setObjectName(QStringLiteral("File1"));
-  File1->menuAction()->setObjectName(QStringLiteral("File1"));
-  OpenROMFile1 = item(File1, "OpenROMFile1", QStringLiteral("&Open ROM File"),
-                      QKeySequence(Qt::CTRL | Qt::Key_O), &CompressorWindow::AskForRomAndOpen);
-  SaveROMFile1 = item(File1, "SaveROMFile1", QStringLiteral("&Save ROM File"),
-                      QKeySequence(Qt::CTRL | Qt::Key_S), &CompressorWindow::SaveRomFileAndReport);
-  N1 = File1->addSeparator();
-  N1->setObjectName(QStringLiteral("N1"));
-  Exit1 = item(File1, "Exit1", QStringLiteral("E&xit "), QKeySequence(Qt::ALT | Qt::Key_X),
-               &CompressorWindow::CloseUtility);
+  File1 = b.AddMenu(MainMenu1, "File1", QStringLiteral("&File"));
+  OpenROMFile1 =
+      b.Add(File1, {"OpenROMFile1", QStringLiteral("&Open ROM File"),
+                    QKeySequence(Qt::CTRL | Qt::Key_O), on(&CompressorWindow::AskForRomAndOpen)});
+  SaveROMFile1 = b.Add(
+      File1, {"SaveROMFile1", QStringLiteral("&Save ROM File"), QKeySequence(Qt::CTRL | Qt::Key_S),
+              on(&CompressorWindow::SaveRomFileAndReport)});
+  N1 = b.Add(File1, {"N1", separator});
+  Exit1 = b.Add(File1, {"Exit1", QStringLiteral("E&xit "), QKeySequence(Qt::ALT | Qt::Key_X),
+                        on(&CompressorWindow::CloseUtility)});
 
-  Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->menuAction()->setObjectName(QStringLiteral("Edit1"));
-  DecompressBlock1 = Edit1->addMenu(QStringLiteral("Decompress Block..."));
-  DecompressBlock1->setObjectName(QStringLiteral("DecompressBlock1"));
-  DecompressBlock1->menuAction()->setObjectName(QStringLiteral("DecompressBlock1"));
+  Edit1 = b.AddMenu(MainMenu1, "Edit1", QStringLiteral("&Edit"));
+  DecompressBlock1 = b.AddSubmenu(Edit1, "DecompressBlock1", QStringLiteral("Decompress Block..."));
   // Each item of the submenu carries its BlockTable's address (the Tag).
-  DataC02001 = item(DecompressBlock1, "DataC02001", QStringLiteral("Font - $D30200"),
-                    QKeySequence(), &CompressorWindow::DecompressFontTable);
+  DataC02001 = b.Add(DecompressBlock1, {"DataC02001",
+                                        QStringLiteral("Font - $D30200"),
+                                        {},
+                                        on(&CompressorWindow::DecompressFontTable)});
   DataC02001->setData(QVariant::fromValue<uint>(1245184));  // 0x130000
-  RecompressBlock1 = item(Edit1, "RecompressBlock1", QStringLiteral("Recompress Block..."),
-                          QKeySequence(), &CompressorWindow::AskForListAndRecompress);
+  RecompressBlock1 = b.Add(Edit1, {"RecompressBlock1",
+                                   QStringLiteral("Recompress Block..."),
+                                   {},
+                                   on(&CompressorWindow::AskForListAndRecompress)});
 }
 
 void CompressorWindow::CreateStatusBar() {

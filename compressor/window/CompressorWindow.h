@@ -30,7 +30,7 @@ class CompressorWindow : public QMainWindow {
   CompressorWindow(UtilityState& state, ui::Dialogs& dialogs, QWidget* parent = nullptr);
   ~CompressorWindow() override;
 
-  // Controls, named as in the form's design.
+  // Controls, named by their object names.
   QListWidget* ListBox1 = nullptr;
   QMenuBar* MainMenu1 = nullptr;
   QMenu* File1 = nullptr;

@@ -227,7 +227,10 @@ std::string DemoDataFile() {
       "\n"
       ".COLORTABLE\n"
       ".NULL=3\n"
-      ".ENDCOLOR\n";
+      ".ENDCOLOR\n"
+      "\n"
+      "// The table file of Insert Translation and the checks, beside this file.\n"
+      ".INSERTTABLE demo.tbl\n";
   return Crlf(text);
 }
 

@@ -16,13 +16,15 @@
 #include <utility>
 
 #include "editor/window/MainWindow.h"
+#include "editor/window/SafetyMessages.h"
 #include "editor/window/ScriptEditorWindow.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/RomFile.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/SlotGuard.h"
 
 using varnel::ui::FromAscii;
+using varnel::ui::FromUtf8;
 
 namespace varnel::editor::window {
 
@@ -33,12 +35,9 @@ namespace safety = messages::safety;
 constexpr int kNoteShownMs = 15000;
 constexpr int kSettleMs = 250;
 
-QString Say(std::string_view format, const QString& name) {
-  return FromAscii(format).replace(QStringLiteral("%s"), name);
-}
-
-QString NameOf(const std::string& path) {
-  return QFileInfo(ui::ToQString(path)).fileName();
+// The file's name, UTF-8, for a message's %s.
+QByteArray NameOf(const std::string& path) {
+  return QFileInfo(ui::ToQString(path)).fileName().toUtf8();
 }
 
 }  // namespace
@@ -150,7 +149,8 @@ void MainWindow::TellIfHeldElsewhere() {
   const common::LockResult probe =
       common::LockTarget(state_.rom.romPath, std::chrono::milliseconds(0));
   if (probe.status == common::LockStatus::InUse) {
-    dialogs_.Message(this, Say(safety::kRomHeldElsewhere, NameOf(state_.rom.romPath)));
+    dialogs_.Message(this, FromUtf8(common::Printf(safety::kRomHeldElsewhere,
+                                                   NameOf(state_.rom.romPath).constData())));
   }
 }
 
@@ -175,8 +175,9 @@ bool MainWindow::MayOverwrite(const std::string& path, const DiskStamp& read) {
   if (CompareWithDisk(path, read) != DiskChange::Changed) return true;
   // Yes: the other program's bytes are lost; No: the file stays, and so do the
   // editor's unsaved changes and their mark.
-  return dialogs_.Question(this, Say(safety::kChangedOnDiskQuestion, NameOf(path)),
-                           FromAscii(safety::kChangedOnDiskCaption));
+  return dialogs_.Question(
+      this, FromUtf8(common::Printf(safety::kChangedOnDiskQuestion, NameOf(path).constData())),
+      FromAscii(safety::kChangedOnDiskCaption));
 }
 
 void MainWindow::FileChangedOnDisk(const QString& path) {
@@ -190,19 +191,21 @@ void MainWindow::FileChangedOnDisk(const QString& path) {
 }
 
 void MainWindow::TellChangedOnce(const std::string& path, QByteArray& told,
-                                 std::string_view message) {
+                                 const QString& message) {
   // Once for each version on disk, at once rather than at the save.
   const DiskStamp now = StampOfFile(path);
   if (now.hash == told) return;
   told = now.hash;
-  dialogs_.Message(this, Say(message, NameOf(path)));
+  dialogs_.Message(this, message);
 }
 
 void MainWindow::RomChangedOnDisk() {
   const std::string path = state_.rom.romPath;
   if (CompareWithDisk(path, romStamp_) != DiskChange::Changed) return;
   if (state_.rom.romModified) {
-    TellChangedOnce(path, toldRom_, safety::kRomChangedWhileModified);
+    TellChangedOnce(
+        path, toldRom_,
+        FromUtf8(common::Printf(safety::kRomChangedWhileModified, NameOf(path).constData())));
     return;
   }
   const RomOpenResult reopened = OpenRom(state_, path);
@@ -213,25 +216,31 @@ void MainWindow::RomChangedOnDisk() {
   if (!reopened.ok()) return;  // the image read before stays
   RomRead();
   RedrawSelection();
-  ShowNote(Say(safety::kReloaded, NameOf(path)));
+  ShowNote(FromUtf8(common::Printf(safety::kReloaded, NameOf(path).constData())));
 }
 
 void MainWindow::ScriptChangedOnDisk() {
   const std::string path = state_.scriptPath;
   if (CompareWithDisk(path, scriptStamp_) != DiskChange::Changed) return;
   if (s_.TxtForm->Modified()) {
-    TellChangedOnce(path, toldScript_, safety::kScriptChangedWhileModified);
+    TellChangedOnce(
+        path, toldScript_,
+        FromUtf8(common::Printf(safety::kScriptChangedWhileModified, NameOf(path).constData())));
     return;
   }
   const BlockScript script = OpenBlockScript(state_, path);
   if (!script.text) return;
   const int caret = s_.TxtForm->CaretPosition();
-  s_.TxtForm->SetText(*script.text);
+  if (script.wideText) {
+    s_.TxtForm->SetText(*script.wideText);  // a UTF-8 file, as it is
+  } else {
+    s_.TxtForm->SetText(*script.text);
+  }
   s_.TxtForm->SetModified(false);
   ScriptRead();
   RedrawSelection();
   s_.TxtForm->PutCaret(caret);
-  ShowNote(Say(safety::kReloaded, NameOf(path)));
+  ShowNote(FromUtf8(common::Printf(safety::kReloaded, NameOf(path).constData())));
 }
 
 void MainWindow::RedrawSelection() {

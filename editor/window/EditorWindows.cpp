@@ -14,7 +14,7 @@ EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs, QSettings
       viewKana(&myForm) {
   myForm.SetSatellites({&TxtForm, &HexForm, &KanaForm, &cmForm, &InsertForm, &viewKana});
   // Direct connections: each selection runs inside the click or keystroke
-  // that asked for it, in the program's order; no exception crosses the loop.
+  // that asked for it, in the order of the connections; no exception crosses the loop.
   ui::Dialogs* shown = &dialogs;
   auto guarded = [this, shown](auto work) {
     return [this, shown, work] { ui::Guarded(&myForm, *shown, work); };

@@ -15,7 +15,7 @@ class QSettings;
 
 namespace varnel::editor::window {
 
-// The editor's seven windows, made in the program's order (C++ builds the
+// The editor's seven windows, made in a fixed order (C++ builds the
 // members in declaration order): the main window first, whose creation
 // prepares the state's buffers, then its satellites. main() and the window
 // tests both build this.

@@ -13,7 +13,8 @@
 #include <cstring>
 #include <optional>
 
-#include "varnel/editor/EditorMessages.h"
+#include "editor/window/WindowMessages.h"
+#include "varnel/editor/SourceText.h"
 #include "varnel/render/TextboxRenderer.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
@@ -53,11 +54,23 @@ int RowCharacters() {
   return static_cast<int>(HexCellTextColumn(view, kHexColumns - 1) + HexCellTextWidth(view));
 }
 
-int PictureLeft() {
+// The text columns: two character widths per cell, so a full-width
+// character fits above its byte.
+constexpr int kTextCellCharacters = 2;
+
+int TextColumnsLeft() {
   const QFontMetricsF metrics(HexFont());
   return kMargin +
          static_cast<int>(
              std::ceil(metrics.horizontalAdvance(QLatin1Char('0')) * RowCharacters())) +
+         kGap;
+}
+
+int PictureLeft() {
+  const QFontMetricsF metrics(HexFont());
+  return TextColumnsLeft() +
+         static_cast<int>(std::ceil(metrics.horizontalAdvance(QLatin1Char('0')) *
+                                    kTextCellCharacters * kHexColumns)) +
          kGap;
 }
 
@@ -201,6 +214,24 @@ void HexDataWindow::paintEvent(QPaintEvent* event) {
                    kCursorColour);
         draw(at, at + cellWidth, Qt::black);
       }
+    }
+  }
+  // The text columns: each cell's character above the place of its byte.
+  SourceTextDecoder decoder(state_.singleByteTable, state_.doubleByteTable);
+  const std::vector<std::vector<std::string>> characters = HexRowCharacters(view_, decoder);
+  const qreal textLeft = TextColumnsLeft();
+  const qreal textCell = advance * kTextCellCharacters;
+  for (size_t r = 0; r < characters.size(); ++r) {
+    const qreal baseline = kMargin + static_cast<qreal>(r * line) + metrics.ascent();
+    for (size_t c = 0; c < characters[r].size(); ++c) {
+      if (characters[r][c].empty()) continue;
+      const uint64_t first = uint64_t{view_.pageOffset} + r * HexRowBytes(view_);
+      const bool inString = first + c * HexBytesPerCell(view_) < view_.string.length;
+      p.setPen(r == view_.cursorRow && c == view_.cursorColumn ? kCursorColour
+               : inString                                      ? kStringColour
+                                                               : kOtherColour);
+      p.drawText(QPointF(textLeft + textCell * static_cast<qreal>(c), baseline),
+                 QString::fromStdString(characters[r][c]));
     }
   }
   // The glyph's number under chPic.

@@ -13,7 +13,8 @@ namespace varnel::editor::window {
 // bright and the bytes after it dim. The arrow keys move a cursor over the
 // bytes (the page scrolls a row at its edges), and the paint box `chPic` shows
 // the glyph of the code under the cursor from gFONT, magnified eight times, in
-// the preview's colours. It follows string selections only, never the typing
+// the preview's colours. Text columns beside the rows show each byte's source
+// character through the data file's tables. It follows string selections only, never the typing
 // in the text editor. The window is wider than its 397-pixel design so a
 // 16-byte row fits beside `chPic`, which moves right of the rows.
 class HexDataWindow final : public ToolWindow {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "varnel/editor/EditorMessages.h"
+#include "editor/window/WindowMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
 

@@ -5,7 +5,6 @@
 #include <QProgressBar>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,12 +12,14 @@
 #include "editor/window/InsertProgressWindow.h"
 #include "editor/window/MainWindow.h"
 #include "editor/window/ScriptEditorWindow.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/Selection.h"
 #include "varnel/editor/TableMap.h"
 #include "varnel/editor/TextInsertion.h"
+#include "varnel/editor/TextInsertionMessages.h"
 #include "varnel/editor/TextSearch.h"
+#include "varnel/render/GameFit.h"
 #include "varnel/render/TextboxRenderer.h"
 #include "varnel/ui/Conversions.h"
 
@@ -50,20 +51,20 @@ std::string CharacterPlace(std::u16string_view text, size_t at) {
          text[lineStart - 1] != u'\u2028') {
     --lineStart;
   }
-  char place[96];
-  std::snprintf(place, sizeof place, "U+%04X at line %d, column %zu.",
-                static_cast<unsigned>(text[at]), line + 1, at - lineStart + 1);
-  return place;
+  return common::Printf("U+%04X at line %d, column %zu.", static_cast<unsigned>(text[at]), line + 1,
+                        at - lineStart + 1);
 }
 
 }  // namespace
 
 void MainWindow::InsertBlockTranslation() {
-  // The preconditions of the described insert command, in its order.
+  // The preconditions of "Insert Text File into ROM", in its order.
   if (!state_.rom.loaded() || !state_.workRam) return;
   if (state_.tablePath.empty()) {
     ShowMessage(messages::kMustLoadTable);
-    return;
+    // Then the way out: the Load Table File dialog; chosen, the insertion goes on.
+    AskForTableAndLoad();
+    if (state_.tablePath.empty()) return;
   }
   // scriptPath is set by the first block selection; the text editor holds that block's script.
   if (state_.scriptPath.empty() || state_.currentBlock >= state_.blocks.size()) {
@@ -80,10 +81,13 @@ void MainWindow::InsertBlockTranslation() {
   }
   const std::u16string_view text = s_.TxtForm->Text();
   std::string script;
-  if (const std::optional<size_t> at = ScriptTextFromUtf16(text, script)) {
+  // Characters above U+00FF may stand outside sections (a UTF-8 file's
+  // comments); inside one no byte holds them.
+  if (const std::optional<size_t> at = FirstUnholdableInSection(text)) {
     ShowMessage(std::string(messages::kInsertCharacterNotHeld) + CharacterPlace(text, *at));
     return;
   }
+  script = ScriptTextForSections(text);
 
   InsertProgressWindow* form = s_.InsertForm;
   QListWidget* list = form->List();
@@ -100,8 +104,15 @@ void MainWindow::InsertBlockTranslation() {
   form->show();
   form->raise();
 
+  // The table's lines that are not read as written, once, before the strings.
+  const std::string tableName = std::filesystem::path(state_.tablePath).filename().string();
+  for (const TableMap::LineProblem& p : table->lineProblems) {
+    list->addItem(FromBytes(tableName + " line " + std::to_string(p.line) + ": " + p.text));
+  }
   GaugeSteps steps(gauge);
-  const InsertPlan plan = InsertTranslation(state_, block, *table, script, &steps);
+  // Each string must also show whole in the game's box, as the checks measure it.
+  const GameBox box(state_);
+  const InsertPlan plan = InsertTranslation(state_, block, *table, script, &steps, &box);
 
   // One entry per string (with its place once planned), the errors, then the outcome.
   for (const StringReport& report : plan.strings) {
@@ -111,6 +122,9 @@ void MainWindow::InsertBlockTranslation() {
   for (const InsertMessage& error : plan.errors) {
     list->addItem(FromBytes(error.Describe()));
     if (!firstError) firstError = list->item(list->count() - 1);
+  }
+  for (const InsertMessage& warning : plan.warnings) {
+    list->addItem(FromBytes("warning: " + warning.Describe()));
   }
   if (plan.ok()) {
     list->addItem(FromAscii(InsertSummary(plan)));

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/KanaMessages.h"
 #include "varnel/ui/Conversions.h"
 
 namespace varnel::editor::window {

@@ -1,10 +1,12 @@
 #include "editor/window/KanaTextWindow.h"
 
+#include "editor/window/TranslationMessages.h"
+
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "editor/window/KanaFont.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/SelectionMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
 
@@ -26,6 +28,16 @@ KanaTextWindow::KanaTextWindow(QWidget* parent) : ToolWindow(parent, QSize(326, 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(kanaEdit);
   move(10, 350);
+}
+
+void KanaTextWindow::ShowSourceText(const std::string& utf8, bool hasTable) {
+  const QString text = hasTable ? QString::fromStdString(utf8)
+                                : ui::FromAscii(messages::translation::kNoCharacterTable);
+  if (kanaEdit->toPlainText() != text) kanaEdit->setPlainText(text);
+}
+
+QString KanaTextWindow::SourceText() const {
+  return kanaEdit->toPlainText();
 }
 
 }  // namespace varnel::editor::window

@@ -2,7 +2,7 @@
 
 #include <QResizeEvent>
 
-#include "varnel/editor/EditorMessages.h"
+#include "editor/window/WindowMessages.h"
 #include "varnel/editor/Navigation.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"

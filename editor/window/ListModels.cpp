@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdio>
 
+#include "varnel/render/TranslationExchange.h"
+
 namespace varnel::editor::window {
 
 using render::StringMark;
@@ -103,6 +105,8 @@ QVariant StringListModel::data(const QModelIndex& index, int role) const {
       return {};
     case kMarkRole:
       return static_cast<int>(Mark(index.row()));
+    case Qt::ToolTipRole:
+      return ToolTip(index.row());
     default:
       return {};
   }
@@ -127,6 +131,37 @@ void StringListModel::SetMark(int row, StringMark mark) {
   marks_[static_cast<size_t>(row)] = mark;
   const QModelIndex at = index(row);
   emit dataChanged(at, at);
+}
+
+QString StringListModel::ToolTip(int row) const {
+  // The legend of the entry's mark, then the block's progress.
+  const char* legend = "Not checked yet";
+  switch (Mark(row)) {
+    case StringMark::Unchecked:
+      break;
+    case StringMark::Untranslated:
+      legend = "Untranslated: no section, or a section without text";
+      break;
+    case StringMark::Fits:
+      legend = "Translated; fits the box";
+      break;
+    case StringMark::DoesNotFit:
+      legend = "Does not fit: a line too wide, or more lines than the box shows";
+      break;
+    case StringMark::UnknownCode:
+      legend = "Names a code the encoder does not know";
+      break;
+  }
+  uint32_t translated = 0;
+  uint32_t notFitting = 0;
+  for (StringMark m : marks_) {
+    translated +=
+        m == StringMark::Fits || m == StringMark::DoesNotFit || m == StringMark::UnknownCode;
+    notFitting += m == StringMark::DoesNotFit || m == StringMark::UnknownCode;
+  }
+  return QString::fromLatin1(legend) + QLatin1Char('\n') +
+         QString::fromStdString(
+             render::ProgressLine(translated, static_cast<uint32_t>(count_), notFitting));
 }
 
 StringMark StringListModel::Mark(int row) const {

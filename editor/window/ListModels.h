@@ -50,6 +50,8 @@ class StringListModel final : public QAbstractListModel {
   void SetMarks(const std::vector<render::StringMark>& marks);
   void SetMark(int row, render::StringMark mark);
   render::StringMark Mark(int row) const;
+  // An entry's tool tip: the legend of its mark and the block's progress.
+  QString ToolTip(int row) const;
 
  private:
   int count_ = 0;

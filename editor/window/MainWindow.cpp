@@ -22,12 +22,17 @@
 #include "editor/window/KanaDumpWindow.h"
 #include "editor/window/KanaTextWindow.h"
 #include "editor/window/ListDataWindow.h"
+#include "editor/window/MenuCaptions.h"
+#include "editor/window/SafetyMessages.h"
 #include "editor/window/ScriptEditorWindow.h"
 #include "editor/window/VideoBox.h"
+#include "editor/window/WindowMessages.h"
 #include "varnel/editor/DataFile.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/DataFileMessages.h"
 #include "varnel/editor/Navigation.h"
 #include "varnel/editor/RomFile.h"
+#include "varnel/editor/SelectionMessages.h"
+#include "varnel/editor/SourceText.h"
 #include "varnel/render/TextboxRenderer.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
@@ -172,13 +177,13 @@ void MainWindow::CreateMenu() {
   b.Add(file, {"Exit1", caption(menu::Exit1), QKeySequence(Qt::ALT | Qt::Key_X),
                on(&MainWindow::CloseEditor)});
 
-  // Insert COMPRESSION into ROM is disabled in the program's design; its
-  // handler still works when called.
+  // Insert COMPRESSION into ROM is disabled (the compression utility does that
+  // work); its handler still works when called.
   QMenu* edit = Edit1 = b.AddMenu(bar, "Edit1", caption(menu::Edit1));
   b.AddAll(edit, {
                      {"Insert1", caption(menu::Insert1), Ctrl(Qt::Key_I),
                       on(&MainWindow::InsertTextIntoRom)},
-                     // Ours, beside the described command; no key of its own, since an
+                     // Ours, beside the text insertion; no key of its own, since an
                      // accidental press would rewrite the block in the image.
                      {"InsertTranslation1",
                       caption(menu::InsertTranslation1),
@@ -197,6 +202,7 @@ void MainWindow::CreateMenu() {
                  });
 
   QMenu* view = b.AddMenu(bar, "View1", caption(menu::View1));
+  View1 = view;
   b.AddAll(view, {
                      {"DisplayTextEditor1", caption(menu::DisplayTextEditor1), Ctrl(Qt::Key_T),
                       on(&MainWindow::ShowTextEditor), ui::kShortcutShownOnly},
@@ -217,7 +223,7 @@ void MainWindow::CreateMenu() {
                                 on(&MainWindow::VariableWidthChosen), ui::kCheckable});
 
   QMenu* program = b.AddMenu(bar, "Program1", caption(menu::Program1));
-  // The three dump items are disabled in the program's design; their
+  // The three dump items are disabled, as they always were in the menu; their
   // handlers still work when called.
   b.AddAll(program, {
                         {"DumpMemory1", caption(menu::DumpMemory1), Ctrl(Qt::Key_M),
@@ -381,6 +387,8 @@ bool MainWindow::LoadDataFile(const std::filesystem::path& path) {
     return false;
   }
   if (load.status != DataFileStatus::Ok) return false;
+  // The table the data file names is loaded as Load Table File loads one.
+  if (!load.insertTable.empty()) LoadTable(load.insertTable);
   emit DataFileLoaded(ui::ToQString(path));
   s_.cmForm->ShowBlocks(FromAscii(load.blockListHint));
 
@@ -437,7 +445,10 @@ void MainWindow::SaveTextFileAs() {
   }
   // A copy: the text still belongs to the block's own file, so its modified
   // mark and the question at close stay until that file is saved.
-  ShowMessage(editor::SaveTextFileAs(ui::ToPath(chosen).string(), s_.TxtForm->Text()).message);
+  ShowMessage(
+      editor::SaveTextFileAs(ui::ToPath(chosen).string(), s_.TxtForm->Text(),
+                             state_.scriptUtf8 ? ScriptEncoding::Utf8 : ScriptEncoding::Bytes)
+          .message);
 }
 
 void MainWindow::SaveRomFileAndReport() {
@@ -519,7 +530,9 @@ void MainWindow::ShowSelectedBlock() {
   const BlockScript script = OpenBlockScript(state_, block.scriptPath);
   if (script.unreadable) {
     ShowMessage(script.message);
-    s_.TxtForm->SetText({});
+    s_.TxtForm->SetText(std::string_view{});
+  } else if (script.wideText) {
+    s_.TxtForm->SetText(*script.wideText);
   } else if (script.text) {
     s_.TxtForm->SetText(*script.text);
   }
@@ -562,7 +575,11 @@ void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
   SetStatus(0, FromAscii(OffsetStatusText(state_)));
   SetStatus(1, FromAscii(selection.lineStatus));
   // The hex window follows the string, not the typing.
-  if (trigger != SelectionTrigger::Editing) s_.HexForm->ShowSelection();
+  if (trigger != SelectionTrigger::Editing) {
+    s_.HexForm->ShowSelection();
+    s_.KanaForm->ShowSourceText(SelectedSourceText(state_),
+                                HasCharacterTable(state_.singleByteTable, state_.doubleByteTable));
+  }
   if (selection.focusStringList && s_.cmForm->isVisible()) s_.cmForm->FocusStrings();
   emit StringShown(trigger);
 }

@@ -38,9 +38,9 @@ class VideoBox;
 
 // The main window: the preview, the status bar and the menu of every command.
 // It is the mediator of the editor: the satellites report clicks and edits, it
-// runs the window-free operation and then updates the windows in the order the
-// program has always done. It holds no state of its own beyond its controls
-// and the open dialog's settings.
+// runs the window-free operation and then updates the windows in a fixed order
+// (the text, the preview, the lists, the status bar). It holds no state of its own beyond its
+// controls and the open dialog's settings.
 class MainWindow final : public QMainWindow {
   Q_OBJECT
 
@@ -81,6 +81,7 @@ class MainWindow final : public QMainWindow {
   // The menus and items that the additions place theirs beside or listen to.
   QMenu* FileMenu() const { return File1; }
   QMenu* EditMenu() const { return Edit1; }
+  QMenu* ViewMenu() const { return View1; }
   QAction* SaveRomItem() const { return SaveRomFile1; }
   QAction* SaveRomSeparator() const { return N1; }  // follows "S&ave Rom File"
   QAction* PatchRomItem() const { return PATCHRomFile1; }
@@ -106,6 +107,9 @@ class MainWindow final : public QMainWindow {
   void InsertTextIntoRom();
   void ApplyPatchFiles();
   void AskForTableAndLoad();
+  // The table file loader on `path` (the menu's dialog, the data file's
+  // table, the session's), tablePath set first.
+  void LoadTable(const std::filesystem::path& path);
   void InsertCompressionIntoRom();
   // View
   void ShowTextEditor();
@@ -132,12 +136,13 @@ class MainWindow final : public QMainWindow {
   void ShowSelectedString(SelectionTrigger trigger);
 
  signals:
-  // For the additions beside the described program (editor/window/Workflow.h); each
-  // comes at the end of what it reports.
+  // For our additions beside the editor's own commands (editor/window/Workflow.h);
+  // each comes at the end of what it reports.
   void BlockShown();
   void StringShown(SelectionTrigger trigger);
   void DataFileLoaded(const QString& path);
-  void Closing();  // the close goes ahead; the buffers are still there
+  void Closing();      // the close goes ahead; the buffers are still there
+  void TableLoaded();  // a table file was chosen and read (or found unreadable)
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -190,7 +195,7 @@ class MainWindow final : public QMainWindow {
   // False when the file changed on disk since it was read and the user keeps it.
   bool MayOverwrite(const std::string& path, const DiskStamp& read);
   void FileChangedOnDisk(const QString& path);
-  void TellChangedOnce(const std::string& path, QByteArray& told, std::string_view message);
+  void TellChangedOnce(const std::string& path, QByteArray& told, const QString& message);
   void RomChangedOnDisk();
   void ScriptChangedOnDisk();
   void RedrawSelection();
@@ -207,6 +212,7 @@ class MainWindow final : public QMainWindow {
   QListWidget* ptrBox = nullptr;
   QMenu* File1 = nullptr;
   QMenu* Edit1 = nullptr;
+  QMenu* View1 = nullptr;
   QAction* SaveRomFile1 = nullptr;
   QAction* N1 = nullptr;
   QAction* PATCHRomFile1 = nullptr;

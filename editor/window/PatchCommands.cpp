@@ -7,8 +7,9 @@
 #include "editor/window/Session.h"
 #include "editor/window/WorkflowContext.h"
 #include "varnel/common/HeaderChecksum.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/PatchMaking.h"
+#include "varnel/editor/PatchMakingMessages.h"
 #include "varnel/editor/PatchMessages.h"
 #include "varnel/ui/Conversions.h"
 
@@ -87,17 +88,16 @@ void PatchCommands::FixHeaderChecksum() {
     c_.Message(FromAscii(pm::kChecksumTooShort));
     return;
   }
-  char text[256];
+  std::string text;
   if (fix.changed()) {
     // The image now differs from the file, as after a patch.
     state.rom.romModified = true;
-    std::snprintf(text, sizeof text, pm::kChecksumFixed.data(), fix.before.checksum,
-                  fix.before.complement, fix.after.checksum, fix.after.complement);
+    text = common::Printf(pm::kChecksumFixed, fix.before.checksum, fix.before.complement,
+                          fix.after.checksum, fix.after.complement);
   } else {
-    std::snprintf(text, sizeof text, pm::kChecksumAlreadyRight.data(), fix.after.checksum,
-                  fix.after.complement);
+    text = common::Printf(pm::kChecksumAlreadyRight, fix.after.checksum, fix.after.complement);
   }
-  c_.Message(QString::fromUtf8(text));
+  c_.Message(QString::fromUtf8(text.c_str()));
 }
 
 void PatchCommands::SetFixChecksumOnSave(bool on) {

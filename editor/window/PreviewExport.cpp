@@ -9,14 +9,16 @@
 
 #include <span>
 
+#include "editor/window/PreviewExportMessages.h"
 #include "editor/window/VideoBox.h"
 #include "editor/window/WorkflowContext.h"
 #include "varnel/common/FileIo.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/render/PreviewBuffers.h"
 #include "varnel/ui/Conversions.h"
 
 using varnel::ui::FromAscii;
+using varnel::ui::FromUtf8;
 
 namespace varnel::editor::window {
 
@@ -54,8 +56,8 @@ void PreviewExport::ExportPreview() {
   // several strings do not overwrite each other.
   QString name = FromAscii(m::kExportFileName);
   if (state.rom.loaded() && state.currentBlock < state.blocks.size()) {
-    name = QString::asprintf("%08X-%u.png", static_cast<unsigned>(state.currentPointerTable),
-                             static_cast<unsigned>(state.currentString));
+    name = FromAscii(common::Printf("%08X-%u.png", static_cast<unsigned>(state.currentPointerTable),
+                                    static_cast<unsigned>(state.currentString)));
   }
   exportSave_.fileName = QDir(exportSave_.initialDir).filePath(name);
   const QString path = c_.dialogs.SaveFile(&c_.w.myForm, exportSave_);
@@ -66,22 +68,21 @@ void PreviewExport::ExportPreview() {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  const QString name8 = QFileInfo(path).fileName();
+  const QByteArray name8 = QFileInfo(path).fileName().toUtf8();
   if (!picture.save(&buffer, "PNG")) {
-    c_.Message(
-        QString::asprintf(m::kExportFailed.data(), name8.toUtf8().constData(), "no PNG writer"));
+    c_.Message(FromUtf8(common::Printf(m::kExportFailed, name8.constData(), "no PNG writer")));
     return;
   }
   const common::WriteResult written = common::WriteFileAtomically(
       ui::ToPath(path), std::span(reinterpret_cast<const uint8_t*>(png.constData()),
                                   static_cast<size_t>(png.size())));
   if (!written.ok) {
-    c_.Message(QString::asprintf(m::kExportFailed.data(), name8.toUtf8().constData(),
-                                 written.detail.c_str()));
+    c_.Message(
+        FromUtf8(common::Printf(m::kExportFailed, name8.constData(), written.detail.c_str())));
     return;
   }
-  c_.Message(QString::asprintf(m::kExported.data(), name8.toUtf8().constData(), picture.width(),
-                               picture.height()));
+  c_.Message(
+      FromUtf8(common::Printf(m::kExported, name8.constData(), picture.width(), picture.height())));
 }
 
 void PreviewExport::CopyPreview() {

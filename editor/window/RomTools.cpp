@@ -11,11 +11,16 @@
 #include "editor/window/KanaDumpWindow.h"
 #include "editor/window/ListDataWindow.h"
 #include "editor/window/MainWindow.h"
-#include "varnel/editor/EditorMessages.h"
+#include "editor/window/SafetyMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/IpsPatch.h"
+#include "varnel/editor/IpsPatchMessages.h"
 #include "varnel/editor/Kana.h"
+#include "varnel/editor/KanaMessages.h"
 #include "varnel/editor/MemoryDump.h"
 #include "varnel/editor/TableFile.h"
+#include "varnel/editor/TableFileMessages.h"
+#include "varnel/editor/TextInsertionMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/SlotGuard.h"
 
@@ -67,10 +72,10 @@ void MainWindow::ApplyPatchFiles() {
     return;
   }
   if (run.withdrewEarlier()) {
-    dialogs_.Message(this,
-                     FromAscii(messages::safety::kPatchesWithdrawn)
-                         .replace(QStringLiteral("%s"), ui::ToQString(run.failedPath.filename()))
-                         .replace(QStringLiteral("%u"), QString::number(paths.size())));
+    dialogs_.Message(this, ui::FromUtf8(common::Printf(
+                               messages::safety::kPatchesWithdrawn,
+                               ui::ToQString(run.failedPath.filename()).toUtf8().constData(),
+                               static_cast<unsigned>(paths.size()))));
   }
 }
 
@@ -81,10 +86,18 @@ void MainWindow::AskForTableAndLoad() {
   Open1.initialDir = ui::ToQString(state_.startDir);
   const QString file = dialogs_.OpenFile(this, Open1);
   if (file.isEmpty()) return;
+  LoadTable(ui::ToPath(file));
+}
+
+void MainWindow::LoadTable(const std::filesystem::path& path) {
   // Set before the file is read: a file that cannot be read still counts.
-  state_.tablePath = ui::ToPath(file).string();
+  state_.tablePath = path.string();
   const TableFileResult loaded = LoadTableFile(state_, state_.tablePath);
-  if (ui::ShowOutcome(this, dialogs_, loaded)) FatalClose();
+  if (ui::ShowOutcome(this, dialogs_, loaded)) {
+    FatalClose();
+    return;
+  }
+  emit TableLoaded();
 }
 
 void MainWindow::InsertTextIntoRom() {

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "varnel/editor/EditorMessages.h"
+#include "editor/window/WindowMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
 
@@ -113,7 +113,15 @@ ScriptEditorWindow::ScriptEditorWindow(QWidget* parent)
 }
 
 void ScriptEditorWindow::SetText(std::string_view bytes) {
-  QString shown = ui::FromBytes(bytes);
+  ShowLoaded(ui::FromBytes(bytes));
+}
+
+void ScriptEditorWindow::SetText(std::u16string_view text) {
+  ShowLoaded(
+      QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+}
+
+void ScriptEditorWindow::ShowLoaded(QString shown) {
   shown.replace(QLatin1Char('\r'), QChar(kShownCR));
   mirror_.clear();
   mirror_.reserve(static_cast<size_t>(shown.size()));

@@ -39,10 +39,14 @@ class ScriptEditorWindow final : public ToolWindow {
   // Replaces the text by a script text in the editor's form (bytes, '\n'
   // breaks) and clears the modified mark; no change is reported.
   void SetText(std::string_view bytes);
+  // The same for the text of a UTF-8 file, its characters as they are.
+  void SetText(std::u16string_view text);
   // The text, line breaks as U+2029.
   std::u16string_view Text() const { return mirror_; }
   // The document `TDMemo` shows (the script's colours are drawn over it).
   QTextDocument* Document() const { return TDMemo->document(); }
+  // The editor itself, for the caret and the view.
+  QPlainTextEdit* Editor() const { return TDMemo; }
 
   bool Modified() const;
   void SetModified(bool modified);
@@ -68,9 +72,10 @@ class ScriptEditorWindow final : public ToolWindow {
   void TDMemoChange();
   void ContentsChange(int position, int removed, int added);
   void Resync();
+  void ShowLoaded(QString shown);
 
   ScriptEdit* TDMemo = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;  // the hidden scratch editor of the design
+  QPlainTextEdit* Memo1 = nullptr;  // a hidden scratch editor, never shown
   std::u16string mirror_;
   bool loading_ = false;
 };

@@ -79,6 +79,7 @@ Session::Last Session::ReadLast() const {
   last.data = ReadStamp(QStringLiteral("session/data"));
   last.block = settings_.value(QStringLiteral("session/block"), -1).toInt();
   last.string = settings_.value(QStringLiteral("session/string"), -1).toInt();
+  last.table = settings_.value(QStringLiteral("session/table")).toString();
   return last;
 }
 
@@ -97,6 +98,11 @@ void Session::RememberFiles(const QString& rom, const QString& data, bool restam
 void Session::RememberSelection(int block, int string) {
   settings_.setValue(QStringLiteral("session/block"), block);
   settings_.setValue(QStringLiteral("session/string"), string);
+}
+
+void Session::RememberTable(const QString& table) {
+  settings_.setValue(QStringLiteral("session/table"),
+                     table.isEmpty() ? QString() : QFileInfo(table).absoluteFilePath());
 }
 
 void Session::RememberWindow(const QWidget& window, bool withVisibility) {

@@ -40,6 +40,7 @@ class Session {
     FileStamp data;
     int block = -1;
     int string = -1;
+    QString table;  // the table file loaded last (absolute), empty for none
   };
   bool HasLast() const;
   Last ReadLast() const;
@@ -48,6 +49,7 @@ class Session {
   // `restamp` asks for it (the file on disk may have been written).
   void RememberFiles(const QString& rom, const QString& data, bool restamp);
   void RememberSelection(int block, int string);
+  void RememberTable(const QString& table);
 
   void RememberWindow(const QWidget& window, bool withVisibility);
   // False when nothing is remembered for the window.

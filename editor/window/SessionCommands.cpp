@@ -8,28 +8,26 @@
 
 #include "editor/window/CheckWindow.h"
 #include "editor/window/ListModels.h"
+#include "editor/window/MenuCaptions.h"
 #include "editor/window/ScriptMarks.h"
 #include "editor/window/Session.h"
+#include "editor/window/SessionMessages.h"
 #include "editor/window/WorkflowContext.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/MenuTable.h"
 
 using varnel::ui::FromAscii;
+using varnel::ui::FromUtf8;
 
 namespace varnel::editor::window {
 
 namespace {
 
+constexpr char kSessionTableGone[] =
+    "The table file %s of the last session is gone; load one with Load Table File.";
+
 namespace m = messages::workflow;
-
-QString Say(std::string_view format, const QString& text) {
-  return QString::asprintf(format.data(), text.toUtf8().constData());
-}
-
-QString Say(std::string_view format, unsigned value) {
-  return QString::asprintf(format.data(), value);
-}
 
 bool SamePath(const QString& a, const QString& b) {
   return !a.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
@@ -109,6 +107,10 @@ void SessionCommands::StringShown(SelectionTrigger trigger) {
   }
 }
 
+void SessionCommands::TableLoaded() {
+  if (session_) session_->RememberTable(ui::ToQString(c_.state.tablePath));
+}
+
 void SessionCommands::RomSaved() {
   if (session_ && c_.state.rom.loaded()) {
     session_->RememberFiles(ui::ToQString(c_.state.rom.romPath), dataFile_, true);
@@ -126,6 +128,7 @@ void SessionCommands::RememberAll(bool restamp) {
   session_->RememberFiles(ui::ToQString(state.rom.romPath), dataFile_, restamp);
   session_->RememberSelection(static_cast<int>(state.currentBlock),
                               static_cast<int>(state.currentString));
+  session_->RememberTable(ui::ToQString(state.tablePath));
   session_->RememberWindow(c_.w.myForm, false);
   for (QWidget* form : RememberedSatellites()) session_->RememberWindow(*form, true);
 }
@@ -146,25 +149,26 @@ void SessionCommands::ReopenLastSession() {
   const Session::Last last = session_->ReadLast();
   for (const QString& path : {last.rom.path, last.data.path}) {
     if (!Reopenable(path)) {
-      c_.Message(Say(m::kSessionRelative, path));
+      c_.Message(FromUtf8(common::Printf(m::kSessionRelative, path.toUtf8().constData())));
       return;
     }
   }
   const FileChange rom = CompareWithDisk(last.rom);
   if (rom == FileChange::Gone) {
-    c_.Message(Say(m::kSessionRomGone, last.rom.path));
+    c_.Message(FromUtf8(common::Printf(m::kSessionRomGone, last.rom.path.toUtf8().constData())));
     return;
   }
   QStringList notes;
-  if (rom == FileChange::Changed) notes << Say(m::kSessionRomChanged, last.rom.path);
+  if (rom == FileChange::Changed)
+    notes << FromUtf8(common::Printf(m::kSessionRomChanged, last.rom.path.toUtf8().constData()));
   QString data = last.data.path;
   if (!data.isEmpty()) {
     const FileChange change = CompareWithDisk(last.data);
     if (change == FileChange::Gone) {
-      notes << Say(m::kSessionDataGone, data);
+      notes << FromUtf8(common::Printf(m::kSessionDataGone, data.toUtf8().constData()));
       data.clear();  // the ROM open asks for one, as it always does
     } else if (change == FileChange::Changed) {
-      notes << Say(m::kSessionDataChanged, data);
+      notes << FromUtf8(common::Printf(m::kSessionDataChanged, data.toUtf8().constData()));
     }
   }
   if (!notes.isEmpty()) c_.Message(notes.join(QStringLiteral("\n\n")));
@@ -172,6 +176,14 @@ void SessionCommands::ReopenLastSession() {
   c_.w.myForm.OpenFromCommandLine(last.rom.path, data);
   if (!c_.state.rom.loaded() || !SamePath(ui::ToQString(c_.state.rom.romPath), last.rom.path)) {
     return;
+  }
+  // The table loaded then, unless the data file has just named one.
+  if (!last.table.isEmpty() && c_.state.tablePath.empty()) {
+    if (QFileInfo(last.table).isFile()) {
+      c_.w.myForm.LoadTable(ui::ToPath(last.table));
+    } else {
+      c_.Message(FromUtf8(common::Printf(kSessionTableGone, last.table.toUtf8().constData())));
+    }
   }
   SelectRemembered(last.block, last.string);
   RestoreWindows();
@@ -181,7 +193,7 @@ void SessionCommands::SelectRemembered(int block, int string) {
   EditorWindows& w = c_.w;
   if (w.cmForm.BlockCount() == 0 || block < 0) return;
   if (block >= w.cmForm.BlockCount()) {
-    c_.Message(Say(m::kSessionBlockGone, static_cast<unsigned>(block)));
+    c_.Message(FromAscii(common::Printf(m::kSessionBlockGone, static_cast<unsigned>(block))));
     return;
   }
   if (w.cmForm.SelectedBlock() != block) {
@@ -190,7 +202,7 @@ void SessionCommands::SelectRemembered(int block, int string) {
   }
   if (string < 0) return;
   if (string >= w.cmForm.Strings()->rowCount()) {
-    c_.Message(Say(m::kSessionStringGone, static_cast<unsigned>(string)));
+    c_.Message(FromAscii(common::Printf(m::kSessionStringGone, static_cast<unsigned>(string))));
     return;
   }
   w.cmForm.SelectString(string);
@@ -206,19 +218,19 @@ void SessionCommands::OpenRecent(int index) {
     if (!Reopenable(path)) {
       session_->RemoveRecent(chosen.rom);
       UpdateSessionItems();
-      c_.Message(Say(m::kRecentRelative, path));
+      c_.Message(FromUtf8(common::Printf(m::kRecentRelative, path.toUtf8().constData())));
       return;
     }
   }
   if (!QFileInfo(chosen.rom).isFile()) {
     session_->RemoveRecent(chosen.rom);
     UpdateSessionItems();
-    c_.Message(Say(m::kRecentGone, chosen.rom));
+    c_.Message(FromUtf8(common::Printf(m::kRecentGone, chosen.rom.toUtf8().constData())));
     return;
   }
   QString data = chosen.data;
   if (!data.isEmpty() && !QFileInfo(data).isFile()) {
-    c_.Message(Say(m::kRecentDataGone, data));
+    c_.Message(FromUtf8(common::Printf(m::kRecentDataGone, data.toUtf8().constData())));
     data.clear();
   }
   c_.w.myForm.OpenFromCommandLine(chosen.rom, data);

@@ -39,6 +39,7 @@ class SessionCommands final : public QObject {
   void BlockShown();
   void StringShown(SelectionTrigger trigger);
   void DataFileLoaded(const QString& path) { dataFile_ = path; }
+  void TableLoaded();
   // The ROM on disk may have been written: its stamp follows it.
   void RomSaved();
   // The files, the selection and the windows' places; `restamp` stamps the

@@ -4,12 +4,14 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "editor/window/MenuCaptions.h"
 #include "editor/window/PatchCommands.h"
 #include "editor/window/PreviewExport.h"
 #include "editor/window/ScriptMarks.h"
 #include "editor/window/SessionCommands.h"
+#include "editor/window/TranslationCommands.h"
+#include "editor/window/TranslationMessages.h"
 #include "editor/window/WorkflowContext.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/PatchMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/MenuTable.h"
@@ -21,6 +23,9 @@ namespace varnel::editor::window {
 namespace {
 namespace m = messages::workflow;
 namespace pm = messages::patch;
+
+constexpr std::string_view kPreviewGameFont1 = "Preview Translation in &Game Font";
+constexpr std::string_view kFollowCaret1 = "Preview &Follows the Caret";
 }  // namespace
 
 Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& windows,
@@ -29,7 +34,8 @@ Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& wind
       marks_(std::make_unique<ScriptMarks>(*c_)),
       session_(std::make_unique<SessionCommands>(*c_, *marks_, settings)),
       export_(std::make_unique<PreviewExport>(*c_)),
-      patch_(std::make_unique<PatchCommands>(*c_, settings)) {
+      patch_(std::make_unique<PatchCommands>(*c_, settings)),
+      translation_(std::make_unique<TranslationCommands>(*c_)) {
   AddMenuItems();
 
   // The selections and the close run inside guarded handlers already. The
@@ -54,6 +60,13 @@ Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& wind
     });
   });
   connect(main.SaveRomItem(), &QAction::triggered, this, [this] { session_->RomSaved(); });
+  // A table now loaded measures every string in the game's box.
+  connect(&main, &MainWindow::TableLoaded, this, [this] {
+    c_->Guarded([this] {
+      session_->TableLoaded();
+      marks_->TableLoaded();
+    });
+  });
 }
 
 Workflow::~Workflow() = default;
@@ -99,6 +112,18 @@ void Workflow::AddMenuItems() {
            on(session_.get(), &SessionCommands::ReopenLastSession),
            ui::kAddition},
       });
+  namespace t = messages::translation;
+  b.AddAfter(file, exported[1],
+             {{"ExportTranslation1",
+               caption(t::ExportTranslation1),
+               {},
+               on(translation_.get(), &TranslationCommands::ExportTranslation),
+               ui::kAddition},
+              {"ImportTranslation1",
+               caption(t::ImportTranslation1),
+               {},
+               on(translation_.get(), &TranslationCommands::ImportTranslation),
+               ui::kAddition}});
   QMenu* recent = b.AddSubmenuAfter(file, exported.back(), "RecentFiles1", caption(m::RecentFiles1),
                                     ui::kAddition);
   b.AddAfter(file, recent->menuAction(), {{"NWorkflow2", separator, {}, {}, ui::kAddition}});
@@ -133,8 +158,35 @@ void Workflow::AddMenuItems() {
                 {},
                 on(marks_.get(), &ScriptMarks::ShowScriptCheck),
                 ui::kAddition});
+  b.Add(tools, {"FindInStrings1", caption(t::FindInStrings1),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+                on(translation_.get(), &TranslationCommands::FindInStrings), ui::kAddition});
+  b.Add(tools, {"NextUntranslated1", caption(t::NextUntranslated1),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+                on(translation_.get(), &TranslationCommands::NextUntranslated), ui::kAddition});
+  b.Add(tools,
+        {"GoToString1", caption(t::GoToString1), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G),
+         on(translation_.get(), &TranslationCommands::GoToString), ui::kAddition});
+  EditorState& state = c_->state;
+  QAction* comments = b.Add(
+      tools,
+      {"SourceComments1", caption(t::SourceComments1), {}, {}, ui::kAddition | ui::kCheckable});
+  connect(comments, &QAction::toggled, this,
+          [&state](bool on) { state.skeletonSourceComments = on; });
 
   session_->SetMenuItems(exported.back(), recent);
+
+  // View: a group of ours after the editor's own items.
+  const std::vector<QAction*> view =
+      b.AddAll(main.ViewMenu(),
+               {{"NWorkflow3", separator, {}, {}, ui::kAddition},
+                {"PreviewGameFont1",
+                 caption(kPreviewGameFont1),
+                 {},
+                 on(marks_.get(), &ScriptMarks::PreviewInGameFont),
+                 ui::kAddition | ui::kCheckable},
+                {"FollowCaret1", caption(kFollowCaret1), {}, {}, ui::kAddition | ui::kChecked}});
+  marks_->SetItems(view[1], view[2]);
 }
 
 }  // namespace varnel::editor::window

@@ -18,6 +18,7 @@ class PatchCommands;
 class PreviewExport;
 class ScriptMarks;
 class SessionCommands;
+class TranslationCommands;
 struct WorkflowContext;
 
 // The translator's workflow beside the editor's own commands, one part per
@@ -46,6 +47,7 @@ class Workflow final : public QObject {
   std::unique_ptr<SessionCommands> session_;
   std::unique_ptr<PreviewExport> export_;
   std::unique_ptr<PatchCommands> patch_;
+  std::unique_ptr<TranslationCommands> translation_;
 };
 
 }  // namespace varnel::editor::window

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 
@@ -129,6 +131,26 @@ TEST_F(InsertCommand, WritesTheTranslationAllOrNothing) {
   run = Run(Args("demo.smc").replace(Args("demo.smc").find(" 0 "), 3, " 3 ") + " --dry-run");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("there is no block 3"), std::string::npos);
+}
+
+// A table line that is not read as written is told once, at its own line,
+// before the script positions whose text it would have held.
+TEST_F(InsertCommand, ATableLineNotReadIsToldOnceAtItsLine) {
+  std::string table = ReadFileText(P("demo.tbl"));
+  const size_t at = table.find("\n65=e") + 1;
+  table.replace(at, 2, "6G");  // "6G=e": read as code 6
+  WriteFileText(P("typo.tbl"), table);
+  const size_t line = 1 + static_cast<size_t>(std::count(table.begin(), table.begin() + at, '\n'));
+  const std::string told = "varnel2: warning: typo.tbl line " + std::to_string(line) +
+                           ": the code is not a hexadecimal number";
+  for (const std::string& command :
+       {"insert " + P("demo.smc") + " " + P("demo-data.txt") + " " + P("typo.tbl") + " 0 " +
+            P("Dumps/00030000.txt") + " --dry-run",
+        "check " + P("demo.smc") + " " + P("demo-data.txt") + " --table " + P("typo.tbl")}) {
+    const CmdRun run = Run(command);
+    EXPECT_EQ(run.err.rfind(told, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find(told, 1), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(InsertCommand, RenderWithTheTableDrawsWhatInsertionGives) {

@@ -167,6 +167,17 @@ TEST_F(DataFileTest, PrefixAndCaseRulesOfTheKeywords) {
   EXPECT_EQ(Single(0x41).colour, 3);
 }
 
+// The line naming the insertion table: read outside the sections only, the rest
+// of the line the name; no described keyword takes it.
+TEST_F(DataFileTest, TheInsertTableLineNamesATableFile) {
+  DataFileParse p = Parse(".insertTable  my table.tbl  \r\n.BLOCK $C30000 $C40000 0 2\n");
+  EXPECT_EQ(p.insertTable, "my table.tbl");
+  EXPECT_TRUE(p.ignoredLines.empty());
+  EXPECT_EQ(p.blocks.size(), 1u);
+  p = Parse(".TABLE\n.INSERTTABLE in.tbl\n.ENDTABLE\n// .INSERTTABLE no.tbl\n");
+  EXPECT_EQ(p.insertTable, "");
+}
+
 TEST_F(DataFileTest, FormatTruncatesAndFormsTheLineWidthProduct) {
   DataFileParse p = Parse(".FORMAT 9 16 8 1 16 0 1 2 3\n");
   EXPECT_EQ(p.fontFormat.lineWidth, 144);

@@ -89,6 +89,30 @@ TEST(EncodeThroughTable, LongestMatchRawCodesAndProblems) {
   }
 }
 
+// Lines that look like entries but are not read as written are named once by
+// their line; entries and comments are not.
+TEST(ReadTableMap, NamesEachLineNotReadAsWritten) {
+  const TableMap clean = ReadTableMap(kTable);
+  EXPECT_TRUE(clean.lineProblems.empty());
+  const TableMap map = ReadTableMap(
+      "41=A\n"                               // 1
+      "G1=x\n"                               // 2: read as code 0
+      "ABC=xy\n"                             // 3: '=' after three digits
+      "-4=z\n"                               // 4: minus sign
+      "4 =w\n"                               // 5: read as code 4
+      "# a=b and 1=2 in a comment\n"         // 6
+      "0x4=v\n"                              // 7: a clean 0x form
+      + std::string(300, 'A') + "=long\n");  // 8: its second piece "AA...A=long"
+  std::vector<uint32_t> lines;
+  for (const TableMap::LineProblem& p : map.lineProblems) lines.push_back(p.line);
+  EXPECT_EQ(lines, (std::vector<uint32_t>{2, 3, 4, 5, 8}));
+  EXPECT_NE(map.lineProblems[0].text.find("not a hexadecimal number"), std::string::npos);
+  EXPECT_NE(map.lineProblems[2].text.find("minus sign"), std::string::npos);
+  // What the entries hold is as before: "G1=x" is code 0.
+  ASSERT_NE(map.TextOf(0), nullptr);
+  EXPECT_EQ(map.TextOf(0)->text, "x");
+}
+
 // The longest text the line begins with, the first of the file among equal
 // texts, found by trying every entry.
 const TableMapEntry* LongestMatchByEveryEntry(const TableMap& table, std::string_view text) {

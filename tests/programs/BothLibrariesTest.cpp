@@ -12,8 +12,8 @@
 #include "varnel/compressor/GlyphSheet.h"
 #include "varnel/compressor/Messages.h"
 #include "varnel/compressor/UtilityState.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/RomFile.h"
+#include "varnel/editor/RomFileMessages.h"
 #include "varnel/render/TextboxRenderer.h"
 
 namespace fs = std::filesystem;

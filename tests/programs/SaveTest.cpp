@@ -20,9 +20,10 @@
 #include "varnel/compressor/Messages.h"
 #include "varnel/compressor/UtilityState.h"
 #include "varnel/demo/DemoRom.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/RomFile.h"
+#include "varnel/editor/RomFileMessages.h"
 #include "varnel/editor/Selection.h"
+#include "varnel/editor/SelectionMessages.h"
 
 namespace fs = std::filesystem;
 using varnel::testing::Bytes;
@@ -160,8 +161,7 @@ TEST_P(Saves, AFailedWriteLeavesTheOldFileByteForByteAndSaysSo) {
   Saver saver(GetParam().which, path);
   const Bytes old = saver.Prepare(0640).first;
   ASSERT_GT(old.size(), 3 * 4096u);
-  const fs::path report = dir.path().parent_path() /
-                          (dir.path().filename().string() + ".said");
+  const fs::path report = dir.path().parent_path() / (dir.path().filename().string() + ".said");
 
   std::fflush(nullptr);
   const pid_t pid = ::fork();
@@ -198,13 +198,13 @@ TEST_P(Saves, AFailedWriteLeavesTheOldFileByteForByteAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     TheTranslatorsWork, Saves,
-    ::testing::Values(
-        Case{"UtilitySaveRom", Which::UtilityRom,
-             std::string(varnel::comp::messages::kCannotOpenRom)},
-        Case{"EditorSaveRomFile", Which::EditorRom,
-             std::string(varnel::editor::messages::kCannotSaveRom)},
-        Case{"EditorSaveTextFile", Which::ScriptText,
-             std::string(varnel::editor::messages::kScriptNotWritten) + "\"target.bin\""}),
+    ::testing::Values(Case{"UtilitySaveRom", Which::UtilityRom,
+                           std::string(varnel::comp::messages::kCannotOpenRom)},
+                      Case{"EditorSaveRomFile", Which::EditorRom,
+                           std::string(varnel::editor::messages::kCannotSaveRom)},
+                      Case{"EditorSaveTextFile", Which::ScriptText,
+                           std::string(varnel::editor::messages::kScriptNotWritten) +
+                               "\"target.bin\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

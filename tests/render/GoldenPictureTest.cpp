@@ -18,8 +18,8 @@ namespace {
 
 // Whole pictures of the sample ROM, compared pixel for pixel with reviewed PNGs.
 // VARNEL_UPDATE_GOLDEN=1 rewrites them (and 2x copies for review in the build
-// folder) instead of comparing, and then fails, so that a run that rewrote them
-// never passes for one that checked them.
+// folder, wherever the test is started from) instead of comparing, and then
+// fails, so that a run that rewrote them never passes for one that checked them.
 struct GoldenCase {
   const char* name;
   uint32_t block;
@@ -87,6 +87,7 @@ QImage ToImage(const PictureRows& picture) {
 
 TEST(GoldenPicture, MatchesTheReviewedPictures) {
   const std::filesystem::path dir = VARNEL_GOLDEN_DIR;
+  const std::filesystem::path review = VARNEL_GOLDEN_REVIEW_DIR;
   const bool update = std::getenv("VARNEL_UPDATE_GOLDEN") != nullptr;
   for (const GoldenCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -98,10 +99,10 @@ TEST(GoldenPicture, MatchesTheReviewedPictures) {
     if (update) {
       const QImage image = ToImage(picture);
       ASSERT_TRUE(image.save(QString::fromStdString(path)));
-      std::filesystem::create_directories("golden-review");
+      std::filesystem::create_directories(review);
       ASSERT_TRUE(
           image.scaled(image.width() * 2, image.height() * 2)
-              .save(QString::fromStdString("golden-review/" + std::string(c.name) + "@2x.png")));
+              .save(QString::fromStdString((review / (std::string(c.name) + "@2x.png")).string())));
       continue;
     }
     QImage golden(QString::fromStdString(path));
@@ -124,8 +125,8 @@ TEST(GoldenPicture, MatchesTheReviewedPictures) {
     EXPECT_EQ(differing, 0);
   }
   if (update) {
-    FAIL() << "golden pictures in " << dir.string()
-           << " rewritten: review and commit them (golden-review/ has 2x copies)";
+    FAIL() << "golden pictures in " << dir.string() << " rewritten: review and commit them ("
+           << review.string() << " has 2x copies)";
   }
 }
 

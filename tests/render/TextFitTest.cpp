@@ -455,5 +455,20 @@ TEST(ScriptCheck, FindingsOfABlock) {
   EXPECT_EQ(CheckScript("", 1, false).strings[0].findings[0].text, "no section \".STRING 0\"");
 }
 
+// Text saved by a UTF-8 editor is advice in the lower box's check: it names
+// the line, and the string still passes.
+TEST(ScriptCheck, AUtf8CharacterIsNamedByItsLine) {
+  const ScriptCheck check =
+      CheckScript(".STRING 0\nCafe\nCaf\xC3\xA9\n.ENDS\n.STRING 1\nCaf\xE9\n.ENDS\n", 2, true);
+  ASSERT_EQ(check.strings[0].findings.size(), 1u);
+  const Finding& f = check.strings[0].findings[0];
+  EXPECT_EQ(f.kind, FindingKind::Utf8);
+  EXPECT_EQ(f.text,
+            "line 2 holds a UTF-8 character (two bytes, two glyphs); save the file as Latin-1");
+  EXPECT_FALSE(f.failing());
+  EXPECT_TRUE(check.strings[0].fit.fits());
+  EXPECT_TRUE(check.strings[1].findings.empty());  // Latin-1 "é" is one byte
+}
+
 }  // namespace
 }  // namespace varnel

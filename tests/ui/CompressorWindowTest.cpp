@@ -84,7 +84,7 @@ class CompressorWindowTest : public QObject {
     dir_.reset();
   }
 
-  void theWindowAsDesigned() {
+  void theWindowAtItsFirstPlace() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("Compression Utility: Varnel Quorath 2"));
     QCOMPARE(form_->pos(), QPoint(5, 54));
     QCOMPARE(form_->size(), QSize(290, 279));  // no window frame offscreen

@@ -74,6 +74,15 @@ class EditorWindowFixture {
   }
   const QImage& Picture() const { return *w_->myForm.Video()->presentedImage(); }
 
+  // The sample's data file without the line that names its table: the editor
+  // then starts without a table, as with a data file of its own.
+  void DropDemoTable() {
+    const std::filesystem::path data = ws_ / "demo-data.txt";
+    std::string text = ReadFileText(data);
+    const size_t at = text.find(".INSERTTABLE");
+    if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
+    WriteFileText(data, text);
+  }
   // Open ROM File with the sample ROM, then its data file.
   void OpenDemo() {
     dialogs_->QueueOpen(Q(ws_ / "demo.smc"));

@@ -130,7 +130,7 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     }
     QCOMPARE(w_->InsertForm.frameGeometry().size(), QSize(290, 133));
     QCOMPARE(w_->viewKana.frameGeometry().size(), QSize(402, 337));
-    // "Hex Data" is wider than designed: a row of 16 bytes (55 characters)
+    // "Hex Data" is wider than its first layout: a row of 16 bytes (55 characters)
     // fits left of chPic, which keeps its size and moves right of the rows.
     QWidget* chPic = w_->HexForm.findChild<QWidget*>(u"chPic"_s);
     QCOMPARE(chPic->size(), QSize(128, 128));
@@ -205,12 +205,12 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
          {{"DefaultWindowSize1", "Default Window Size", ctrl(Qt::Key_W), "", 0},
           {"Zoominx21", "Zoom in x 2", none, "", 0}}},
     };
-    // The additions beside the described menu carry a mark; without them the
-    // menus are as described (their own places: ui_workflow_tests).
-    auto described = [](const QAction* a) { return !a->property("varnelAddition").toBool(); };
+    // Our additions carry a mark; without them the menus hold the editor's own
+    // items (the additions' places: ui_workflow_tests).
+    auto own = [](const QAction* a) { return !a->property("varnelAddition").toBool(); };
     QStringList bar;
     for (QAction* a : w_->myForm.menuBar()->actions()) {
-      if (described(a)) bar << a->objectName();
+      if (own(a)) bar << a->objectName();
     }
     QCOMPARE(bar, (QStringList{u"File1"_s, u"Edit1"_s, u"View1"_s, u"Program1"_s, u"Window1"_s}));
     for (const auto& [menuName, items] : menus) {
@@ -218,7 +218,7 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
       QVERIFY2(menu, menuName);
       QStringList shown, expected;
       for (QAction* a : menu->actions()) {
-        if (described(a)) shown << a->objectName();
+        if (own(a)) shown << a->objectName();
       }
       std::map<int, QActionGroup*> groups;
       for (const Item& item : items) {

@@ -70,6 +70,7 @@ class InsertTranslationWindowTest : public QObject, protected vt::EditorWindowFi
   void init() {
     MakeScratch("insert-ui");
     QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
+    DropDemoTable();  // these tests start without a table
     StartWindows();
     QApplication::setActiveWindow(&w_->myForm);
   }
@@ -78,8 +79,8 @@ class InsertTranslationWindowTest : public QObject, protected vt::EditorWindowFi
     TearDown();
   }
 
-  // Each refusal says why (or, without a ROM, does nothing as the described
-  // insert command does) and changes nothing.
+  // Each refusal says why (or, without a ROM, does nothing, as "Insert Text
+  // File into ROM" does) and changes nothing.
   void refusalsChangeNothing_data() {
     QTest::addColumn<Refusal>("refusal");
     QTest::addColumn<QString>("message");
@@ -105,6 +106,7 @@ class InsertTranslationWindowTest : public QObject, protected vt::EditorWindowFi
         break;
       case Refusal::NoTable:
         OpenDemo();
+        dialogs_->QueueCancel();  // the Load Table File dialog offered after the message
         break;
       case Refusal::UnreadableTable:
         OpenDemo();
@@ -135,6 +137,25 @@ class InsertTranslationWindowTest : public QObject, protected vt::EditorWindowFi
     QCOMPARE(w_->InsertForm.windowTitle(), u"InsertForm"_s);
     QCOMPARE(List()->count(), 0);
     QCOMPARE(Picture(), picture);
+  }
+
+  // Without a table the message comes first, then the Load Table File dialog;
+  // a table chosen there and the insertion goes on.
+  void withoutATableItOffersTheTableDialog() {
+    OpenDemo();
+    dialogs_->QueueOpen(Q(ws_ / "demo.tbl"));
+    dialogs_->ClearShown();
+    Insert()->trigger();
+    using Kind = varnel::ui::ScriptedDialogs::Kind;
+    const auto& shown = dialogs_->shown();
+    QVERIFY(shown.size() >= 2);
+    QVERIFY(shown[0].kind == Kind::Message);
+    QCOMPARE(shown[0].text, u"Error: Must load a table file first!"_s);
+    QVERIFY(shown[1].kind == Kind::Open);
+    QCOMPARE(shown[1].caption, u"Open TABLE File"_s);
+    QCOMPARE(state_->tablePath, (ws_ / "demo.tbl").string());
+    QVERIFY(w_->InsertForm.isVisible());
+    QVERIFY(Entries().last().startsWith(u"Inserted "_s));
   }
 
   void aTranslationGoesIntoTheImage() {

@@ -108,6 +108,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
   void init() {
     MakeScratch("rom-tools-ui");
     QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
+    DropDemoTable();  // these tests start without a table
     StartWindows();
   }
   void cleanup() {
@@ -413,6 +414,11 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(vt::ReadFileText(unmarked), dumps::kUnmarkedDump);
 
     SelectBlock(1);
+    // The kana window's memo holds the selected string's source text; the
+    // dumps leave it as it was, and shown.
+    QPlainTextEdit* kanaEdit = Memo(&w_->KanaForm, "kanaEdit");
+    const QString before = kanaEdit->toPlainText();
+    QVERIFY(!before.isEmpty());
     const fs::path marked = Saved("marked.txt");
     Main().DumpKanaToFile();
     QCOMPARE(vt::ReadFileText(marked), dumps::kMarkedDump);
@@ -421,9 +427,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     dialogs_->QueueSave(Q(dir_->path() / "no such folder" / "k.txt"));
     Main().DumpKanaToFile();
     QCOMPARE(dialogs_->Messages().last(), u"Error: Could not open file for saving..."_s);
-    // The kana window's memo is as it was: empty, and shown.
-    QPlainTextEdit* kanaEdit = Memo(&w_->KanaForm, "kanaEdit");
-    QVERIFY(kanaEdit->toPlainText().isEmpty());
+    QCOMPARE(kanaEdit->toPlainText(), before);
     QVERIFY(!kanaEdit->isHidden());
   }
 

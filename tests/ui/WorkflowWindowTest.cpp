@@ -1,4 +1,4 @@
-// Window tests of the translator's workflow beside the described editor: the
+// Window tests of the translator's workflow beside the editor's own commands: the
 // string marks, the findings window, Create IPS Patch, Export Preview, the
 // text editor's colours and the session. Offscreen, scripted dialogs, and
 // settings in a scratch file only.
@@ -51,7 +51,7 @@ Q_DECLARE_METATYPE(StringMark)
 
 namespace {
 
-// The names of a menu's items, ours and the described ones.
+// The names of a menu's items, ours and the editor's own.
 QStringList Names(const QMenu* menu) {
   QStringList names;
   for (const QAction* a : menu->actions()) names << a->objectName();
@@ -123,8 +123,8 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     Memo()->setTextCursor(c);
     Memo()->setFocus();
   }
-  // The described status texts, which the additions leave alone.
-  void StatusIsAsDescribed() {
+  // The status bar's first texts, which the additions leave alone.
+  void StatusIsAtItsFirstTexts() {
     QVERIFY(Panel(0).startsWith(u"Offset: "_s));
     QVERIFY(Panel(1).startsWith(u"Line {Kana, Ascii}: "_s) ||
             Panel(1) == u"Control Codes: Visible | VWF: Inactive"_s);
@@ -138,6 +138,7 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
   void init() {
     MakeScratch("workflow-ui");
     QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
+    DropDemoTable();  // these tests start without a table
     WriteBlock0Script(Script(0x030000));
     settings_ = std::make_unique<QSettings>(Q(dir_->path() / "settings.ini"), QSettings::IniFormat);
     Start();
@@ -147,12 +148,13 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     TearDown();
   }
 
-  void theAdditionsSitBesideTheDescribedItems() {
+  void theAdditionsSitBesideTheEditorsOwnItems() {
     QCOMPARE(Names(Menu("File1")),
              (QStringList{u"OpenBinaryTextData1"_s, u"LoadDataFile"_s, u"N2"_s, u"SaveTextFile1"_s,
                           u"SaveTextFileAs1"_s, u"SaveRomFile1"_s, u"N1"_s, u"ExportPreview1"_s,
-                          u"CopyPreview1"_s, u"NWorkflow1"_s, u"ReopenLastSession1"_s,
-                          u"RecentFiles1"_s, u"NWorkflow2"_s, u"Exit1"_s}));
+                          u"CopyPreview1"_s, u"ExportTranslation1"_s, u"ImportTranslation1"_s,
+                          u"NWorkflow1"_s, u"ReopenLastSession1"_s, u"RecentFiles1"_s,
+                          u"NWorkflow2"_s, u"Exit1"_s}));
     const QStringList edit = Names(Menu("Edit1"));
     const qsizetype patchItem = edit.indexOf(u"PATCHRomFile1"_s);
     QCOMPARE(edit.mid(patchItem + 1, 3),
@@ -160,7 +162,9 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QVERIFY(Action("FixChecksumOnSave1")->isCheckable());
     QVERIFY(!Action("FixChecksumOnSave1")->isChecked());  // off: the image is saved as it is
     QCOMPARE(w_->myForm.menuBar()->actions().last()->objectName(), u"Tools1"_s);
-    QCOMPARE(Names(Menu("Tools1")), QStringList{u"CheckScript1"_s});
+    QCOMPARE(Names(Menu("Tools1")),
+             (QStringList{u"CheckScript1"_s, u"FindInStrings1"_s, u"NextUntranslated1"_s,
+                          u"GoToString1"_s, u"SourceComments1"_s}));
     const std::pair<const char*, const char*> captions[] = {
         {"ExportPreview1", "Export Preview..."},
         {"CopyPreview1", "Copy Preview"},
@@ -195,7 +199,12 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QVERIFY(model->index(10, 0).data(Qt::ForegroundRole).isValid());
     QVERIFY(!model->index(0, 0).data(Qt::ForegroundRole).isValid());
     QCOMPARE(List("pList")->toolTip(), u"12 item(s)"_s);
-    StatusIsAsDescribed();
+    // Each entry's tool tip: the legend of its mark and the block's progress.
+    QCOMPARE(model->index(10, 0).data(Qt::ToolTipRole).toString(),
+             u"Does not fit: a line too wide, or more lines than the box shows\n"
+             u"11 of 12 strings translated (92%), 1 do not fit"_s);
+    QVERIFY(model->index(6, 0).data(Qt::ToolTipRole).toString().startsWith(u"Untranslated"_s));
+    StatusIsAtItsFirstTexts();
 
     // Fixed width: the 32-character string 4 is wider than the box now.
     Action("UseVWFRoutine1")->trigger();
@@ -226,10 +235,12 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QTest::keyClick(Memo(), Qt::Key_Backspace);  // "[PLAYR": no code any more
     QCOMPARE(Mark(10), Expected(10));
     QCOMPARE(Mark(10), StringMark::Fits);
-    StatusIsAsDescribed();
+    StatusIsAtItsFirstTexts();
 
     // A keystroke checks the selected string only; the others follow when
-    // another string is shown.
+    // another string is shown (with the selection kept where it is).
+    Action("FollowCaret1")->trigger();
+    QVERIFY(!Action("FollowCaret1")->isChecked());
     CaretAfter(u"Welcome to the village of Varnel!"_s);
     QTest::keyClicks(Memo(), u" And welcome to the inn, too."_s);
     QCOMPARE(Mark(0), StringMark::Fits);
@@ -259,7 +270,9 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QVERIFY(check.isVisible());
     QCOMPARE(check.windowTitle(), u"Script Check"_s);
     QCOMPARE(check.findChild<QLabel*>(u"CheckSummary"_s)->text(),
-             u"Block C30000: 11 of 12 strings translated; 1 do not fit or name an unknown code."_s);
+             u"Block C30000: 11 of 12 strings translated; 1 do not fit or name an unknown code. "
+             u"Measured in the editor's lower box; load a table file to measure the game's box.\n"
+             u"11 of 12 strings translated (92%), 1 do not fit"_s);
     QListWidget* list = check.List();
     QStringList lines;
     for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
@@ -516,7 +529,7 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     w_->TxtForm.resize(w_->TxtForm.size() + QSize(50, 20));
     const QRect text = w_->TxtForm.geometry();
     Restart();
-    // The described start-up: no question, nothing opened, the windows as designed.
+    // The plain start-up: no question, nothing opened, the windows at their first places.
     QVERIFY(dialogs_->shown().empty());
     QVERIFY(!state_->rom.loaded());
     QVERIFY(w_->TxtForm.geometry() != text);
@@ -531,7 +544,28 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(w_->KanaForm.windowTitle(), u"Kana Text: String #9"_s);
     QCOMPARE(w_->TxtForm.geometry(), text);
     QCOMPARE(Mark(10), StringMark::DoesNotFit);
-    StatusIsAsDescribed();
+    StatusIsAtItsFirstTexts();
+  }
+
+  // The table loaded is part of the session: reopened with it, or said gone.
+  void theSessionReopensTheTable() {
+    OpenDemo();
+    dialogs_->QueueOpen(Q(ws_ / "demo.tbl"));
+    Action("LoadTableFile1")->trigger();
+    Restart();
+    Action("ReopenLastSession1")->trigger();
+    QCOMPARE(fs::path(state_->tablePath), fs::absolute(ws_ / "demo.tbl"));
+    // Measured in the game's box now: the codes panel of the selected string.
+    QVERIFY(w_->myForm.findChild<QLabel*>(u"StatusBar1Codes"_s)->isVisible());
+    QVERIFY(w_->myForm.findChild<QLabel*>(u"StatusBar1Codes"_s)->text().startsWith(u"codes "_s));
+
+    Restart();
+    fs::remove(ws_ / "demo.tbl");
+    Action("ReopenLastSession1")->trigger();
+    QVERIFY(state_->rom.loaded());
+    QVERIFY(state_->tablePath.empty());
+    QVERIFY(dialogs_->Messages().last().startsWith(u"The table file "_s));
+    QVERIFY(dialogs_->Messages().last().contains(u"demo.tbl of the last session is gone"_s));
   }
 
   void aChangedOrVanishedFileIsReported() {

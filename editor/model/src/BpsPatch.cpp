@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "varnel/common/Printf.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/editor/PatchMessages.h"
 
@@ -93,12 +94,6 @@ class Reader {
   size_t pos_ = 0;
 };
 
-std::string Format(std::string_view format, std::string_view name, auto... values) {
-  char text[512];
-  std::snprintf(text, sizeof text, format.data(), std::string(name).c_str(), values...);
-  return text;
-}
-
 BpsResult Refusal(BpsStatus status, std::string message) {
   BpsResult r;
   r.status = status;
@@ -108,7 +103,8 @@ BpsResult Refusal(BpsStatus status, std::string message) {
 }
 
 BpsResult Malformed(std::string_view name, const char* why) {
-  return Refusal(BpsStatus::Malformed, Format(m::kBpsMalformed, name, why));
+  return Refusal(BpsStatus::Malformed,
+                 common::Printf(m::kBpsMalformed, std::string(name).c_str(), why));
 }
 
 // Writes the actions of a patch. Consecutive new bytes are gathered into one
@@ -404,7 +400,8 @@ BpsResult ApplyBpsPatchBytes(std::span<const uint8_t> source, std::span<const ui
   const uint32_t patchCrc = GetCrc(patch.subspan(end + 8));
   const uint32_t actualPatchCrc = Crc32(patch.first(end + 8));
   if (actualPatchCrc != patchCrc) {
-    return Refusal(BpsStatus::Damaged, Format(m::kBpsDamaged, name, actualPatchCrc, patchCrc));
+    return Refusal(BpsStatus::Damaged, common::Printf(m::kBpsDamaged, std::string(name).c_str(),
+                                                      actualPatchCrc, patchCrc));
   }
   Reader in(patch, end);
   in.Skip(kBpsMagic.size());
@@ -415,13 +412,15 @@ BpsResult ApplyBpsPatchBytes(std::span<const uint8_t> source, std::span<const ui
   }
   if (sourceSize != source.size()) {
     return Refusal(BpsStatus::WrongSource,
-                   Format(m::kBpsWrongSize, name, static_cast<unsigned long long>(sourceSize),
-                          static_cast<unsigned long long>(source.size())));
+                   common::Printf(m::kBpsWrongSize, std::string(name).c_str(),
+                                  static_cast<unsigned long long>(sourceSize),
+                                  static_cast<unsigned long long>(source.size())));
   }
   const uint32_t actualSourceCrc = Crc32(source);
   if (actualSourceCrc != sourceCrc) {
-    return Refusal(BpsStatus::WrongSource,
-                   Format(m::kBpsWrongSource, name, sourceCrc, actualSourceCrc));
+    return Refusal(
+        BpsStatus::WrongSource,
+        common::Printf(m::kBpsWrongSource, std::string(name).c_str(), sourceCrc, actualSourceCrc));
   }
   if (targetSize > kBpsMaxTargetSize) {
     return Malformed(name, "its target is larger than 256 MiB");
@@ -430,7 +429,8 @@ BpsResult ApplyBpsPatchBytes(std::span<const uint8_t> source, std::span<const ui
   try {
     out.resize(targetSize);
   } catch (const std::bad_alloc&) {
-    return Refusal(BpsStatus::OutOfMemory, Format(m::kBpsOutOfMemory, name));
+    return Refusal(BpsStatus::OutOfMemory,
+                   common::Printf(m::kBpsOutOfMemory, std::string(name).c_str()));
   }
   size_t at = 0, sourceRel = 0, targetRel = 0;
   auto moveBy = [](size_t& rel, uint64_t coded) {
@@ -486,8 +486,9 @@ BpsResult ApplyBpsPatchBytes(std::span<const uint8_t> source, std::span<const ui
   if (at != targetSize) return Malformed(name, "its actions end before the target does");
   const uint32_t actualTargetCrc = Crc32(out);
   if (actualTargetCrc != targetCrc) {
-    return Refusal(BpsStatus::WrongTarget,
-                   Format(m::kBpsWrongTarget, name, actualTargetCrc, targetCrc));
+    return Refusal(
+        BpsStatus::WrongTarget,
+        common::Printf(m::kBpsWrongTarget, std::string(name).c_str(), actualTargetCrc, targetCrc));
   }
   target = std::move(out);
   return {};
@@ -526,8 +527,9 @@ BpsResult ApplyBpsPatchToRomFile(std::vector<uint8_t>& file, uint32_t headerSize
   const uint64_t newSize = header + target.size();
   if (common::CopierHeaderSize(newSize) != header) {
     return Refusal(BpsStatus::HeaderChanges,
-                   Format(m::kBpsHeaderChange, name, static_cast<unsigned long long>(target.size()),
-                          header ? "without" : "with"));
+                   common::Printf(m::kBpsHeaderChange, std::string(name).c_str(),
+                                  static_cast<unsigned long long>(target.size()),
+                                  header ? "without" : "with"));
   }
   try {
     std::vector<uint8_t> out;
@@ -536,7 +538,8 @@ BpsResult ApplyBpsPatchToRomFile(std::vector<uint8_t>& file, uint32_t headerSize
     out.insert(out.end(), target.begin(), target.end());
     file = std::move(out);
   } catch (const std::bad_alloc&) {
-    return Refusal(BpsStatus::OutOfMemory, Format(m::kBpsOutOfMemory, name));
+    return Refusal(BpsStatus::OutOfMemory,
+                   common::Printf(m::kBpsOutOfMemory, std::string(name).c_str()));
   }
   return {};
 }

@@ -9,7 +9,7 @@
 #include "varnel/common/Address.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/common/TextRules.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/DataFileMessages.h"
 
 using namespace varnel::common;
 
@@ -20,6 +20,8 @@ namespace {
 // The editor reads its files through a 256-byte line buffer; a longer line goes
 // on as the next line.
 constexpr size_t kLinePiece = common::kTextLinePiece;
+// Our directive naming the insertion table (see FORMATS.md).
+constexpr std::string_view kInsertTableKey = ".INSERTTABLE";
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -207,6 +209,19 @@ struct Parser {
       section = Section::Colour;
     } else if (StartsNoCase(line, ".TABLE")) {
       section = Section::Table;
+    } else if (StartsNoCase(line, ".GLOSSARY")) {
+      // Ours: the glossary's file, the rest of the line (blanks allowed).
+      std::string_view rest = line.substr(9);
+      while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
+      while (!rest.empty() && IsSpace(rest.back())) rest.remove_suffix(1);
+      result.glossaryPath = std::string(rest);
+    } else if (StartsNoCase(line, kInsertTableKey)) {
+      // Ours: no described directive begins this way, so the described rules
+      // ignore the line.
+      std::string_view name = line.substr(kInsertTableKey.size());
+      while (!name.empty() && IsSpace(name.front())) name.remove_prefix(1);
+      while (!name.empty() && (IsSpace(name.back()) || name.back() == '\r')) name.remove_suffix(1);
+      result.insertTable = std::string(name);
     } else if (!IsBlank(line)) {
       Ignore();
     }
@@ -490,11 +505,21 @@ DataFileLoad LoadTextBlockDataFile(EditorState& state, const std::filesystem::pa
   state.blockEntries = load.parse.blockEntries;
   state.fontFormat = load.parse.fontFormat;
   state.view = load.parse.view;
+  // A glossary named relative to the data file's folder.
+  state.glossaryPath.clear();
+  if (!load.parse.glossaryPath.empty()) {
+    const std::filesystem::path named(load.parse.glossaryPath);
+    state.glossaryPath = (named.is_absolute() ? named : path.parent_path() / named).string();
+  }
   state.dataFileLoaded = true;
 
   load.status = DataFileStatus::Ok;
   load.caption = std::string(messages::kMainCaption) + " - [" + path.filename().string() + " ]";
   load.blockListHint = ItemCountHint(state.blockEntries.size());
+  if (!load.parse.insertTable.empty()) {
+    const std::filesystem::path named(load.parse.insertTable);
+    load.insertTable = named.is_absolute() ? named : path.parent_path() / named;
+  }
   return load;
 }
 

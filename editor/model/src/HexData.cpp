@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 using namespace varnel::common;
 
@@ -154,6 +155,13 @@ std::optional<uint32_t> HexCursorPageIndex(const HexView& view) {
 }
 
 std::optional<uint16_t> HexGlyphAt(const HexView& view, uint32_t p) {
+  const std::optional<uint16_t> code = HexCodeAt(view, p);
+  if (!code) return std::nullopt;
+  // The preview draws code c as glyph c modulo 2048.
+  return static_cast<uint16_t>(*code & 0x7FFu);
+}
+
+std::optional<uint16_t> HexCodeAt(const HexView& view, uint32_t p) {
   const GameString& s = view.string;
   if (!view.filled || !s.valid || p == 0 || p >= s.length) return std::nullopt;
   uint32_t character = 0;
@@ -168,8 +176,7 @@ std::optional<uint16_t> HexGlyphAt(const HexView& view, uint32_t p) {
   } else {
     character = p - 1 - s.kind;
   }
-  // The preview draws code c as glyph c modulo 2048.
-  return static_cast<uint16_t>(s.codes[character] & 0x7FFu);
+  return s.codes[character];
 }
 
 std::optional<uint16_t> HexCursorGlyph(const HexView& view) {
@@ -184,6 +191,38 @@ size_t HexCellTextColumn(const HexView& view, uint8_t column) {
 
 size_t HexCellTextWidth(const HexView& view) {
   return 2 * HexBytesPerCell(view);
+}
+
+std::vector<std::vector<std::string>> HexRowCharacters(const HexView& view,
+                                                       SourceTextDecoder& decoder) {
+  std::vector<std::vector<std::string>> rows(view.rows);
+  if (!view.filled) return rows;
+  const uint32_t cellBytes = HexBytesPerCell(view);
+  for (uint32_t r = 0; r < view.rows; ++r) {
+    const uint64_t first = uint64_t{view.pageOffset} + uint64_t{r} * HexRowBytes(view);
+    if (first >= view.pageLength) break;
+    rows[r].resize(view.columns);
+    for (uint32_t c = 0; c < view.columns; ++c) {
+      const uint64_t i = first + uint64_t{c} * cellBytes;
+      if (i >= view.pageLength) break;
+      const auto p = static_cast<uint32_t>(i);
+      const std::optional<uint16_t> code = HexCodeAt(view, p);
+      // The second byte of a 16-bit code continues the character of the first.
+      if (!code || (view.string.kind == 7 && (p - 1) % 2 == 1 && cellBytes == 1)) continue;
+      rows[r][c] = HexCellCharacter(decoder.CodeText(*code));
+    }
+  }
+  return rows;
+}
+
+std::string HexCellCharacter(std::string_view text) {
+  // One code point: its UTF-8 length from the lead byte.
+  if (text.empty()) return {};
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (text.size() != length) return "\xC2\xB7";        // several characters: a middle dot
+  if (lead < 0x20 || lead == 0x7F) return "\xC2\xB7";  // a control character
+  return std::string(text);
 }
 
 std::vector<HexRow> HexRows(const HexView& view) {

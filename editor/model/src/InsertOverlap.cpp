@@ -4,16 +4,14 @@
 #include <cstdint>
 #include <limits>
 
-#include "Printf.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/GameString.h"
 #include "varnel/editor/TextInsertion.h"
+#include "varnel/editor/TextInsertionMessages.h"
 
 using namespace varnel::common;
 
 namespace varnel::editor {
-
-using detail::Printf;
 
 namespace {
 

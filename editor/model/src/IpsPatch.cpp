@@ -5,8 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "varnel/common/Printf.h"
 #include "varnel/editor/BpsPatch.h"
 #include "varnel/editor/EditorState.h"
+#include "varnel/editor/IpsPatchMessages.h"
 #include "varnel/editor/PatchMessages.h"
 
 using namespace varnel::common;
@@ -106,12 +108,10 @@ IpsResult ApplyIpsPatchBytes(std::vector<uint8_t>& file, std::span<const uint8_t
 
 std::string IpsHeaderFormWarning(std::span<const uint8_t> patch, std::string_view name,
                                  uint32_t romHeaderSize, bool titleBefore, bool titleAfter) {
-  char text[512];
   const std::string quoted(name);
   if (titleBefore && !titleAfter) {
-    std::snprintf(text, sizeof text, messages::patch::kIpsTitleLost.data(), quoted.c_str(),
-                  romHeaderSize ? "without" : "with");
-    return text;
+    return common::Printf(messages::patch::kIpsTitleLost, quoted.c_str(),
+                          romHeaderSize ? "without" : "with");
   }
   if (romHeaderSize != 0 || patch.size() < kPatchMagic.size() ||
       std::memcmp(patch.data(), kPatchMagic.data(), kPatchMagic.size()) != 0) {
@@ -123,8 +123,7 @@ std::string IpsHeaderFormWarning(std::span<const uint8_t> patch, std::string_vie
       patch, [&](uint32_t offset, std::span<const uint8_t>) { below(offset); },
       [&](uint32_t offset, uint32_t, uint8_t) { below(offset); });
   if (!low) return {};
-  std::snprintf(text, sizeof text, messages::patch::kIpsHeaderlessRecord.data(), quoted.c_str());
-  return text;
+  return common::Printf(messages::patch::kIpsHeaderlessRecord, quoted.c_str());
 }
 
 IpsResult ApplyIpsPatch(RomImage& rom, const std::filesystem::path& path) {

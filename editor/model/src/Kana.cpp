@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "varnel/editor/EditorState.h"
+#include "varnel/editor/KanaMessages.h"
 
 using namespace varnel::common;
 

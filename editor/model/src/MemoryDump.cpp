@@ -1,7 +1,7 @@
 #include "varnel/editor/MemoryDump.h"
 
 #include "varnel/common/FileIo.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/KanaMessages.h"
 
 using namespace varnel::common;
 

@@ -1,14 +1,14 @@
 #include "varnel/editor/PatchMaking.h"
 
-#include <cstdio>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "varnel/common/FileIo.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/BpsPatch.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/IpsPatch.h"
+#include "varnel/editor/PatchMakingMessages.h"
 #include "varnel/editor/PatchMessages.h"
 
 using namespace varnel::common;
@@ -111,10 +111,9 @@ IpsCreateResult CreateIpsPatchFile(const RomImage& rom, const std::filesystem::p
   result.ok = true;
   result.size = made.patch.size();
   result.records = CountIpsRecords(made.patch);
-  char text[512];
-  std::snprintf(text, sizeof text, m::kPatchWritten.data(), Name(patch).c_str(), result.size,
-                result.records, result.records == 1 ? "" : "s", Name(original).c_str());
-  result.message = text;
+  result.message =
+      common::Printf(m::kPatchWritten, Name(patch).c_str(), result.size, result.records,
+                     result.records == 1 ? "" : "s", Name(original).c_str());
   if (CopierHeaderSize(source.size()) != rom.romHeaderSize) {
     result.message += rom.romHeaderSize ? m::kPatchAddsHeader : m::kPatchRemovesHeader;
   }
@@ -144,12 +143,9 @@ PatchCreateResult CreatePatchFile(const RomImage& rom, PatchSource source, Patch
     return result;
   }
   const std::string from(source == PatchSource::Image ? pm::kCreateFromImage : pm::kCreateFromDisk);
-  char text[1024];
   if (before == target.file) {
     result.identical = true;
-    std::snprintf(text, sizeof text, pm::kCreateIdentical.data(), Name(original).c_str(),
-                  from.c_str());
-    result.message = text;
+    result.message = common::Printf(pm::kCreateIdentical, Name(original).c_str(), from.c_str());
     return result;
   }
   if (format == PatchFormat::Ips) {
@@ -157,8 +153,7 @@ PatchCreateResult CreatePatchFile(const RomImage& rom, PatchSource source, Patch
     static_cast<common::Outcome&>(result) = ips;
     result.ok = ips.ok;
     if (ips.ok) {
-      std::snprintf(text, sizeof text, pm::kCreateWentIn.data(), from.c_str());
-      result.message += text;
+      result.message += common::Printf(pm::kCreateWentIn, from.c_str());
       // IPS offsets count the copier header: such a patch is for headered ROMs.
       if (CopierHeaderSize(before.size()) || target.romHeaderSize) {
         result.message += "\n" + std::string(pm::kIpsMadeWithHeader);
@@ -169,9 +164,8 @@ PatchCreateResult CreatePatchFile(const RomImage& rom, PatchSource source, Patch
   const BpsRomMakeResult made = MakeRomBpsPatch(before, target.file);
   if (!WritePatch(patch, made.patch, result)) return result;
   result.ok = true;
-  std::snprintf(text, sizeof text, pm::kCreateBpsWritten.data(), Name(patch).c_str(),
-                made.patch.size(), Name(original).c_str(), from.c_str());
-  result.message = text;
+  result.message = common::Printf(pm::kCreateBpsWritten, Name(patch).c_str(), made.patch.size(),
+                                  Name(original).c_str(), from.c_str());
   return result;
 }
 

@@ -7,7 +7,7 @@
 
 #include "varnel/common/BlockCodec.h"
 #include "varnel/common/RomImage.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/editor/RomFileMessages.h"
 
 using namespace varnel::common;
 

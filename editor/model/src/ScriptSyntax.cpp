@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "BracketCodes.h"
 #include "TextLines.h"
 #include "varnel/common/TextRules.h"
 
@@ -49,18 +50,9 @@ ScriptLine ClassifyT(std::basic_string_view<Char> piece, bool inSection) {
   return line;
 }
 
-template <typename Char>
-bool IsNameChar(Char c, bool first) {
-  const unsigned long u = Code(c);
-  const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-  return first ? letter : letter || (u >= '0' && u <= '9') || u == '_';
-}
-
-// The encoder's rules, step by step as it takes the characters.
+// The codes as the preview's encoder reads them, left to right.
 template <typename Char>
 size_t ScanCodesT(std::basic_string_view<Char> piece, std::span<CodeSpan> out) {
-  constexpr std::string_view kNamed[] = {"[PLAYER]", "[NEWLINE]"};
-  constexpr size_t kMaxName = 32;  // letters, digits and '_' the encoder reports at most
   size_t count = 0;
   auto put = [&](size_t start, size_t length, CodeKind kind) {
     if (count < out.size()) {
@@ -69,53 +61,24 @@ size_t ScanCodesT(std::basic_string_view<Char> piece, std::span<CodeSpan> out) {
   };
   size_t i = 0;
   while (i < piece.size()) {
-    if (Code(piece[i]) != '[') {
-      ++i;
-      continue;
-    }
-    const std::basic_string_view<Char> rest = piece.substr(i);
-    size_t named = 0;
-    for (std::string_view name : kNamed) {
-      if (BeginsNoCase(rest, name)) {
-        named = name.size();
+    const detail::BracketCode code = detail::ScanBracketCode(piece.substr(i));
+    switch (code.kind) {
+      case detail::BracketKind::Player:
+      case detail::BracketKind::Newline:
+        put(i, code.length, CodeKind::Named);
         break;
-      }
+      case detail::BracketKind::HexGroup:
+        put(i, code.length, code.wellFormed ? CodeKind::HexGroup : CodeKind::BadHexGroup);
+        break;
+      case detail::BracketKind::Name:
+        put(i, code.length, CodeKind::UnknownCode);
+        break;
+      case detail::BracketKind::RawGlyph:  // letters to the preview
+      case detail::BracketKind::None:
+        ++i;
+        continue;
     }
-    if (named) {
-      put(i, named, CodeKind::Named);
-      i += named;
-      continue;
-    }
-    if (rest.size() > 1 && Code(rest[1]) == '$') {
-      // Two characters make a byte, so a ']' ends the group only where a pair
-      // would start; otherwise the pair takes it and the group goes on.
-      size_t j = 2;
-      bool good = true;
-      while (j < rest.size() && Code(rest[j]) != ']') {
-        const size_t end = std::min(j + 2, rest.size());
-        if (end - j < 2) good = false;
-        for (size_t k = j; k < end; ++k) {
-          if (common::HexDigitValue(rest[k]) < 0) good = false;
-        }
-        j = end;
-      }
-      if (j < rest.size()) {
-        ++j;  // the ']'
-      } else {
-        good = false;  // the line ended first
-      }
-      put(i, j, good ? CodeKind::HexGroup : CodeKind::BadHexGroup);
-      i += j;
-      continue;
-    }
-    size_t j = 1;
-    while (j < rest.size() && j - 1 < kMaxName && IsNameChar(rest[j], j == 1)) ++j;
-    if (j > 1 && j < rest.size() && Code(rest[j]) == ']') {
-      put(i, j + 1, CodeKind::UnknownCode);
-      i += j + 1;
-      continue;
-    }
-    ++i;
+    i += code.length;
   }
   return count;
 }

@@ -5,8 +5,9 @@
 #include <system_error>
 
 #include "varnel/editor/DataFile.h"
-#include "varnel/editor/EditorMessages.h"
 #include "varnel/editor/ScriptTextFile.h"
+#include "varnel/editor/SelectionMessages.h"
+#include "varnel/editor/SourceText.h"
 #include "varnel/editor/TranslatedText.h"
 
 using namespace varnel::common;
@@ -93,7 +94,12 @@ BlockScript OpenBlockScript(EditorState& state, const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec) && !ec) {
     // A skeleton that cannot be created is skipped without a word, as before.
-    if (!CreateScriptSkeleton(path, state.currentStringCount)) return script;
+    std::vector<std::string> sources;
+    if (state.skeletonSourceComments) sources = BlockSourceTexts(state, state.currentBlock);
+    if (!CreateScriptSkeleton(path, state.currentStringCount,
+                              state.skeletonSourceComments ? &sources : nullptr)) {
+      return script;
+    }
     script.created = true;
   }
   if (IsSpecialFile(path)) {
@@ -102,7 +108,14 @@ BlockScript OpenBlockScript(EditorState& state, const std::string& path) {
         std::string(messages::kScriptNotRegular) + std::filesystem::path(path).filename().string();
     return script;
   }
-  script.text = LoadScriptText(path);
+  state.scriptUtf8 = false;
+  if (std::optional<ScriptUtf16> wide = LoadScriptUtf16(path)) {
+    script.text = ScriptTextForSections(wide->text);
+    if (wide->encoding == ScriptEncoding::Utf8) {
+      state.scriptUtf8 = true;
+      script.wideText = std::move(wide->text);
+    }
+  }
   if (!script.text) {
     script.unreadable = true;
     script.message =
@@ -118,10 +131,12 @@ SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text) 
     result.message = messages::kNoScriptFile;
     return result;
   }
-  return SaveTextFileAs(state.scriptPath, text);
+  return SaveTextFileAs(state.scriptPath, text,
+                        state.scriptUtf8 ? ScriptEncoding::Utf8 : ScriptEncoding::Bytes);
 }
 
-SaveTextResult SaveTextFileAs(const std::string& path, std::u16string_view text) {
+SaveTextResult SaveTextFileAs(const std::string& path, std::u16string_view text,
+                              ScriptEncoding encoding) {
   SaveTextResult result;
   if (IsSpecialFile(path)) {
     // Writing to a pipe would wait for a reader, and the text would not be kept.
@@ -131,7 +146,7 @@ SaveTextResult SaveTextFileAs(const std::string& path, std::u16string_view text)
     return result;
   }
   std::string bytes;
-  if (const std::optional<size_t> at = ScriptTextFromUtf16(text, bytes)) {
+  if (const std::optional<size_t> at = ScriptFileBytesFromUtf16(text, encoding, bytes)) {
     const int32_t line = LineOfPosition(text, static_cast<int32_t>(*at));
     size_t column = *at;
     while (column > 0 && text[column - 1] != u'\n' && text[column - 1] != u'\u2029' &&
@@ -142,10 +157,14 @@ SaveTextResult SaveTextFileAs(const std::string& path, std::u16string_view text)
     std::snprintf(where, sizeof where, "U+%04X at line %d, column %zu.",
                   static_cast<unsigned>(text[*at]), line + 1, *at - column + 1);
     result.status = SaveTextStatus::CannotHoldChar;
-    result.message = std::string(messages::kCharacterNotSaved) + where;
+    result.message =
+        std::string(encoding == ScriptEncoding::Utf8 ? messages::kCharacterNotSavedInSection
+                                                     : messages::kCharacterNotSaved) +
+        where;
     return result;
   }
-  const WriteResult write = SaveScriptText(path, bytes);
+  const WriteResult write = common::WriteFileAtomically(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   const std::string name = std::filesystem::path(path).filename().string();
   if (!write.ok) {
     result.status = SaveTextStatus::Failed;

@@ -8,6 +8,7 @@
 
 #include "varnel/common/RomImage.h"
 #include "varnel/editor/EditorState.h"
+#include "varnel/editor/TableFileMessages.h"
 
 #include "TableFileLines.h"
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "varnel/common/TextRules.h"
 #include "varnel/editor/TableFile.h"
@@ -45,12 +46,44 @@ inline std::optional<uint32_t> ParseTableCode(std::string_view field, uint32_t l
   return value;
 }
 
+// Why a line that looks like an entry gives none, or not the one written:
+// the code field is no clean hexadecimal number (it reads as what its digits
+// give, "G1" as 0), has a minus sign (skipped), or the '=' stands where no
+// entry has it after hexadecimal digits only ("ABC=xy", skipped). Null for
+// every other line: entries as written, and comments (no '=' after digits).
+inline const char* UnreadLineReason(std::string_view piece) {
+  auto hex = [](char c) { return common::HexDigitValue(c) >= 0; };
+  const size_t eq = piece.find('=');
+  if (eq == std::string_view::npos || eq == 0) return nullptr;
+  const std::string_view field = piece.substr(0, eq);
+  if (eq == 2 || eq == 4) {
+    size_t i = 0;
+    while (i < field.size() && field[i] == ' ') ++i;
+    if (i < field.size() && field[i] == '-')
+      return "the code has a minus sign; the line is skipped";
+    if (i < field.size() && field[i] == '+') ++i;
+    if (i + 1 < field.size() && field[i] == '0' && (field[i + 1] == 'x' || field[i + 1] == 'X')) {
+      i += 2;
+    }
+    const size_t digits = i;
+    while (i < field.size() && hex(field[i])) ++i;
+    if (i == field.size() && i > digits) return nullptr;
+    return "the code is not a hexadecimal number; the line is read as the code its leading "
+           "digits give (none: 0)";
+  }
+  if (std::all_of(field.begin(), field.end(), hex)) {
+    return "an entry has a code of two or four hexadecimal digits before the '='; the line is "
+           "skipped";
+  }
+  return nullptr;
+}
+
 // Calls visit(entry) for every entry line of the file's text, in file order:
 // "hh=text" (the '=' third) and "hhhh=text" (the '=' fifth). Line ends are LF
 // or CR LF; a line is read in pieces of kTableLinePiece bytes, each a line of its
 // own; a 0 byte ends a piece (the texts are kept zero-terminated).
-template <typename Visit>
-void ForEachTableFileEntry(std::string_view text, Visit&& visit) {
+template <typename Visit, typename Unread>
+void ForEachTableFileEntry(std::string_view text, Visit&& visit, Unread&& unread) {
   size_t pos = 0;
   uint32_t lineNumber = 0;
   while (pos < text.size()) {
@@ -62,6 +95,7 @@ void ForEachTableFileEntry(std::string_view text, Visit&& visit) {
     if (end < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     common::ForEachLinePiece(line, kTableLinePiece, [&](std::string_view piece) {
       piece = piece.substr(0, std::min(piece.find('\0'), piece.size()));
+      if (const char* reason = UnreadLineReason(piece)) unread(lineNumber, reason);
       TableFileEntry entry;
       entry.line = lineNumber;
       std::optional<uint32_t> code;
@@ -80,6 +114,11 @@ void ForEachTableFileEntry(std::string_view text, Visit&& visit) {
     });
     pos = next;
   }
+}
+
+template <typename Visit>
+void ForEachTableFileEntry(std::string_view text, Visit&& visit) {
+  ForEachTableFileEntry(text, std::forward<Visit>(visit), [](uint32_t, const char*) {});
 }
 
 }  // namespace varnel::editor::detail

@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Printf.h"
+#include "BracketCodes.h"
 #include "TableFileLines.h"
 #include "TextLines.h"
 #include "varnel/common/FileIo.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
+#include "varnel/editor/TextInsertionMessages.h"
 
 using namespace varnel::common;
 
 namespace varnel::editor {
 
 namespace {
-
-using detail::Printf;
 
 // A stretch of the line as the message shows it: printable ASCII quoted, other
 // bytes (a Shift-JIS or UTF-8 character, a control byte) in hexadecimal.
@@ -44,43 +43,6 @@ std::string Shown(std::string_view bytes) {
 std::string Clipped(std::string_view text) {
   constexpr size_t kMax = 24;
   return text.size() > kMax ? std::string(text.substr(0, kMax)) + "..." : std::string(text);
-}
-
-// A raw glyph number "[#h]" with one to four hexadecimal digits at the start of `s`.
-// Returns its length (0 when malformed) and the code.
-size_t RawCodeAt(std::string_view s, uint16_t& code) {
-  size_t i = 2;
-  uint32_t value = 0;
-  while (i < s.size() && i < 6 && common::HexDigitValue(s[i]) >= 0) {
-    value = value * 16 + static_cast<uint32_t>(common::HexDigitValue(s[i]));
-    ++i;
-  }
-  if (i == 2 || i >= s.size() || s[i] != ']') return 0;
-  code = static_cast<uint16_t>(value);
-  return i + 1;
-}
-
-enum class PreviewCode { None, Player, Newline, Bytes };
-
-// The preview encoder's own codes at the start of `s`, as that encoder reads
-// them: the two names in any letter case, and "[$" up to its ']' (or the end of
-// the line).
-PreviewCode PreviewCodeAt(std::string_view s, size_t& length) {
-  if (varnel::detail::BeginsNoCase(s, "[PLAYER]")) {
-    length = 8;
-    return PreviewCode::Player;
-  }
-  if (varnel::detail::BeginsNoCase(s, "[NEWLINE]")) {
-    length = 9;
-    return PreviewCode::Newline;
-  }
-  if (s.size() >= 2 && s[0] == '[' && s[1] == '$') {
-    const size_t close = s.find(']', 2);
-    length = close == std::string_view::npos ? s.size() : close + 1;
-    return PreviewCode::Bytes;
-  }
-  length = 0;
-  return PreviewCode::None;
 }
 
 // The key of a trie node's child for the next byte of a text.
@@ -132,9 +94,17 @@ const TableMapEntry* TableMap::TextOf(uint16_t code) const {
 
 TableMap ReadTableMap(std::string_view text) {
   TableMap map;
-  detail::ForEachTableFileEntry(text, [&](const detail::TableFileEntry& e) {
-    map.Add({static_cast<uint16_t>(e.code), e.wide, std::string(e.text), e.line});
-  });
+  detail::ForEachTableFileEntry(
+      text,
+      [&](const detail::TableFileEntry& e) {
+        map.Add({static_cast<uint16_t>(e.code), e.wide, std::string(e.text), e.line});
+      },
+      [&](uint32_t line, const char* reason) {
+        // A long line read in pieces is named once.
+        if (map.lineProblems.empty() || map.lineProblems.back().line != line) {
+          map.lineProblems.push_back({line, reason});
+        }
+      });
   return map;
 }
 
@@ -157,34 +127,35 @@ TableEncoding EncodeThroughTable(const TableMap& table, std::string_view line) {
   size_t i = 0;
   while (i < line.size()) {
     const std::string_view rest = line.substr(i);
-    if (rest.size() >= 2 && rest[0] == '[' && rest[1] == '#') {
+    const varnel::detail::BracketCode code = varnel::detail::ScanBracketCode(rest);
+    if (code.kind == varnel::detail::BracketKind::RawGlyph) {
       flushUnknown(i);
-      uint16_t code = 0;
-      size_t length = RawCodeAt(rest, code);
-      if (length > 0) {
-        out.codes.push_back(code);
+      if (code.wellFormed) {
+        out.codes.push_back(code.rawGlyph);
       } else {
-        const size_t close = rest.find(']');
-        length = close == std::string_view::npos ? rest.size() : close + 1;
         out.problems.push_back(
             {static_cast<uint32_t>(i),
-             Printf(messages::kInsertBadRawCode, Clipped(rest.substr(0, length)).c_str())});
+             Printf(messages::kInsertBadRawCode, Clipped(rest.substr(0, code.length)).c_str())});
       }
-      i += length;
+      i += code.length;
       continue;
     }
     const TableMapEntry* match = table.LongestMatch(rest);
     const size_t matched = match ? match->text.size() : 0;
-    size_t previewLength = 0;
-    const PreviewCode preview = PreviewCodeAt(rest, previewLength);
-    if (preview != PreviewCode::None && matched < previewLength) {
+    // The preview's own codes, unless the table holds the text as written.
+    const bool preview = code.kind == varnel::detail::BracketKind::Player ||
+                         code.kind == varnel::detail::BracketKind::Newline ||
+                         code.kind == varnel::detail::BracketKind::HexGroup;
+    if (preview && matched < code.length) {
       flushUnknown(i);
-      const char* format = preview == PreviewCode::Player    ? messages::kInsertPreviewPlayer
-                           : preview == PreviewCode::Newline ? messages::kInsertPreviewNewline
-                                                             : messages::kInsertPreviewBytes;
-      out.problems.push_back({static_cast<uint32_t>(i),
-                              Printf(format, Clipped(rest.substr(0, previewLength)).c_str())});
-      i += previewLength;
+      out.problems.push_back(
+          {static_cast<uint32_t>(i),
+           Printf(code.kind == varnel::detail::BracketKind::Player ? messages::kInsertPreviewPlayer
+                  : code.kind == varnel::detail::BracketKind::Newline
+                      ? messages::kInsertPreviewNewline
+                      : messages::kInsertPreviewBytes,
+                  Clipped(rest.substr(0, code.length)).c_str())});
+      i += code.length;
       continue;
     }
     if (match) {

@@ -5,19 +5,18 @@
 #include <map>
 #include <variant>
 
-#include "Printf.h"
 #include "TextLines.h"
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/GameString.h"
+#include "varnel/editor/TextInsertionMessages.h"
 #include "varnel/editor/TextSearch.h"
+#include "varnel/editor/Utf8Sequence.h"
 
 using namespace varnel::common;
 
 namespace varnel::editor {
 
 namespace {
-
-using detail::Printf;
 
 constexpr uint32_t kBankSize = 0x10000;
 
@@ -72,14 +71,11 @@ std::string StringReportText(const StringReport& r) {
   return out;
 }
 
-namespace {
-
-// The section of string n whose ".STRING" line holds `at`, that line being line
-// `lineNumber` of the script (from 1).
 SectionCodes EncodeSectionAt(const TableMap& table, std::string_view script, uint32_t stringIndex,
-                             size_t at, uint32_t lineNumber) {
+                             int64_t position, uint32_t lineNumber, const SectionCheck* check) {
   SectionCodes out;
-  const size_t sectionStart = varnel::detail::LineStart(script, at);
+  if (position < 0 || static_cast<uint64_t>(position) >= script.size()) return out;
+  const size_t sectionStart = varnel::detail::LineStart(script, static_cast<size_t>(position));
   out.line = lineNumber;
   size_t lineBegin = sectionStart;
   size_t counted = sectionStart;
@@ -117,13 +113,31 @@ SectionCodes EncodeSectionAt(const TableMap& table, std::string_view script, uin
     return out;
   }
   out.source = StringSource::Refused;
+  const TextLine& text = textLines.front();
+  out.textLine = text.line;
+  TableEncoding encoding = EncodeThroughTable(table, text.text);
+  out.codeCount = static_cast<uint32_t>(encoding.codes.size());
   if (textLines.size() > 1) {
+    for (size_t i = 1; i < textLines.size(); ++i) {
+      out.codeCount +=
+          static_cast<uint32_t>(EncodeThroughTable(table, textLines[i].text).codes.size());
+    }
     error(textLines[1].line, 0,
           Printf(messages::kInsertTooManyLines, static_cast<unsigned>(textLines.size())));
     return out;
   }
-  const TextLine& text = textLines.front();
-  TableEncoding encoding = EncodeThroughTable(table, text.text);
+  // Text saved by a UTF-8 editor reads as two or more codes per character,
+  // which the table may well hold. Only a warning: the game's own text read
+  // through a table holds such byte pairs too (half-width kana).
+  if (const Utf8Sequence utf8 = FindUtf8Sequence(text.text)) {
+    std::string hex;
+    for (size_t k = 0; k < utf8.length; ++k) {
+      hex += Printf(k == 0 ? "%02X" : " %02X",
+                    static_cast<unsigned>(static_cast<uint8_t>(text.text[utf8.at + k])));
+    }
+    out.warnings.push_back({stringIndex, text.line, text.column + static_cast<uint32_t>(utf8.at),
+                            Printf(kUtf8SequenceFound, hex.c_str())});
+  }
   for (const TextProblem& p : encoding.problems) {
     error(text.line, text.column + p.column, p.message);
   }
@@ -135,20 +149,57 @@ SectionCodes EncodeSectionAt(const TableMap& table, std::string_view script, uin
   }
   out.source = StringSource::Translated;
   out.codes = std::move(encoding.codes);
+  if (check) {
+    check->Check(out);
+    for (InsertMessage& e : out.errors) e.string = stringIndex;
+  }
   return out;
 }
 
-}  // namespace
+void SectionBytes(std::u16string_view text, size_t position, std::string& bytes, int64_t& wide) {
+  bytes.clear();
+  wide = -1;
+  if (position >= text.size()) return;
+  const size_t start = varnel::detail::LineStart(text, position);
+  // The closing line is the first after the ".STRING" line that ends the section.
+  size_t end = text.size();
+  varnel::detail::LineCursor<char16_t> cursor(text, start, kMaxLineLength);
+  std::u16string_view piece;
+  bool first = true;
+  while (cursor.Next(piece)) {
+    if (first) {
+      first = false;
+      continue;
+    }
+    if (varnel::detail::BeginsNoCase(piece, ".ENDS") ||
+        varnel::detail::TrimmedEquals(piece, ".ENDS")) {
+      end = static_cast<size_t>(piece.data() - text.data()) + piece.size();
+      break;
+    }
+  }
+  bytes.reserve(end - start);
+  for (size_t i = start; i < end; ++i) {
+    const char16_t c = text[i];
+    if (c == u'\u2029' || c == u'\u2028') {
+      bytes.push_back('\n');
+    } else if (c > 0xFF) {
+      if (wide < 0) wide = static_cast<int64_t>(i);
+      bytes.push_back('?');
+    } else {
+      bytes.push_back(static_cast<char>(c));
+    }
+  }
+}
 
 SectionCodes EncodeStringSection(const TableMap& table, std::string_view script,
-                                 uint32_t stringIndex) {
+                                 uint32_t stringIndex, const SectionCheck* check) {
   // Found as string selection finds it, so that what the preview shows is what goes in.
   const std::string search = ".STRING " + std::to_string(stringIndex);
   const int32_t at = FindNoCase(script, 0, static_cast<int32_t>(script.size()), search);
   if (at < 0) return {};
   const auto lineNumber =
       1 + static_cast<uint32_t>(std::count(script.begin(), script.begin() + at, '\n'));
-  return EncodeSectionAt(table, script, stringIndex, static_cast<size_t>(at), lineNumber);
+  return EncodeSectionAt(table, script, stringIndex, at, lineNumber, check);
 }
 
 namespace {
@@ -195,12 +246,13 @@ class ScriptSections {
     }
   }
 
-  SectionCodes Encode(const TableMap& table, std::string_view script, uint32_t index) const {
+  SectionCodes Encode(const TableMap& table, std::string_view script, uint32_t index,
+                      const SectionCheck* check) const {
     const int32_t at = positions_[index];
     if (at < 0) return {};
     const auto before = std::lower_bound(breaks_.begin(), breaks_.end(), static_cast<size_t>(at));
     const auto lineNumber = 1 + static_cast<uint32_t>(before - breaks_.begin());
-    return EncodeSectionAt(table, script, index, static_cast<size_t>(at), lineNumber);
+    return EncodeSectionAt(table, script, index, at, lineNumber, check);
   }
 
  private:
@@ -418,7 +470,8 @@ void WritePointers(const std::vector<size_t>& pieceOf, InsertPlan& plan) {
 }  // namespace
 
 InsertPlan PlanInsertion(ImageView image, const BlockDescriptor& block, const TableMap& table,
-                         std::string_view script, InsertObserver* observer) {
+                         std::string_view script, InsertObserver* observer,
+                         const SectionCheck* check) {
   InsertPlan plan;
   plan.pointerTable = block.pointerTable;
   const auto framed = FrameBlock(image, block);
@@ -437,7 +490,9 @@ InsertPlan PlanInsertion(ImageView image, const BlockDescriptor& block, const Ta
     old[i] = ReadGameString(image, block, i);
     StringReport report;
     report.index = i;
-    bytes[i] = StringBytes(image, old[i], sections.Encode(table, script, i), f.wholeByte, report);
+    SectionCodes section = sections.Encode(table, script, i, check);
+    plan.warnings.insert(plan.warnings.end(), section.warnings.begin(), section.warnings.end());
+    bytes[i] = StringBytes(image, old[i], std::move(section), f.wholeByte, report);
     if (report.source == StringSource::Translated) ++plan.inserted;
     if (report.source != StringSource::Translated && report.source != StringSource::Refused) {
       ++plan.kept;
@@ -487,7 +542,8 @@ std::string InsertSummary(const InsertPlan& plan) {
 }
 
 InsertPlan InsertTranslation(EditorState& state, uint32_t blockIndex, const TableMap& table,
-                             std::string_view script, InsertObserver* observer) {
+                             std::string_view script, InsertObserver* observer,
+                             const SectionCheck* check) {
   InsertPlan plan;
   if (!state.rom.loaded()) {
     plan.errors.push_back({-1, 0, 0, messages::kInsertNoRom});
@@ -497,7 +553,7 @@ InsertPlan InsertTranslation(EditorState& state, uint32_t blockIndex, const Tabl
     plan.errors.push_back({-1, 0, 0, Printf(messages::kInsertNoBlock, blockIndex)});
     return plan;
   }
-  plan = PlanInsertion(state.rom.view(), state.blocks[blockIndex], table, script, observer);
+  plan = PlanInsertion(state.rom.view(), state.blocks[blockIndex], table, script, observer, check);
   if (plan.ok()) RefuseOverlapsWithOtherBlocks(state.rom.view(), state.blocks, blockIndex, plan);
   if (ApplyInsertion(state.rom.image(), plan)) state.rom.romModified = true;
   return plan;

@@ -4,6 +4,7 @@
 #include <array>
 #include <type_traits>
 
+#include "BracketCodes.h"
 #include "TextLines.h"
 #include "varnel/common/TextRules.h"
 #include "varnel/editor/TextSearch.h"
@@ -14,15 +15,6 @@ namespace varnel::editor {
 
 namespace {
 
-struct NamedCode {
-  std::string_view name;
-  uint8_t byte;
-};
-
-// Tried in this order.
-constexpr std::array<NamedCode, 2> kNamedCodes{
-    {{"[PLAYER]", kTextPlayer}, {"[NEWLINE]", kTextNewline}}};
-
 template <typename Char>
 unsigned long Code(Char c) {
   return static_cast<unsigned long>(static_cast<std::make_unsigned_t<Char>>(c));
@@ -31,25 +23,6 @@ unsigned long Code(Char c) {
 template <typename Char>
 int HexDigit(Char c) {
   return common::HexDigitValue(c);
-}
-
-// A bracketed name the encoder does not know, such as "[PLAYR]": a letter, then
-// letters, digits or '_', then ']'. The encoder writes it letter by letter.
-constexpr size_t kMaxUnknownName = kMaxUnknownCodeText - 2;
-
-template <typename Char>
-bool IsNameChar(Char c, bool first) {
-  const unsigned long u = Code(c);
-  const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-  return first ? letter : letter || (u >= '0' && u <= '9') || u == '_';
-}
-
-// Length of the unknown code at the start of `s` ('[' included), 0 when none.
-template <typename Char>
-size_t UnknownCodeLength(std::basic_string_view<Char> s) {
-  size_t i = 1;
-  while (i < s.size() && i - 1 < kMaxUnknownName && IsNameChar(s[i], i == 1)) ++i;
-  return i > 1 && i < s.size() && Code(s[i]) == ']' ? i + 1 : 0;
 }
 
 // The encoder's output into a buffer (translatedText): content stops two bytes
@@ -134,41 +107,42 @@ class Writer {
     if (lines_++ > 0) out_.Put(kTextNewline);
     size_t i = 0;
     while (i < line.size()) {
-      const NamedCode* named = nullptr;
-      for (const NamedCode& code : kNamedCodes) {
-        if (detail::BeginsNoCase(line.substr(i), code.name)) {
-          named = &code;
-          break;
-        }
-      }
-      if (named) {
-        out_.Put(named->byte);
-        i += named->name.size();
-      } else if (Code(line[i]) == '[' && i + 1 < line.size() && Code(line[i + 1]) == '$') {
-        i += 2;
-        // Two characters make a byte, so a ']' is seen only where a pair would
-        // start; with an odd digit count the last pair takes the ']' and the
-        // character after it is skipped in its place.
-        while (i < line.size() && Code(line[i]) != ']') {
-          const size_t end = std::min(i + 2, line.size());
-          unsigned value = 0;
-          for (size_t j = i; j < end && HexDigit(line[j]) >= 0; ++j) {
-            value = value * 16 + static_cast<unsigned>(HexDigit(line[j]));
+      const detail::BracketCode code = detail::ScanBracketCode(line.substr(i));
+      switch (code.kind) {
+        case detail::BracketKind::Player:
+          out_.Put(kTextPlayer);
+          i += code.length;
+          continue;
+        case detail::BracketKind::Newline:
+          out_.Put(kTextNewline);
+          i += code.length;
+          continue;
+        case detail::BracketKind::HexGroup: {
+          // Each pair of the group is a byte; a pair cut short by the line's end,
+          // or by a character that is no hexadecimal digit, ends at it.
+          const size_t end = i + code.length - (code.closed ? 1 : 0);
+          for (size_t at = i + 2; at < end; at += 2) {
+            const size_t pairEnd = std::min(at + 2, end);
+            unsigned value = 0;
+            for (size_t j = at; j < pairEnd && HexDigit(line[j]) >= 0; ++j) {
+              value = value * 16 + static_cast<unsigned>(HexDigit(line[j]));
+            }
+            out_.Put(static_cast<uint8_t>(value));
           }
-          out_.Put(static_cast<uint8_t>(value));
-          i = end;
+          i += code.length;
+          continue;
         }
-        if (i < line.size()) ++i;  // the ']'
-      } else {
-        const unsigned long c = Code(line[i]);
-        if (c == '[') {
-          if (const size_t n = UnknownCodeLength(line.substr(i)))
-            out_.UnknownCode(line.substr(i, n));
-        }
-        // A character the one-byte text cannot hold has no byte; it shows as '?'.
-        out_.Put(c > 0xFF ? uint8_t{'?'} : static_cast<uint8_t>(c));
-        ++i;
+        case detail::BracketKind::Name:
+          out_.UnknownCode(line.substr(i, code.length));
+          break;  // written letter by letter
+        case detail::BracketKind::RawGlyph:
+        case detail::BracketKind::None:
+          break;
       }
+      // A character the one-byte text cannot hold has no byte; it shows as '?'.
+      const unsigned long c = Code(line[i]);
+      out_.Put(c > 0xFF ? uint8_t{'?'} : static_cast<uint8_t>(c));
+      ++i;
     }
   }
 

@@ -1,26 +1,23 @@
 #include "varnel/render/ScriptCheck.h"
 
-#include <cstdio>
+#include <utility>
 
-#include "varnel/editor/EditorMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/TextSearch.h"
+#include "varnel/render/FitMessages.h"
 
 using namespace varnel::editor;
+using varnel::common::Printf;
 
 namespace varnel::render {
 
 namespace {
 
-template <typename... Args>
-Finding Make(FindingKind kind, uint32_t line, uint32_t amount, std::string_view format,
-             Args... args) {
-  if constexpr (sizeof...(args) == 0) {
-    return {kind, line, amount, std::string(format)};
-  } else {
-    char text[160];
-    std::snprintf(text, sizeof text, format.data(), args...);
-    return {kind, line, amount, text};
-  }
+constexpr char kFitUtf8[] =
+    "line %u holds a UTF-8 character (two bytes, two glyphs); save the file as Latin-1";
+
+Finding Make(FindingKind kind, uint32_t line, uint32_t amount, std::string text) {
+  return {kind, line, amount, std::move(text)};
 }
 
 template <typename Char>
@@ -56,14 +53,15 @@ std::vector<Finding> DescribeFit(const TextFit& fit, uint32_t stringIndex,
   switch (fit.section) {
     case SectionState::Missing:
       if (fit.otherString != kNoLine) {
-        out.push_back(Make(FindingKind::OtherSection, kNoLine, 0, m::kFitOtherSection, stringIndex,
-                           fit.otherString));
+        out.push_back(Make(FindingKind::OtherSection, kNoLine, 0,
+                           Printf(m::kFitOtherSection, stringIndex, fit.otherString)));
       } else {
-        out.push_back(Make(FindingKind::NoSection, kNoLine, 0, m::kFitNoSection, stringIndex));
+        out.push_back(
+            Make(FindingKind::NoSection, kNoLine, 0, Printf(m::kFitNoSection, stringIndex)));
       }
       return out;
     case SectionState::Empty:
-      out.push_back(Make(FindingKind::EmptySection, kNoLine, 0, m::kFitEmptySection));
+      out.push_back(Make(FindingKind::EmptySection, kNoLine, 0, std::string(m::kFitEmptySection)));
       break;
     case SectionState::Present:
       break;
@@ -72,27 +70,31 @@ std::vector<Finding> DescribeFit(const TextFit& fit, uint32_t stringIndex,
   for (uint32_t i = 0; i < named; ++i) {
     const uint32_t pixels = lines[i].overflow();
     if (pixels == 0) continue;
-    out.push_back(Make(FindingKind::TooWide, i, pixels, m::kFitTooWide, i + 1, pixels,
-                       pixels == 1 ? "" : "s"));
+    out.push_back(Make(FindingKind::TooWide, i, pixels,
+                       Printf(m::kFitTooWide, i + 1, pixels, pixels == 1 ? "" : "s")));
   }
   if (fit.tooManyLines()) {
-    out.push_back(Make(FindingKind::TooManyLines, kNoLine, fit.boxLines, m::kFitTooManyLines,
-                       fit.boxLines, kTranslatedBoxLines));
+    out.push_back(Make(FindingKind::TooManyLines, kNoLine, fit.boxLines,
+                       Printf(m::kFitTooManyLines, fit.boxLines, kTranslatedBoxLines)));
   }
   if (fit.emptyLineAfter != kNoLine) {
-    out.push_back(Make(FindingKind::EmptyLine, fit.emptyLineAfter, 0, m::kFitEmptyLine,
-                       fit.emptyLineAfter + 1));
+    out.push_back(Make(FindingKind::EmptyLine, fit.emptyLineAfter, 0,
+                       Printf(m::kFitEmptyLine, fit.emptyLineAfter + 1)));
   }
   if (fit.unknownCodes > 0) {
     const std::string code(fit.firstUnknownCode());
     out.push_back(fit.unknownCodes == 1
-                      ? Make(FindingKind::UnknownCode, fit.firstUnknownLine, 1, m::kFitUnknownCode,
-                             code.c_str(), fit.firstUnknownLine + 1)
+                      ? Make(FindingKind::UnknownCode, fit.firstUnknownLine, 1,
+                             Printf(m::kFitUnknownCode, code.c_str(), fit.firstUnknownLine + 1))
                       : Make(FindingKind::UnknownCode, fit.firstUnknownLine, fit.unknownCodes,
-                             m::kFitUnknownCodes, code.c_str(), fit.firstUnknownLine + 1,
-                             fit.unknownCodes));
+                             Printf(m::kFitUnknownCodes, code.c_str(), fit.firstUnknownLine + 1,
+                                    fit.unknownCodes)));
   }
-  if (fit.truncated) out.push_back(Make(FindingKind::Truncated, kNoLine, 0, m::kFitTruncated));
+  if (fit.truncated)
+    out.push_back(Make(FindingKind::Truncated, kNoLine, 0, std::string(m::kFitTruncated)));
+  if (fit.utf8Line != kNoLine) {
+    out.push_back(Make(FindingKind::Utf8, fit.utf8Line, 0, Printf(kFitUtf8, fit.utf8Line + 1)));
+  }
   return out;
 }
 

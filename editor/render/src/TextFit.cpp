@@ -15,22 +15,21 @@ namespace {
 
 constexpr std::string_view kSectionKey = ".STRING ";
 
-// The variable advance of every byte in the built-in font's 8 x 16 cell: the
-// rightmost column with ink plus 2, ink in column 0 alone counting as column 1,
-// and 6 for a glyph without ink (RenderTextbox's rule).
-const std::array<uint8_t, 256>& VariableAdvances() {
-  static const std::array<uint8_t, 256> advances = [] {
+// The ink column of every byte in the built-in font's 8 x 16 cell: the
+// rightmost column with ink, ink in column 0 alone counting as column 1, 0
+// without ink (as RenderTextbox finds it while drawing).
+const std::array<uint8_t, 256>& InkColumns() {
+  static const std::array<uint8_t, 256> columns = [] {
     std::array<uint8_t, 256> a{};
     for (unsigned b = 0; b < a.size(); ++b) {
       uint8_t ink = 0;
       for (const uint8_t row : BuiltinGlyph(static_cast<uint8_t>(b))) ink |= row;
       // Bit 7 is column 0.
-      const int column = ink == 0 ? 4 : std::max(7 - std::countr_zero(ink), 1);
-      a[b] = static_cast<uint8_t>(column + 2);
+      a[b] = static_cast<uint8_t>(ink == 0 ? 0 : std::max(7 - std::countr_zero(ink), 1));
     }
     return a;
   }();
-  return advances;
+  return columns;
 }
 
 // Follows the encoded bytes with the pen of the translated box.
@@ -46,6 +45,11 @@ class FitLayout final : public EncodedTextReader {
       ended_ = true;
       return;
     }
+    // A lead byte of a two-byte UTF-8 character and its continuation byte.
+    if (previous_ >= 0xC2 && previous_ <= 0xDF && (b & 0xC0) == 0x80 && fit_.utf8Line == kNoLine) {
+      fit_.utf8Line = index_;
+    }
+    previous_ = b;
     if (b == kTextNewline) {
       EndLine(true);
       penX_ = 0;
@@ -60,16 +64,13 @@ class FitLayout final : public EncodedTextReader {
       }
       contentLine_ = boxLine_;
     }
-    const uint32_t advance = variableWidth_ ? advances_[b] : 8;
+    const uint8_t inkColumn = inkColumns_[b];
     line_.lastBoxLine = boxLine_;
-    line_.width += advance;
-    penX_ += advance;
-    // The test follows the advance: the glyph that reaches the wrap point stays.
-    line_.endsOnWrap = penX_ >= kTranslatedWrapX;
-    if (line_.endsOnWrap) {
-      penX_ = 0;
-      ++boxLine_;
-    }
+    line_.width += GlyphAdvance(inkColumn, variableWidth_);
+    const PenStep step = StepPen(penX_, kTranslatedBoxRule, inkColumn, variableWidth_);
+    penX_ = step.x;
+    line_.endsOnWrap = step.wrapped;
+    if (step.wrapped) ++boxLine_;
   }
 
   void UnknownCode(std::string_view code) override {
@@ -102,7 +103,7 @@ class FitLayout final : public EncodedTextReader {
 
   TextFit& fit_;
   const bool variableWidth_;
-  const std::array<uint8_t, 256>& advances_ = VariableAdvances();
+  const std::array<uint8_t, 256>& inkColumns_ = InkColumns();
   std::span<LineFit> lines_;
   LineFit line_;
   uint32_t index_ = 0;    // line as written
@@ -111,6 +112,7 @@ class FitLayout final : public EncodedTextReader {
   uint32_t contentLine_ = kNoLine;  // box line of the last glyph other than a space
   uint32_t pendingEmptyLine_ = kNoLine;
   bool ended_ = false;
+  uint8_t previous_ = 0;
 };
 
 template <typename Char>

@@ -7,6 +7,7 @@
 #include "varnel/editor/GameString.h"
 #include "varnel/editor/Selection.h"
 #include "varnel/render/BuiltinFont.h"
+#include "varnel/render/TextLayout.h"
 
 using namespace varnel::common;
 using namespace varnel::editor;
@@ -67,13 +68,12 @@ struct BoxGeometry {
   int inkThreshold;      // smallest cell value that is ink
 };
 
-constexpr BoxGeometry kGameBox{280, 35, 8, 16, 2};
-constexpr BoxGeometry kTranslatedBox{232, 29, 136, 144, 1};
+constexpr BoxGeometry kGameBox{280, kGameBoxTileColumns, 8, 16, 2};
+constexpr BoxGeometry kTranslatedBox{232, kTranslatedBoxTileColumns, 136, 144, 1};
 constexpr int kFrameLeft = 8;
 constexpr int kTextLeft = 16;
 constexpr int kFrameTileRows = 14;
 constexpr int kFramePixelRows = kFrameTileRows * 8;
-constexpr int kTextWindowRows = 96;
 
 // The layout state of one render.
 struct Layout {
@@ -83,19 +83,10 @@ struct Layout {
   uint8_t glyphColumns;
   uint8_t inkThreshold;
   bool variableWidth;
+  LineRule lines;
   uint16_t penX = 0;
   uint16_t penY = 0;
 };
-
-// Advances the pen past a glyph whose ink reached inkColumn.
-void Advance(Layout& l, uint8_t inkColumn) {
-  if (l.variableWidth) {
-    if (inkColumn == 0) inkColumn = 4;
-    l.penX = static_cast<uint16_t>(l.penX + inkColumn + 2);
-  } else {
-    l.penX = static_cast<uint16_t>(l.penX + 8);
-  }
-}
 
 // Any cell size: the cell is read with a pitch of glyphColumns. Cells past the
 // 256 of the cell buffer and pixels past the right end of a canvas row are
@@ -206,14 +197,18 @@ uint8_t DrawCell8(Layout& l) {
   return static_cast<uint8_t>(std::max(static_cast<int>(std::bit_width(allInk)) - 1, 1));
 }
 
-// Draws the glyph now in the cell at the pen and advances the pen.
+// Draws the glyph now in the cell at the pen and moves the pen on (and down,
+// when it wraps).
 void DrawCell(Layout& l) {
   l.penY = static_cast<uint16_t>(l.penY % l.canvas.rows);
   const bool usual = l.glyphColumns == 8 && l.penX + 8u < l.canvas.stride;
-  Advance(l, usual ? DrawCell8(l) : DrawCellAnyPitch(l));
+  const uint8_t inkColumn = usual ? DrawCell8(l) : DrawCellAnyPitch(l);
   // Rows below the pen's cell are not touched by this glyph.
   const size_t cellEnd = std::min<size_t>(l.penY + l.glyphRows, TextCanvas::kMaxRows);
   l.canvas.inkedRowEnd = static_cast<uint16_t>(std::max<size_t>(l.canvas.inkedRowEnd, cellEnd));
+  const PenStep step = StepPen(l.penX, l.lines, inkColumn, l.variableWidth);
+  l.penX = static_cast<uint16_t>(step.x);
+  if (step.wrapped) l.penY = static_cast<uint16_t>(l.penY + l.lines.lineStep);
 }
 
 void GameGlyphToCell(const std::vector<uint8_t>& font, uint32_t glyph,
@@ -230,6 +225,24 @@ void GameGlyphToCell(const std::vector<uint8_t>& font, uint32_t glyph,
     DecodeGlyphRow8(cell.data() + 8 * r, bits, true);
   }
 }
+
+}  // namespace
+
+uint8_t GameGlyphInkColumn(const std::vector<uint8_t>& font, uint32_t glyph, uint8_t rows,
+                           uint8_t columns) {
+  std::array<uint8_t, kGlyphCellSize> cell{};
+  GameGlyphToCell(font, glyph & 0x7FFu, cell);
+  uint8_t inkColumn = 0;
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t c = 0; c < columns && r * columns + c < cell.size(); ++c) {
+      if (cell[r * columns + c] < kGameBox.inkThreshold) continue;
+      inkColumn = std::max(inkColumn, static_cast<uint8_t>(std::max<size_t>(c, 1)));
+    }
+  }
+  return inkColumn;
+}
+
+namespace {
 
 void BuiltinGlyphToCell(uint8_t b, std::array<uint8_t, kGlyphCellSize>& cell) {
   // The two copies write all 256 cells, so no clearing is needed first.
@@ -274,34 +287,31 @@ void LayOutGameString(EditorState& state, PreviewBuffers& buffers, Layout& layou
   // A pointer-table entry outside the image reads as pointer 0; a string that
   // runs past the end of the image draws no glyphs.
   state.currentStringPointer = s.pointer;
+  if (buffers.gameCodes.active) {
+    for (uint32_t i = 0; i < buffers.gameCodes.count; ++i) {
+      GameGlyphToCell(state.gFONT, buffers.gameCodes.codes[i] & 0x7FFu, buffers.glyphCell);
+      DrawCell(layout);
+    }
+    return;
+  }
   if (!s.valid) return;
   for (uint32_t i = 0; i < s.count; ++i) {
     GameGlyphToCell(state.gFONT, s.codes[i] & 0x7FFu, buffers.glyphCell);
     DrawCell(layout);
-    if (layout.penX >= static_cast<uint16_t>(state.fontFormat.lineWidth - 16)) {
-      layout.penX = 0;
-      layout.penY = static_cast<uint16_t>(layout.penY + 32);
-    }
   }
 }
 
-void LayOutTranslatedText(const EditorState& state, PreviewBuffers& buffers, Layout& layout,
-                          uint16_t tileColumns) {
-  const uint16_t margin = static_cast<uint16_t>(tileColumns * 8 - 16);
+void LayOutTranslatedText(const EditorState& state, PreviewBuffers& buffers, Layout& layout) {
   // The buffer's end ends the text as 0xFF does.
   for (const uint8_t b : state.translatedText) {
     if (b == 0xFF) break;
     if (b == 0xFE) {
       layout.penX = 0;
-      layout.penY = static_cast<uint16_t>(layout.penY + 16);
+      layout.penY = static_cast<uint16_t>(layout.penY + layout.lines.lineStep);
       continue;
     }
     BuiltinGlyphToCell(b, buffers.glyphCell);
     DrawCell(layout);
-    if (layout.penX >= margin) {
-      layout.penX = 0;
-      layout.penY = static_cast<uint16_t>(layout.penY + 16);
-    }
   }
 }
 
@@ -358,7 +368,7 @@ void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget tar
   map.codes.fill(0);
   if (game) {
     ClearFrameBuffer(buffers.screenBuffer, width);
-    format.lineWidth = 280;
+    format.lineWidth = kGameBoxTileColumns * 8;
   }
   map.columns = box.tileColumns;
   canvas.stride = box.stride;
@@ -372,11 +382,12 @@ void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget tar
                 glyphRows,
                 glyphColumns,
                 static_cast<uint8_t>(box.inkThreshold),
-                state.view.variableWidth};
+                state.view.variableWidth,
+                game ? kGameBoxRule : kTranslatedBoxRule};
   if (game) {
     LayOutGameString(state, buffers, layout);
   } else {
-    LayOutTranslatedText(state, buffers, layout, box.tileColumns);
+    LayOutTranslatedText(state, buffers, layout);
   }
 
   // Frame.

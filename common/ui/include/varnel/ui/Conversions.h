@@ -18,6 +18,11 @@ inline QString FromAscii(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Texts with a path or a system's reason in them are UTF-8.
+inline QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // Script text is bytes, one character each: byte b is U+00bb, so every byte
 // value keeps a character of its own.
 inline QString FromBytes(std::string_view bytes) {

@@ -39,7 +39,7 @@ inline constexpr char kAdditionProperty[] = "varnelAddition";
 
 // One row of a menu table. A caption of "-" is a separator.
 struct MenuItem {
-  const char* name;  // the object name, as the form's design names it
+  const char* name;  // the object name that tests and the accessibility tree find
   QString caption;
   QKeySequence shortcut = {};
   std::function<void()> handler = {};

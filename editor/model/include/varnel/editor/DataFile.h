@@ -52,6 +52,10 @@ struct DataFileParse {
   // which sets it again and shows the selected string; `view.translatedTextMark` holds the mark
   // after them.
   uint32_t transTextShows = 0;
+  std::string glossaryPath;  // ".GLOSSARY file", a directive of ours; empty: none
+  // ".INSERTTABLE FILE": the table file insertion reads, as written (the rest
+  // of the line, blanks trimmed); empty without such a line.
+  std::string insertTable;
   uint32_t droppedBlocks = 0;  // .BLOCK lines beyond kMaxBlocks
   uint32_t lineCount = 0;      // lines of the file (a long line counts once)
   // With collectLineNumbers (1-based line numbers of the file):
@@ -73,6 +77,9 @@ struct DataFileLoad : common::Outcome {
   DataFileParse parse;        // on success: the requests for the window
   std::string caption;        // "Script Editor: Varnel Quorath 2 - [name ]"
   std::string blockListHint;  // "N item(s)"
+  // The table file the data file names, relative to the data file's folder;
+  // empty when it names none.
+  std::filesystem::path insertTable;
 };
 
 // The data-file command after its dialog: reads the file into the state

@@ -54,6 +54,13 @@ struct EditorState {
   std::string dumpsDir;
   std::string scriptPath;
   std::string tablePath;
+  // The script file shown is UTF-8 (see ScriptEncoding), so it is saved so.
+  bool scriptUtf8 = false;
+  // A setting of ours, off unless chosen: new script files carry each
+  // string's source text as a comment above its section.
+  bool skeletonSourceComments = false;
+  // The glossary the data file names (".GLOSSARY"), resolved; empty: none.
+  std::string glossaryPath;
 
   // Loaded text block data and selection
   bool dataFileLoaded = false;

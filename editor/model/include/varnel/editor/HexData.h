@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/GameString.h"
+#include "varnel/editor/SourceText.h"
 
 namespace varnel::editor {
 
@@ -70,6 +72,18 @@ std::optional<uint32_t> HexCursorPageIndex(const HexView& view);
 // bytes after the string give none.
 std::optional<uint16_t> HexGlyphAt(const HexView& view, uint32_t pageIndex);
 std::optional<uint16_t> HexCursorGlyph(const HexView& view);
+// The same character's whole code (before the modulo).
+std::optional<uint16_t> HexCodeAt(const HexView& view, uint32_t pageIndex);
+
+// The text columns: for each row of the grid and each of its cells, the source
+// character of the code the cell's byte belongs to (see HexCodeAt), in UTF-8;
+// empty for the header, the bytes after the string, the second byte of a
+// 16-bit code (its first shows the character) and cells past the page.
+std::vector<std::vector<std::string>> HexRowCharacters(const HexView& view,
+                                                       SourceTextDecoder& decoder);
+// A code's text as one cell shows it: the text when it is one printable
+// character, otherwise a middle dot.
+std::string HexCellCharacter(std::string_view text);
 
 // One row of the grid: "%06X:" with the ROM offset of its first byte, then each
 // cell after a blank (two hex digits per byte, "  " for a byte past the image).

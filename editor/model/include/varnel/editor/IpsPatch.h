@@ -10,7 +10,6 @@
 
 #include "varnel/common/Outcome.h"
 #include "varnel/common/RomImage.h"
-#include "varnel/editor/EditorMessages.h"
 
 namespace varnel::editor {
 

@@ -13,7 +13,6 @@
 #include "varnel/common/RomImage.h"
 #include "varnel/common/WorkRam.h"
 #include "varnel/editor/CharTable.h"
-#include "varnel/editor/EditorMessages.h"
 
 namespace varnel::editor {
 

@@ -7,6 +7,7 @@
 
 #include "varnel/common/Outcome.h"
 #include "varnel/editor/EditorState.h"
+#include "varnel/editor/ScriptTextFile.h"
 #include "varnel/editor/TextSearch.h"
 
 namespace varnel::editor {
@@ -32,6 +33,9 @@ struct BlockScript : common::Outcome {
   // skeleton just written. Empty optional when the file could not be created
   // (the editor keeps what it shows) or could not be read (`unreadable`).
   std::optional<std::string> text;
+  // A UTF-8 file: its text as the window shows it (`text` is then its
+  // one-byte form for the section readers).
+  std::optional<std::u16string> wideText;
   bool created = false;
   bool unreadable = false;  // the message says so
 };
@@ -58,7 +62,9 @@ struct SaveTextResult : common::Outcome {
 // scriptPath atomically, and says so only after the write.
 SaveTextResult SaveTextFile(const EditorState& state, std::u16string_view text);
 // The same save to another file (Save Text File As...).
-SaveTextResult SaveTextFileAs(const std::string& path, std::u16string_view text);
+// A UTF-8 script stays UTF-8 (see ScriptEncoding).
+SaveTextResult SaveTextFileAs(const std::string& path, std::u16string_view text,
+                              ScriptEncoding encoding = ScriptEncoding::Bytes);
 
 // What caused a string selection.
 enum class SelectionTrigger : uint8_t {

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "varnel/common/Outcome.h"
-#include "varnel/editor/EditorMessages.h"
 
 namespace varnel::editor {
 

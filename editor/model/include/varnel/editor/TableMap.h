@@ -37,6 +37,14 @@ class TableMap {
 
   const std::vector<TableMapEntry>& entries() const { return entries_; }
 
+  // Lines that look like entries but are not read as written, each once:
+  // "line 70: the code is not a hexadecimal number; ...".
+  struct LineProblem {
+    uint32_t line = 0;  // from 1
+    std::string text;
+  };
+  std::vector<LineProblem> lineProblems;
+
  private:
   static constexpr int32_t kNoEntry = -1;
 

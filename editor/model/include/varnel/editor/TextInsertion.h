@@ -35,17 +35,45 @@ enum class StringSource : uint8_t {
 
 struct SectionCodes {
   StringSource source = StringSource::NoSection;
-  uint32_t line = 0;  // the ".STRING" line, from 1; 0 without a section
+  uint32_t line = 0;      // the ".STRING" line, from 1; 0 without a section
+  uint32_t textLine = 0;  // the (first) text line, from 1; 0 without one
   std::vector<uint16_t> codes;
   std::vector<InsertMessage> errors;
+  // What may not be meant and goes in all the same: a UTF-8 character.
+  std::vector<InsertMessage> warnings;
+  // The codes the table gives the section's text lines, all of them and also
+  // when the section is refused (what the text it can encode would take).
+  uint32_t codeCount = 0;
+};
+
+// Looks at the codes of a section the table has encoded, before they are
+// planned in: a section it refuses gets its errors and is not inserted.
+class SectionCheck {
+ public:
+  virtual ~SectionCheck() = default;
+  virtual void Check(SectionCodes& section) const = 0;
 };
 
 // The section of string n in the script (one byte per character, '\n' line
 // breaks), found as string selection finds it, through the table: blank lines
-// are passed over; its one text line of at most 32 codes is Translated. More
-// text lines, more codes, or text the table cannot encode are Refused.
+// are passed over; its one text line of at most 32 codes is Translated (when
+// `check` passes it). More text lines, more codes, or text the table cannot
+// encode are Refused.
 SectionCodes EncodeStringSection(const TableMap& table, std::string_view script,
-                                 uint32_t stringIndex);
+                                 uint32_t stringIndex, const SectionCheck* check = nullptr);
+
+// The same for the section whose ".STRING" line holds `position` (where string
+// selection's search found it; negative: no section), that line being line
+// `lineNumber` (from 1) of the script.
+SectionCodes EncodeSectionAt(const TableMap& table, std::string_view script, uint32_t stringIndex,
+                             int64_t position, uint32_t lineNumber,
+                             const SectionCheck* check = nullptr);
+
+// The bytes of the section whose ".STRING" line holds `position` in the
+// editor's text, from the start of that line to the end of its closing line,
+// one byte per character. A character no byte holds is written as '?' and its
+// place (in `text`) is kept in `wide`, the first only.
+void SectionBytes(std::u16string_view text, size_t position, std::string& bytes, int64_t& wide);
 
 struct StringReport {
   uint32_t index = 0;
@@ -92,7 +120,8 @@ struct InsertPiece {
 // and the summary instead of showing a box.
 struct InsertPlan : common::Outcome {
   std::vector<StringReport> strings;
-  std::vector<InsertMessage> errors;  // the strings' errors in index order, then the block's
+  std::vector<InsertMessage> errors;    // the strings' errors in index order, then the block's
+  std::vector<InsertMessage> warnings;  // the strings' warnings in index order
 
   // The block's strings pack into the span its current strings occupy; those
   // that do not fit go on in the spare area when the data file declares one.
@@ -120,7 +149,7 @@ struct InsertPlan : common::Outcome {
 // image, the span, the spare area or over the pointer table.
 InsertPlan PlanInsertion(common::ImageView image, const BlockDescriptor& block,
                          const TableMap& table, std::string_view script,
-                         InsertObserver* observer = nullptr);
+                         InsertObserver* observer = nullptr, const SectionCheck* check = nullptr);
 
 // Another block the data file lists may keep its pointer table or strings in
 // this block's span, spare area or pointer table (a block placed in block 0's
@@ -143,6 +172,7 @@ std::string InsertSummary(const InsertPlan& plan);
 // the block list) and, when the plan has no errors, writes it and sets
 // romModified. A block index beyond the list or no ROM is an error of the plan.
 InsertPlan InsertTranslation(EditorState& state, uint32_t blockIndex, const TableMap& table,
-                             std::string_view script, InsertObserver* observer = nullptr);
+                             std::string_view script, InsertObserver* observer = nullptr,
+                             const SectionCheck* check = nullptr);
 
 }  // namespace varnel::editor

@@ -90,6 +90,15 @@ struct PreviewBuffers {
   TileMap tileMap;
   std::array<uint8_t, kGlyphCellSize> glyphCell{};
   PreviewPresenter* presenter = nullptr;  // not owned; null until a window shows the picture
+
+  // While active, the upper box draws these codes in place of the selected
+  // game string: the translation as it will go in (a game string holds at most
+  // 32 codes). The string's pointer is still read.
+  struct ShownCodes {
+    bool active = false;
+    uint32_t count = 0;
+    std::array<uint16_t, 32> codes{};
+  } gameCodes;
 };
 
 }  // namespace varnel::render

@@ -19,6 +19,7 @@ enum class FindingKind : uint8_t {
   EmptyLine,  // a line ends on the wrap point and a line break follows it
   UnknownCode,
   Truncated,
+  Utf8,  // a line holds a UTF-8 character: advice, the check still passes
 };
 
 struct Finding {

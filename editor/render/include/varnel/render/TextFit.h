@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include "varnel/editor/TranslatedText.h"
+#include "varnel/render/TextLayout.h"
 
 namespace varnel::render {
 
-// The translated box lays its text out on 16-pixel lines and wraps when the pen
-// reaches 216 (29 tiles x 8 - 16); its text window shows six lines unscrolled.
-inline constexpr uint32_t kTranslatedWrapX = 216;
-inline constexpr uint32_t kTranslatedBoxLines = 6;
+// The translated box lays its text out by kTranslatedBoxRule (16-pixel lines,
+// wrap at 216); its text window shows six lines unscrolled.
+inline constexpr uint32_t kTranslatedWrapX = kTranslatedBoxRule.wrapX;
+inline constexpr uint32_t kTranslatedBoxLines = kTextWindowRows / kTranslatedBoxRule.lineStep;
 inline constexpr uint32_t kNoLine = 0xFFFFFFFF;
 
 // A line as written: the glyphs between two line breaks (0xFE), that is a text
@@ -59,6 +60,9 @@ struct TextFit {
   std::array<char, editor::kMaxUnknownCodeText> firstUnknownCodeText{};
   uint8_t firstUnknownCodeLength = 0;
   bool truncated = false;  // the encoding was cut at the size of translatedText
+  // The first line (from 0) holding two bytes that are one UTF-8 character
+  // ("é" saved by a UTF-8 editor shows as two glyphs); kNoLine when none.
+  uint32_t utf8Line = kNoLine;
 
   std::string_view firstUnknownCode() const {
     return {firstUnknownCodeText.data(), firstUnknownCodeLength};

@@ -159,10 +159,11 @@ TEST_F(EditorCliTest, CheckReportsTheDemoWorkspace) {
                 "block 2: no script file \"" +
                 Ws("Dumps/00060000.txt") +
                 "\"\n"
-                "block 0: 11 / 12 translated, 1 failing\n"
-                "block 1: 0 / 4 translated\n"
-                "block 2: 0 / 3 translated\n"
-                "all blocks: 11 / 19 translated, 1 failing (variable width)\n");
+                "block 0: 11 of 12 strings translated (92%), 1 do not fit\n"
+                "block 1: 0 of 4 strings translated (0%), 0 do not fit\n"
+                "block 2: 0 of 3 strings translated (0%), 0 do not fit\n"
+                "all blocks: 11 of 19 strings translated (58%), 1 do not fit (variable width, in the editor's lower box; "
+                "--table measures the game's box)\n");
 
   run = Varnel2(args + " --json");
   EXPECT_EQ(run.exitCode, 1);
@@ -199,8 +200,10 @@ TEST_F(EditorCliTest, CheckReadsTheDumpsFolderItIsGiven) {
   // Missing and empty sections are progress, not failures.
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("block 0 string 2: no section \".STRING 2\"\n"), std::string::npos);
-  EXPECT_NE(run.out.find("block 0: 2 / 12 translated\n"), std::string::npos);
-  EXPECT_NE(run.out.find("block 1: 1 / 4 translated\n"), std::string::npos);
+  EXPECT_NE(run.out.find("block 0: 2 of 12 strings translated (17%), 0 do not fit\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("block 1: 1 of 4 strings translated (25%), 0 do not fit\n"),
+            std::string::npos);
 
   WriteFile("other/00030000.txt", ".STRING 0\r\nHello, [PLAYR]!\r\n.ENDS\r\n");
   run = Varnel2(args);
@@ -229,7 +232,8 @@ TEST_F(EditorCliTest, CheckRefusesAScriptThatIsNotARegularFile) {
                                 "check " + Ws("demo.smc") + " " + Ws("demo-data.txt"), dir_);
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find(fifo.string() + ": not a regular file"), std::string::npos) << run.err;
-  EXPECT_NE(run.out.find("block 0: 11 / 12 translated, 1 failing\n"), std::string::npos);
+  EXPECT_NE(run.out.find("block 0: 11 of 12 strings translated (92%), 1 do not fit\n"),
+            std::string::npos);
 }
 
 // JSON holds any path: bytes of a folder name that are not UTF-8 become U+FFFD.
