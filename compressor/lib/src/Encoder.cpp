@@ -53,8 +53,7 @@ int HashBitsFor(size_t size) {
 template <typename Find>
 bool BuildStream(const uint8_t* buf, int32_t d, std::vector<uint8_t>& stream, Find&& find) {
   // Worst case: every byte a literal, one flag byte for each eight.
-  const size_t size = static_cast<uint32_t>(d);
-  stream.assign(size + size / 8 + 2, 0);
+  stream.resize(size_t(d) + size_t(d) / 8 + 2);
   uint8_t* out = stream.data();
   size_t flagPos = 0;
   size_t w = 1;
