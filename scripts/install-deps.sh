@@ -7,7 +7,7 @@ set -eu
 PACKAGES="cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
-  clang-14 libclang-rt-14-dev libfuzzer-14-dev
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev clang-format
   xvfb xauth fonts-liberation fonts-ipafont-gothic unifont
   libpng-dev zlib1g-dev libdivsufsort-dev dpkg-dev file lintian hyperfine
   gettext libgettextpo-dev translate-toolkit"

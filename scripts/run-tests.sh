@@ -8,6 +8,11 @@ cd "$(dirname "$0")/.."
 
 JOBS="${JOBS:-$(nproc)}"
 status=0
+echo "==> format"
+if ! ./scripts/check-format.sh; then
+  echo "Formatting differs from .clang-format (see above)."
+  status=1
+fi
 for preset in default asan; do
   echo "==> $preset: configure"
   cmake --preset "$preset" >/dev/null

@@ -26,6 +26,7 @@
 
 using namespace varnel::render;
 using varnel::ui::FromAscii;
+using varnel::ui::FromUtf8;
 
 namespace varnel::editor::window {
 
@@ -34,7 +35,7 @@ namespace m = messages::workflow;
 
 constexpr std::string_view kMeasuredInLowerBox =
     "Measured in the editor's lower box; load a table file to measure the game's box.";
-constexpr std::string_view kMeasuredInGameBox = "Measured in the game's box through %s.";
+constexpr char kMeasuredInGameBox[] = "Measured in the game's box through %s.";
 
 // How far back from the caret a section's heading is looked for.
 constexpr int kHeadingSearchLines = 4096;
@@ -258,9 +259,9 @@ void ScriptMarks::RefreshCheck() {
   if (lines.empty()) text += QLatin1Char(' ') + FromAscii(m::kCheckNothingFound);
   // Which box was measured: the lower box is the editor's, not the game's.
   text += QLatin1Char(' ') +
-          (table ? QString::asprintf(
-                       kMeasuredInGameBox.data(),
-                       QFileInfo(ui::ToQString(state.tablePath)).fileName().toUtf8().constData())
+          (table ? FromUtf8(common::Printf(
+                       kMeasuredInGameBox,
+                       QFileInfo(ui::ToQString(state.tablePath)).fileName().toUtf8().constData()))
                  : FromAscii(kMeasuredInLowerBox));
   text += QLatin1Char('\n') +
           QString::fromStdString(render::ProgressLine(result.translated, count, result.faulty));
