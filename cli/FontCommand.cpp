@@ -240,7 +240,8 @@ void AddFontImportCommand(CLI::App& app, Action& action) {
                   "with --repack: first byte after the space the blocks may take, as repack "
                   "takes it (default: the end of the font's last block)")
       ->option_text("ADDR");
-  AddSheetOptions(cmd, opts->sheet, "(as font-export was given it)");
+  AddSheetOptions(cmd, opts->sheet,
+                  "(as font-export was given it; found from the picture's size when not given)");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       const bool rom = !opts->rom.empty();
