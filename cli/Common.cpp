@@ -211,10 +211,16 @@ bool OpenRomForUpdate(const std::string& rom, bool inPlace, TargetLock& lock,
   if (inPlace && !LockForUpdate(rom, lock)) return false;
   const comp::OpenRomOutcome opened = comp::OpenRomFile(state, rom);
   if (!opened.opened()) {
-    Fail(rom + ": " + opened.message);
+    FailRomOpen(rom, opened);
     return false;
   }
   return true;
+}
+
+void FailRomOpen(const std::string& rom, const comp::OpenRomOutcome& opened) {
+  const std::string reason =
+      opened.status == comp::OpenRomStatus::WrongTitle ? ShortRomReason(rom) : std::string();
+  Fail(rom + ": " + (reason.empty() ? "" : reason + ". ") + opened.message);
 }
 
 bool LockForUpdate(const std::filesystem::path& path, TargetLock& lock) {

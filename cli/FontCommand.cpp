@@ -76,7 +76,7 @@ bool LoadRecords(const std::string& source, std::vector<uint8_t>& records) {
   UtilityState state;
   const OpenRomOutcome opened = OpenRomFile(state, source);
   if (!opened.opened()) {
-    Fail(source + ": " + opened.message);
+    FailRomOpen(source, opened);
     return false;
   }
   FontRecords font = ReadFontRecords(state);

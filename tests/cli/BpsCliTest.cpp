@@ -141,8 +141,8 @@ TEST_F(BpsCli, IpsPatchesSayWhichHeaderFormTheyAreFor) {
   EXPECT_FALSE(fs::exists(dir_ / "o3.smc"));
 }
 
-// A cut or empty file is no ROM: make-bps, like patch, refuses it (its size says
-// nothing about a copier header) and names the size rather than the title.
+// A cut or empty file is no ROM: make-bps, like the other commands, refuses it
+// (its size says nothing about a copier header) and names the size, not the title.
 TEST_F(BpsCli, ACutOrEmptyRomIsRefusedAsTooShort) {
   struct Case {
     const char* what;
@@ -164,7 +164,9 @@ TEST_F(BpsCli, ACutOrEmptyRomIsRefusedAsTooShort) {
     for (const std::string& args :
          {"make-bps " + P("cut.smc") + " " + P("mod.smc") + " -o " + P("c.bps"),
           "make-bps " + P("orig.smc") + " " + P("cut.smc") + " -o " + P("c.bps"),
-          "patch " + P("cut.smc") + " " + P("c.bps") + " -o " + P("c.smc")}) {
+          "patch " + P("cut.smc") + " " + P("c.bps") + " -o " + P("c.smc"),
+          "decompress " + P("cut.smc") + " --out " + P("c"),
+          "font-export " + P("cut.smc") + " -o " + P("c.png")}) {
       Run r = Varnel2(args);
       EXPECT_EQ(r.exitCode, 1) << args;
       EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
