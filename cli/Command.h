@@ -99,15 +99,12 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
                  const common::TargetLock* lock = nullptr);
 
 // The outputs of a command that writes a batch of new files (pictures, blocks):
-// each written as WriteOutput does but without a sync of its own
-// (common::Durability::Batch); Finish syncs each of their folders once.
+// each written as WriteOutput does but without a sync (common::Durability::Batch),
+// of the file or of its folder: a crash may lose them, and a sync of the folder
+// cost more than the whole encoding of a block.
 class BatchOutput {
  public:
   bool Write(const std::string& path, std::span<const uint8_t> bytes);
-  void Finish();
-
- private:
-  std::vector<std::filesystem::path> folders_;
 };
 
 // True for "-" and for a path that names the file standard output goes to

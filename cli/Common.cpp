@@ -292,18 +292,7 @@ bool BatchOutput::Write(const std::string& path, std::span<const uint8_t> bytes)
   if (path.empty() || path == "-") return WriteOutput(path, bytes);
   WriteOptions options;
   options.durability = Durability::Batch;
-  if (!ReportWrite(path, WriteFileAtomically(path, bytes, options))) return false;
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) {
-    folders_.push_back(folder);
-  }
-  return true;
-}
-
-void BatchOutput::Finish() {
-  for (const std::filesystem::path& folder : folders_) SyncFolder(folder);
-  folders_.clear();
+  return ReportWrite(path, WriteFileAtomically(path, bytes, options));
 }
 
 bool ReadInput(const std::string& path, uint64_t limit, const std::string& tooLarge,

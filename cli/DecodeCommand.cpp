@@ -88,7 +88,6 @@ void AddDecodeCommand(CLI::App& app, Action& action) {
                       unsigned{result.endOffset});
         std::cerr << (several ? std::string(where) + ": " : std::string()) << line << "\n";
       }
-      output.Finish();
       return status;
     };
   });

@@ -84,7 +84,6 @@ void AddEncodeCommand(CLI::App& app, Action& action) {
         std::cerr << (several ? input + ": " : std::string()) << "type " << opts->type << " size "
                   << data.size() << " stream " << block.size() - kBlockHeaderSize << "\n";
       }
-      output.Finish();
       return status;
     };
   });

@@ -220,7 +220,6 @@ int RenderOne(const RenderOptions& opts) {
   }
   BatchOutput output;
   if (!output.Write(opts.output, bytes)) return kExitFailed;
-  output.Finish();
   std::cout << OffsetStatusText(*state) << "\n";
   return kExitOk;
 }
@@ -335,7 +334,6 @@ int RenderAll(const RenderOptions& opts) {
     }
     if (!output.Write(opts.sheet, sheet->bytes())) return kExitFailed;
   }
-  output.Finish();
 
   if (!withoutSection.empty()) {
     // One line for the lot: a script in progress may lack hundreds of sections.

@@ -118,6 +118,13 @@ TEST(CompressLzss, BothSearchesMatchTheBruteForceRuleOnRandomData) {
     ASSERT_TRUE(sorted.Compress(data, stream));
     EXPECT_EQ(stream, expected) << n << " bytes of " << alphabet << " through the sorted window";
   }
+  // The largest block: the chains keep positions up to 65,534 in 16 bits.
+  for (const Bytes& data : {EnglishLikeText(65535, 12), RandomBytes(65535, 13, 4)}) {
+    const Bytes expected = BruteForceCompress(data);
+    ASSERT_TRUE(chains.Compress(data, stream));
+    EXPECT_EQ(stream, expected) << "65,535 bytes through the chains";
+    EXPECT_EQ(CompressLzss(data), expected) << "65,535 bytes";
+  }
   Bytes mixed = EnglishLikeText(9000, 8);
   const Bytes binary = RandomBytes(9000, 9, 2);
   mixed.insert(mixed.end(), binary.begin(), binary.end());

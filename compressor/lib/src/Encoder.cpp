@@ -1,6 +1,7 @@
 #include "varnel/compressor/Encoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "varnel/common/BlockCodec.h"
@@ -16,10 +17,26 @@ namespace {
 // the memory, which a one-shot `varnel2 encode` pays for in page faults.
 constexpr int kMaxHashBits = 15;
 constexpr int kMinHashBits = 6;
+// A word for the hash and three for the longest match, read past the data.
+constexpr size_t kWordPadding = 24;
 
 inline uint32_t Hash3(const uint8_t* p, int bits) {
-  const uint32_t v = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-  return (v * 2654435761u) >> (32 - bits);
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return ((v & 0xFFFFFFu) * 2654435761u) >> (32 - bits);
+}
+
+// The bytes a and b share from their start, at most maxLen (<= 18): a word at a
+// time, which the zero bytes past the data allow.
+inline int32_t MatchLength(const uint8_t* a, const uint8_t* b, int32_t maxLen) {
+  for (int32_t k = 0; k < maxLen; k += 8) {
+    uint64_t u;
+    uint64_t v;
+    std::memcpy(&u, a + k, 8);
+    std::memcpy(&v, b + k, 8);
+    if (u != v) return std::min(maxLen, k + std::countr_zero(u ^ v) / 8);
+  }
+  return maxLen;
 }
 
 // Small data (a 32-byte glyph record) get a small table: clearing a large one
@@ -36,7 +53,8 @@ int HashBitsFor(size_t size) {
 template <typename Find>
 bool BuildStream(const uint8_t* buf, int32_t d, std::vector<uint8_t>& stream, Find&& find) {
   // Worst case: every byte a literal, one flag byte for each eight.
-  stream.resize(size_t(d) + size_t(d) / 8 + 2);
+  const size_t size = static_cast<uint32_t>(d);
+  stream.assign(size + size / 8 + 2, 0);
   uint8_t* out = stream.data();
   size_t flagPos = 0;
   size_t w = 1;
@@ -83,20 +101,28 @@ bool LzssEncoder::Compress(std::span<const uint8_t> data, std::vector<uint8_t>& 
   stream.clear();
   if (data.size() > kMaxBlockData) return false;
   const int32_t d = static_cast<int32_t>(data.size());
-  buf_.resize(data.size() + 1);
+  // Zero bytes past the data let hashes and comparisons read whole words.
+  buf_.resize(data.size() + 1 + kWordPadding);
   buf_[0] = 0;
   if (!data.empty()) std::memcpy(buf_.data() + 1, data.data(), data.size());
+  std::memset(buf_.data() + 1 + data.size(), 0, kWordPadding);
   if (search_ != LzssSearch::Sorted && CompressThroughChains(d, stream)) return true;
   CompressThroughSortedWindow(d, stream);
   return true;
 }
 
 bool LzssEncoder::CompressThroughChains(int32_t d, std::vector<uint8_t>& stream) {
-  next_.assign(size_t(d) + 1, -1);
+  // Entries are position + 1 (0: none); positions stay below 65,535. Each chain
+  // runs from the newest position to older ones, so the first one out of reach
+  // ends the walk, and a stale entry costs nothing.
   const int hashBits = HashBitsFor(size_t(d));
-  oldest_.assign(size_t{1} << hashBits, -1);
-  newest_.assign(size_t{1} << hashBits, -1);
+  head_.assign(size_t{1} << hashBits, 0);
+  older_.resize(size_t(d) + 1);
   const uint8_t* buf = buf_.data();
+  // Plain pointers: the stream's byte stores may alias anything, which would
+  // reload the vectors' data at every step.
+  uint16_t* const head = head_.data();
+  uint16_t* const older = older_.data();
   // Chains grow long where few byte patterns recur (two-valued data): past a
   // few candidates a position on average, the sorted window is quicker, and it
   // bounds the work on any input.
@@ -104,43 +130,41 @@ bool LzssEncoder::CompressThroughChains(int32_t d, std::vector<uint8_t>& stream)
   int64_t visits = 0;
 
   int32_t inserted = 0;  // positions below this are in the hash chains
-  auto insertUpTo = [&](int32_t limit) {
-    // A position takes part in the chains when three bytes start there.
-    for (; inserted < limit; ++inserted) {
-      if (inserted + 2 > d) continue;
-      const uint32_t h = Hash3(buf + inserted, hashBits);
-      if (newest_[h] >= 0) {
-        next_[newest_[h]] = inserted;
-      } else {
-        oldest_[h] = inserted;
-      }
-      newest_[h] = inserted;
-    }
+  auto insert = [&](int32_t p, uint32_t h) {
+    older[size_t(p)] = head[h];
+    head[h] = static_cast<uint16_t>(p + 1);
   };
   return BuildStream(buf, d, stream, [&](int32_t cur, int32_t maxLen, int32_t& bestPos) {
-    insertUpTo(cur);
+    // A position takes part in the chains when three bytes start there, as
+    // every position looked up here does.
+    for (; inserted < cur; ++inserted) {
+      if (inserted + 2 <= d) insert(inserted, Hash3(buf + inserted, hashBits));
+    }
     int32_t best = 0;
     const int32_t low = std::max(0, cur - static_cast<int32_t>(kLzssWindowSize));
     const uint32_t h = Hash3(buf + cur, hashBits);
-    int32_t j = oldest_[h];
-    // Positions that fell out of reach never come back: drop them for good.
-    while (j >= 0 && j < low) j = next_[j];
-    oldest_[h] = j;
-    if (j < 0) newest_[h] = -1;
     const uint8_t* target = buf + cur;
-    for (; j >= 0; j = next_[j]) {
+    // Newest first, so an equal length moves the match to the lower position.
+    // Most candidates differ within a word: that case runs without branches,
+    // which text, whose chains hold many near misses, would mispredict.
+    uint64_t first;
+    std::memcpy(&first, target, 8);
+    int32_t pos = 0;
+    for (int32_t e = head[h]; e > low; e = older[size_t(e - 1)]) {
       ++visits;
-      const uint8_t* cand = buf + j;
-      // Only a longer match counts, so the byte at `best` must agree first.
-      if (best > 0 && cand[best] != target[best]) continue;
-      int32_t k = 0;
-      while (k < maxLen && cand[k] == target[k]) ++k;
-      if (k > best) {
-        best = k;
-        bestPos = j;
-        if (best == maxLen) break;
-      }
+      const uint8_t* cand = buf + (e - 1);
+      uint64_t word;
+      std::memcpy(&word, cand, 8);
+      const uint64_t differ = word ^ first;
+      int32_t k = differ != 0 ? std::countr_zero(differ) / 8 : MatchLength(cand, target, maxLen);
+      k = std::min(k, maxLen);
+      const bool longer = k >= best;
+      best = longer ? k : best;
+      pos = longer ? e - 1 : pos;
     }
+    bestPos = pos;
+    insert(cur, h);
+    inserted = cur + 1;
     if (giveUp && visits > kChainVisitsPerPosition * int64_t{cur} + kChainVisitsSlack) return -1;
     return best;
   });

@@ -52,7 +52,7 @@ enum class Durability : uint8_t {
   // A new file of a batch (pictures, decoded or encoded blocks, dumped data):
   // put in place whole, without a sync of its own, so a crash may lose it. A
   // file it replaces is still synced before the rename, so the old or the new
-  // one stays whole. The batch syncs its folders once at its end (SyncFolder).
+  // one stays whole. Nor is its folder synced.
   Batch,
 };
 

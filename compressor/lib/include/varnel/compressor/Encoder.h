@@ -24,7 +24,8 @@ enum class LzssSearch : uint8_t {
 // The compressor's match search: the longest match of at most 18 bytes among the
 // 4096 most recent positions (the virtual zero byte before the data taking part),
 // ties to the lowest position. Hash chains visit the candidates that share the
-// first three bytes, oldest first, which picks the match the plain scan picks;
+// first three's hash, newest first, an equal length moving the match to the
+// older position, which picks the match the plain scan picks;
 // where they hold many candidates (few byte patterns recur) the sorted window
 // finds the same match in O(log n) a position.
 class LzssEncoder {
@@ -45,9 +46,8 @@ class LzssEncoder {
 
   LzssSearch search_;
   std::vector<uint8_t> buf_;     // position 0 is the zero byte, then the data
-  std::vector<int32_t> next_;    // next newer position with the same hash, or -1
-  std::vector<int32_t> oldest_;  // per hash: oldest position that may still be in reach
-  std::vector<int32_t> newest_;  // per hash: newest position
+  std::vector<uint16_t> head_;   // per hash: newest position + 1, or 0
+  std::vector<uint16_t> older_;  // per position: next older position + 1 of its hash, or 0
   SortedMatchWindow sorted_;
 };
 
