@@ -16,7 +16,8 @@
 
 namespace varnel::comp {
 struct UtilityState;
-}
+struct OpenRomOutcome;
+}  // namespace varnel::comp
 
 namespace varnel::cli {
 
@@ -122,6 +123,10 @@ void AddRomOutputOptions(CLI::App* cmd, std::string& output, bool& inPlace);
 // stderr, when it is locked by another program or does not open.
 bool OpenRomForUpdate(const std::string& rom, bool inPlace, common::TargetLock& lock,
                       comp::UtilityState& state);
+
+// Prints why the utility's open of ROM failed; for a file cut short, its size
+// and the size it needs first.
+void FailRomOpen(const std::string& rom, const comp::OpenRomOutcome& opened);
 
 // Prints a write's failure or warning; on success notes the file as written.
 bool ReportWrite(const std::string& path, const common::WriteResult& result);

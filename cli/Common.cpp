@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,45 @@ bool FixChecksumIfAsked(bool fix, std::span<uint8_t> image, const std::string& t
   return true;
 }
 
+namespace {
+
+// Why a file without the title where its size puts it is no whole ROM, when its
+// size tells: a dump is a whole number of 32 KiB banks (plus 512 bytes with a
+// copier header) and reaches at least past the header at 0xFFC0, so a file cut
+// short keeps its title but has neither. Empty when the size is not the fault.
+std::string ShortRomReason(const std::filesystem::path& path) {
+  std::vector<uint8_t> file;
+  if (!ReadWholeFile(path, file)) return {};
+  const uint64_t size = file.size();
+  const std::string has = "it has " + std::to_string(size) + " bytes";
+  const uint32_t bySize = CopierHeaderSize(size);
+  for (const uint32_t header : {bySize, 0x200 - bySize}) {
+    if (size < header || !HasExpectedTitle(std::span<const uint8_t>(file).subspan(header))) {
+      continue;
+    }
+    const std::string form = header ? " with a 512-byte copier header" : " without copier header";
+    constexpr uint32_t kSizeCodeAt = 0xFFD7;  // the ROM size in the header: 1 KiB << code
+    const uint8_t code = size > header + kSizeCodeAt ? file[header + kSizeCodeAt] : 0;
+    if (code >= 8 && code <= 13 && size < header + (1024ull << code)) {
+      return "The file is too short: " + has + ", and the ROM" + form +
+             " whose title it holds has " + std::to_string(header + (1024ull << code)) +
+             " bytes by its header";
+    }
+    if ((size & 0x7FFF) == header) continue;
+    return "The file is cut short or padded: " + has +
+           ", which is no whole number of 32768-byte banks, although its title is where a ROM" +
+           form + " has it";
+  }
+  const uint64_t least = uint64_t{bySize} + kTitleOffset + 0x40;
+  if (size < least) {
+    return "The file is too short: " + has + ", and a ROM of this game needs at least " +
+           std::to_string(least) + " to hold its header at 0xFFC0";
+  }
+  return {};
+}
+
+}  // namespace
+
 bool LoadRom(const std::filesystem::path& path, RomImage& rom) {
   RomReadResult read = ReadRomFile(path);
   switch (read.status) {
@@ -128,10 +168,16 @@ bool LoadRom(const std::filesystem::path& path, RomImage& rom) {
     case RomReadStatus::OutOfMemory:
       Fail(path.string() + ": Could not allocate needed memory.");
       return false;
-    case RomReadStatus::WrongTitle:
+    case RomReadStatus::WrongTitle: {
+      const std::string reason = ShortRomReason(path);
+      if (!reason.empty()) {
+        Fail(path.string() + ": " + reason + ". This is not the correct ROM.");
+        return false;
+      }
       Fail(path.string() + ": This is not the correct ROM (its internal title is not \"" +
            std::string(kExpectedTitle) + "\").");
       return false;
+    }
     case RomReadStatus::TooLarge: {
       std::error_code ec;
       const auto size = std::filesystem::file_size(path, ec);
@@ -165,10 +211,16 @@ bool OpenRomForUpdate(const std::string& rom, bool inPlace, TargetLock& lock,
   if (inPlace && !LockForUpdate(rom, lock)) return false;
   const comp::OpenRomOutcome opened = comp::OpenRomFile(state, rom);
   if (!opened.opened()) {
-    Fail(rom + ": " + opened.message);
+    FailRomOpen(rom, opened);
     return false;
   }
   return true;
+}
+
+void FailRomOpen(const std::string& rom, const comp::OpenRomOutcome& opened) {
+  const std::string reason =
+      opened.status == comp::OpenRomStatus::WrongTitle ? ShortRomReason(rom) : std::string();
+  Fail(rom + ": " + (reason.empty() ? "" : reason + ". ") + opened.message);
 }
 
 bool LockForUpdate(const std::filesystem::path& path, TargetLock& lock) {

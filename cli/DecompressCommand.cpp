@@ -49,7 +49,7 @@ void AddDecompressCommand(CLI::App& app, Action& action) {
       if (ec) state.startDir = opts->out;
       const OpenRomOutcome opened = OpenRomFile(state, opts->rom);
       if (!opened.opened()) {
-        Fail(opts->rom + ": " + opened.message);
+        FailRomOpen(opts->rom, opened);
         return kExitFailed;
       }
       const DecompressOutcome outcome = DecompressTableToFiles(state, table);

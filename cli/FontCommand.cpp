@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "Command.h"
 #include "PngReader.h"
@@ -26,18 +28,29 @@ namespace {
 struct SheetOptions {
   uint32_t columns = 16;
   uint32_t scale = 1;
+  const CLI::Option* columnsOption = nullptr;
+  const CLI::Option* scaleOption = nullptr;
+
+  std::optional<uint32_t> givenColumns() const {
+    return columnsOption && columnsOption->count() ? std::optional(columns) : std::nullopt;
+  }
+  std::optional<uint32_t> givenScale() const {
+    return scaleOption && scaleOption->count() ? std::optional(scale) : std::nullopt;
+  }
 };
 
 void AddSheetOptions(CLI::App* cmd, SheetOptions& sheet, const char* use) {
-  cmd->add_option("--columns", sheet.columns,
-                  std::string("glyphs per row of the picture ") + use + " (default 16)")
-      ->check(CLI::Range(1u, kMaxSheetColumns))
-      ->option_text("N");
-  cmd->add_option(
-         "--scale", sheet.scale,
-         std::string("picture pixels per glyph pixel, across and down, ") + use + " (default 1)")
-      ->check(CLI::Range(1u, kMaxSheetScale))
-      ->option_text("N");
+  sheet.columnsOption =
+      cmd->add_option("--columns", sheet.columns,
+                      std::string("glyphs per row of the picture ") + use + " (default 16)")
+          ->check(CLI::Range(1u, kMaxSheetColumns))
+          ->option_text("N");
+  sheet.scaleOption =
+      cmd->add_option("--scale", sheet.scale,
+                      std::string("picture pixels per glyph pixel, across and down, ") + use +
+                          " (default 1)")
+          ->check(CLI::Range(1u, kMaxSheetScale))
+          ->option_text("N");
 }
 
 bool IsGlyphDataFile(const std::string& path) {
@@ -63,7 +76,7 @@ bool LoadRecords(const std::string& source, std::vector<uint8_t>& records) {
   UtilityState state;
   const OpenRomOutcome opened = OpenRomFile(state, source);
   if (!opened.opened()) {
-    Fail(source + ": " + opened.message);
+    FailRomOpen(source, opened);
     return false;
   }
   FontRecords font = ReadFontRecords(state);
@@ -85,13 +98,43 @@ bool ReadSheet(const std::string& path, const SheetOptions& sheet, std::optional
   }
   IndexedPicture picture;
   std::string error;
-  if (!ReadIndexedPng(file, picture, error)) {
+  std::vector<uint8_t> palette;
+  if (!ReadIndexedPng(file, picture, error, &palette)) {
     Fail(path + ": " + error + "; nothing was written");
     return false;
   }
-  read = ReadGlyphSheet(picture, sheet.columns, sheet.scale, glyphs);
+  if (const auto values = GlyphValuesByColour(palette)) {
+    MapIndexes(picture, *values);
+    std::cerr << "varnel2: " << path
+              << ": the palette holds the four colours in another order; each pixel is read "
+                 "by its colour\n";
+  }
+  // The layout from the picture's size when it is not given, if only one fits.
+  const std::optional<uint32_t> columns = sheet.givenColumns();
+  const std::optional<uint32_t> scale = sheet.givenScale();
+  uint32_t useColumns = sheet.columns;
+  uint32_t useScale = sheet.scale;
+  std::vector<GlyphSheetLayout> fits;
+  if (!columns || !scale) {
+    fits = SheetLayoutsForSize(picture.width, picture.height, glyphs, columns, scale);
+    if (fits.size() == 1) {
+      useColumns = fits.front().columns;
+      useScale = fits.front().scale;
+      if (useColumns != sheet.columns || useScale != sheet.scale) {
+        std::cerr << "varnel2: " << path << ": " << useColumns << " columns at scale " << useScale
+                  << ", as the picture's size gives them\n";
+      }
+    }
+  }
+  read = ReadGlyphSheet(picture, useColumns, useScale, glyphs);
   if (!read.ok) {
-    Fail(path + ": " + read.message + " Nothing was written.");
+    std::string hint;
+    if ((!columns || !scale) && fits.size() != 1) {
+      hint = fits.empty() ? " Give --columns and --scale as font-export was given them."
+                          : " Its size fits more than one layout: give --columns and --scale "
+                            "as font-export was given them.";
+    }
+    Fail(path + ": " + read.message + hint + " Nothing was written.");
     return false;
   }
   return true;
@@ -197,7 +240,8 @@ void AddFontImportCommand(CLI::App& app, Action& action) {
                   "with --repack: first byte after the space the blocks may take, as repack "
                   "takes it (default: the end of the font's last block)")
       ->option_text("ADDR");
-  AddSheetOptions(cmd, opts->sheet, "(as font-export was given it)");
+  AddSheetOptions(cmd, opts->sheet,
+                  "(as font-export was given it; found from the picture's size when not given)");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       const bool rom = !opts->rom.empty();

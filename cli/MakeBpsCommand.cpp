@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Command.h"
-#include "varnel/common/FileIo.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/editor/BpsPatch.h"
 
@@ -36,15 +35,15 @@ void AddMakeBpsCommand(CLI::App& app, Action& action) {
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       if (OutputNamesAnInput(opts->output, {opts->original, opts->modified})) return kExitUsage;
-      std::vector<uint8_t> original, modified;
-      if (!ReadInput(opts->original, kMaxRomFileSize,
-                     "larger than 64 MiB, far larger than any ROM of the game", original) ||
-          !ReadInput(opts->modified, kMaxRomFileSize,
-                     "larger than 64 MiB, far larger than any ROM of the game", modified)) {
+      // Both files must be ROMs of the game as the other commands open them: the
+      // copier header is told from the size only for a file of a ROM's size, and
+      // a cut or empty file would otherwise lose 512 real bytes as a "header".
+      RomImage original, modified;
+      if (!LoadRom(opts->original, original) || !LoadRom(opts->modified, modified)) {
         return kExitFailed;
       }
-      const BpsRomMakeResult made =
-          MakeRomBpsPatch(original, modified, opts->linear ? BpsMode::Linear : BpsMode::Delta);
+      const BpsRomMakeResult made = MakeRomBpsPatch(
+          original.file, modified.file, opts->linear ? BpsMode::Linear : BpsMode::Delta);
       const bool toStdout = IsStandardOutput(opts->output);
       if (!WriteOutput(opts->output, made.patch)) return kExitFailed;
       if (made.headersDiffer) {

@@ -18,6 +18,8 @@ struct ReadState {
   std::span<const uint8_t> file;
   size_t at = 0;
   char message[160] = {};
+  png_color palette[PNG_MAX_PALETTE_LENGTH] = {};
+  int paletteSize = 0;
 };
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message) {
@@ -53,6 +55,13 @@ bool ReadRows(ReadStructs& s, ReadState& state, comp::IndexedPicture& picture, i
   png_read_info(s.png, s.info);
   colourType = png_get_color_type(s.png, s.info);
   if (colourType != PNG_COLOR_TYPE_PALETTE) return true;
+  png_colorp palette = nullptr;
+  int entries = 0;
+  if (png_get_PLTE(s.png, s.info, &palette, &entries) != 0 && entries > 0 &&
+      entries <= PNG_MAX_PALETTE_LENGTH) {
+    std::memcpy(state.palette, palette, sizeof(png_color) * static_cast<size_t>(entries));
+    state.paletteSize = entries;
+  }
   picture.width = png_get_image_width(s.png, s.info);
   picture.height = png_get_image_height(s.png, s.info);
   if (uint64_t{picture.width} * picture.height > kMaxPixels) return true;
@@ -75,7 +84,7 @@ bool ReadPixels(ReadStructs& s, ReadState& state, std::vector<png_bytep>& rows,
 }  // namespace
 
 bool ReadIndexedPng(std::span<const uint8_t> file, comp::IndexedPicture& picture,
-                    std::string& error) {
+                    std::string& error, std::vector<uint8_t>* paletteRgb) {
   if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) {
     error = "not a PNG file";
     return false;
@@ -102,6 +111,13 @@ bool ReadIndexedPng(std::span<const uint8_t> file, comp::IndexedPicture& picture
     return false;
   }
   try {
+    if (paletteRgb != nullptr) {
+      paletteRgb->clear();
+      for (int i = 0; i < state.paletteSize; ++i) {
+        paletteRgb->insert(paletteRgb->end(),
+                           {state.palette[i].red, state.palette[i].green, state.palette[i].blue});
+      }
+    }
     picture.pixels.assign(size_t{picture.width} * picture.height, 0);
     std::vector<png_bytep> rows(picture.height);
     for (uint32_t y = 0; y < picture.height; ++y) {

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "varnel2 " + std::string(varnel::common::VersionText()));
   app.footer(
       "The files these commands read and write (glyph records, block lists, data files, script "
-      "files, table files, IPS patches) are described in docs/FORMATS.md.");
+      "files, table files, IPS and BPS patches) are described in docs/FORMATS.md.");
 
   Action action;
   AddDecodeCommand(app, action);

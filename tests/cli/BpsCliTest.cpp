@@ -141,6 +141,50 @@ TEST_F(BpsCli, IpsPatchesSayWhichHeaderFormTheyAreFor) {
   EXPECT_FALSE(fs::exists(dir_ / "o3.smc"));
 }
 
+// A cut or empty file is no ROM: make-bps, like the other commands, refuses it
+// (its size says nothing about a copier header) and names the size, not the title.
+TEST_F(BpsCli, ACutOrEmptyRomIsRefusedAsTooShort) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string says;
+  } const cases[] = {
+      {"cut, odd size", rom_.substr(0, 1500000),
+       "too short: it has 1500000 bytes, and the ROM without copier header whose title it holds "
+       "has 2097152 bytes"},
+      {"cut, whole banks and 512", rom_.substr(0, 100000), "too short: it has 100000 bytes"},
+      {"cut, headered", (header_ + rom_).substr(0, 1500512),
+       "too short: it has 1500512 bytes, and the ROM with a 512-byte copier header whose title it "
+       "holds has 2097664 bytes"},
+      {"empty", "", "too short: it has 0 bytes, and a ROM of this game needs at least 65536"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Spit(dir_ / "cut.smc", c.file);
+    for (const std::string& args :
+         {"make-bps " + P("cut.smc") + " " + P("mod.smc") + " -o " + P("c.bps"),
+          "make-bps " + P("orig.smc") + " " + P("cut.smc") + " -o " + P("c.bps"),
+          "patch " + P("cut.smc") + " " + P("c.bps") + " -o " + P("c.smc"),
+          "decompress " + P("cut.smc") + " --out " + P("c"),
+          "font-export " + P("cut.smc") + " -o " + P("c.png")}) {
+      Run r = Varnel2(args);
+      EXPECT_EQ(r.exitCode, 1) << args;
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("internal title"), std::string::npos) << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_FALSE(fs::exists(dir_ / "c.bps"));
+    }
+  }
+  // A whole file with another title is still named by its title.
+  std::string other = rom_;
+  other[0xFFC0] = 'X';
+  Spit(dir_ / "other.smc", other);
+  Run r = Varnel2("make-bps " + P("other.smc") + " " + P("mod.smc") + " -o " + P("c.bps"));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("its internal title is not"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "c.bps"));
+}
+
 // --- With the public patcher ---
 
 // Builds Flips' command-line program into the build folder once; empty when its

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -133,6 +134,71 @@ TEST_F(FontCommand, ARefusedPictureWritesNothing) {
   EXPECT_EQ(Run("font-import " + P("font.png") + " -o " + P("x.dat") + " --repack"), 2);
   EXPECT_EQ(
       Run("font-import " + P("font.png") + " --rom " + P("demo.smc") + " -o " + P("demo.smc")), 2);
+}
+
+// Paint programs may store the same four colours in another order: the pixels
+// are then read by colour. Any other palette keeps the index as the value.
+TEST_F(FontCommand, APaletteInAnotherOrderIsReadByColour) {
+  const QImage good = Export("font.png");
+  Bytes drawn = SampleRecords();
+  // Glyph 0xD6, row 15, column 1 to value 3 (both planes); it still fits its block.
+  drawn[0xD6 * 32 + 30] |= 0x40;
+  drawn[0xD6 * 32 + 31] |= 0x40;
+  auto reorder = [&](const QList<QRgb>& colours, const std::array<int, 4>& indexOfValue) {
+    QImage picture = good;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        picture.setPixel(x, y, uint(indexOfValue[picture.pixelIndex(x, y)]));
+      }
+    }
+    picture.setColorTable(colours);
+    DrawPixel(picture, 0xD6, 15, 1, indexOfValue[3]);
+    return picture;
+  };
+  const QList<QRgb> ours = good.colorTable();
+  struct Case {
+    const char* what;
+    QImage picture;
+  } const cases[] = {
+      {"reversed", reorder({ours[3], ours[2], ours[1], ours[0]}, {3, 2, 1, 0})},
+      {"grey, white, black, brown", reorder({ours[1], ours[3], ours[0], ours[2]}, {2, 0, 3, 1})},
+      // Not our four colours: the index decides, whatever the colours.
+      {"other colours", reorder({0xFF102030, ours[1], ours[2], ours[3]}, {0, 1, 2, 3})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.picture.save(QString::fromStdString(P("edit.png"))));
+    ASSERT_EQ(Run("font-import " + P("edit.png") + " -o " + P("edit.dat")), 0) << last_.err;
+    EXPECT_EQ(vt::ReadFileBytes(P("edit.dat")), drawn);
+    ASSERT_EQ(
+        Run("font-import " + P("edit.png") + " --rom " + P("demo.smc") + " -o " + P("edit.smc")), 0)
+        << last_.err;
+    EXPECT_NE(last_.err.find("1 glyph changed, 1 recompressed"), std::string::npos) << last_.err;
+  }
+}
+
+// A picture exported with --columns and --scale reads back without them, its
+// layout found from its size; a size no layout fits names the options.
+TEST_F(FontCommand, TheLayoutIsFoundFromThePictureSize) {
+  ASSERT_EQ(Run("font-export " + P("demo.smc") + " -o " + P("big.png") + " --scale 3 --columns 32"),
+            0)
+      << last_.err;
+  ASSERT_EQ(Run("font-import " + P("big.png") + " -o " + P("big.dat")), 0) << last_.err;
+  EXPECT_EQ(vt::ReadFileBytes(P("big.dat")), SampleRecords());
+  ASSERT_EQ(Run("font-import " + P("big.png") + " --rom " + P("demo.smc") + " -o " + P("big.smc")),
+            0)
+      << last_.err;
+  EXPECT_EQ(vt::ReadFileBytes(P("big.smc")), vt::ReadFileBytes(P("demo.smc")));
+  // One option given: the other is found.
+  ASSERT_EQ(Run("font-import " + P("big.png") + " -o " + P("big2.dat") + " --scale 3"), 0)
+      << last_.err;
+  EXPECT_EQ(vt::ReadFileBytes(P("big2.dat")), SampleRecords());
+
+  const QImage cut = Export("font.png").copy(0, 0, 145, 544);
+  ASSERT_TRUE(cut.save(QString::fromStdString(P("cut.png"))));
+  EXPECT_EQ(Run("font-import " + P("cut.png") + " -o " + P("cut.dat")), 1);
+  EXPECT_NE(last_.err.find("Give --columns and --scale"), std::string::npos) << last_.err;
+  EXPECT_FALSE(fs::exists(P("cut.dat")));
 }
 
 TEST_F(FontCommand, AGlyphDrawnInThePictureShowsInTheRender) {

@@ -274,6 +274,8 @@ TEST_F(ToolCommandsTest, UnknownCommandsAndTheVersion) {
   r = Varnel2("--help");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("docs/FORMATS.md"), std::string::npos);
+  EXPECT_NE(r.out.find("IPS and BPS patches) are described in docs/FORMATS.md"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("--version"), std::string::npos);
 }
 

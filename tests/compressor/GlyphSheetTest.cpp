@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CompressorFixture.h"
@@ -139,6 +142,60 @@ TEST(GlyphSheet, IndexDecidesAndRefusalsNameTheFirstOffendingPixel) {
   narrow.pixels.resize(size_t{narrow.width} * narrow.height);
   EXPECT_FALSE(ReadGlyphSheet(narrow, 16, 2).ok);
   EXPECT_FALSE(ReadGlyphSheet(good, 16, 1).ok);
+}
+
+TEST(GlyphSheet, LayoutsFoundFromThePictureSize) {
+  struct Case {
+    uint32_t width, height;
+    std::optional<uint32_t> glyphs, columns, scale;
+    std::vector<std::pair<uint32_t, uint32_t>> found;  // columns, scale
+  } const cases[] = {
+      {145, 545, 512, {}, {}, {{16, 1}}},
+      {801, 785, 512, {}, {}, {{32, 3}}},
+      {801, 785, {}, {}, {}, {{32, 3}}},
+      {145, 544, 512, {}, {}, {}},
+      {801, 785, 500, {}, {}, {{32, 3}}},  // the last row part filled
+      {801, 785, 480, {}, {}, {}},         // one row too many for 480
+      // 153 x 562 is 17 columns at scale 1 (33 rows) or 9 at scale 2 (17 rows).
+      {154, 562, {}, {}, {}, {{17, 1}, {9, 2}}},
+      {154, 562, 561, {}, {}, {{17, 1}}},
+      {154, 562, {}, 9, {}, {{9, 2}}},
+      {154, 562, {}, {}, 1, {{17, 1}}},
+      {1, 1, {}, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<uint32_t, uint32_t>> got;
+    for (const GlyphSheetLayout& l :
+         SheetLayoutsForSize(c.width, c.height, c.glyphs, c.columns, c.scale)) {
+      got.emplace_back(l.columns, l.scale);
+      EXPECT_EQ(l.width(), c.width);
+      EXPECT_EQ(l.height(), c.height);
+    }
+    EXPECT_EQ(got, c.found) << c.width << " x " << c.height;
+  }
+}
+
+TEST(GlyphSheet, OurFourColoursInAnotherOrderAreReadByColour) {
+  const std::array<uint8_t, 12> ours = GlyphSheetPaletteRgb();
+  auto palette = [&](std::initializer_list<int> order) {
+    Bytes rgb;
+    for (int v : order) rgb.insert(rgb.end(), ours.begin() + 3 * v, ours.begin() + 3 * v + 3);
+    return rgb;
+  };
+  using Values = std::optional<std::array<uint8_t, 4>>;
+  EXPECT_EQ(GlyphValuesByColour(palette({0, 1, 2, 3})), Values());  // ours: the index decides
+  EXPECT_EQ(GlyphValuesByColour(palette({1, 3, 0, 2})), Values({1, 3, 0, 2}));
+  EXPECT_EQ(GlyphValuesByColour(palette({3, 2, 1, 0})), Values({3, 2, 1, 0}));
+  EXPECT_EQ(GlyphValuesByColour(palette({1, 3, 0, 1})), Values());     // one twice
+  EXPECT_EQ(GlyphValuesByColour(palette({3, 2, 1, 0, 0})), Values());  // a fifth entry
+  EXPECT_EQ(GlyphValuesByColour(palette({3, 2, 1})), Values());
+  Bytes other = palette({3, 2, 1, 0});
+  other[0] ^= 1;
+  EXPECT_EQ(GlyphValuesByColour(other), Values());
+
+  IndexedPicture picture{4, 1, {0, 1, 2, 7}};
+  MapIndexes(picture, {3, 2, 1, 0});
+  EXPECT_EQ(picture.pixels, (std::vector<uint8_t>{3, 2, 1, 7}));
 }
 
 TEST(FontGlyphs, ChangedGlyphsGoIntoTheirBlocksOnlyWhenAllFit) {

@@ -1,5 +1,7 @@
 #include "varnel/compressor/GlyphSheet.h"
 
+#include <algorithm>
+
 #include "varnel/compressor/Messages.h"
 #include "varnel/compressor/UtilityState.h"
 
@@ -141,6 +143,50 @@ GlyphSheetRead ReadGlyphSheet(const IndexedPicture& picture, uint32_t columns, u
   }
   read.ok = true;
   return read;
+}
+
+std::vector<GlyphSheetLayout> SheetLayoutsForSize(uint32_t width, uint32_t height,
+                                                  std::optional<uint32_t> glyphs,
+                                                  std::optional<uint32_t> columns,
+                                                  std::optional<uint32_t> scale) {
+  std::vector<GlyphSheetLayout> found;
+  if (width < 2 || height < 2) return found;
+  for (uint32_t s = scale.value_or(1); s <= scale.value_or(kMaxSheetScale); ++s) {
+    const uint32_t across = kGlyphColumns * s + 1;
+    const uint32_t down = kGlyphRows * s + 1;
+    if ((width - 1) % across != 0 || (height - 1) % down != 0) continue;
+    const uint32_t c = (width - 1) / across;
+    const uint32_t rows = (height - 1) / down;
+    if (c < 1 || c > kMaxSheetColumns || (columns && c != *columns) || rows == 0) continue;
+    GlyphSheetLayout layout{glyphs.value_or(rows * c), c, s};
+    if (layout.rows() == rows) found.push_back(layout);
+  }
+  return found;
+}
+
+std::optional<std::array<uint8_t, 4>> GlyphValuesByColour(std::span<const uint8_t> paletteRgb) {
+  const std::array<uint8_t, 12> ours = GlyphSheetPaletteRgb();
+  if (paletteRgb.size() != ours.size()) return std::nullopt;
+  std::array<uint8_t, 4> values{};
+  std::array<bool, 4> seen{};
+  for (size_t i = 0; i < 4; ++i) {
+    size_t v = 0;
+    while (v < 4 && !std::equal(ours.begin() + 3 * v, ours.begin() + 3 * v + 3,
+                                paletteRgb.begin() + 3 * i)) {
+      ++v;
+    }
+    if (v == 4 || seen[v]) return std::nullopt;
+    seen[v] = true;
+    values[i] = static_cast<uint8_t>(v);
+  }
+  if (values == std::array<uint8_t, 4>{0, 1, 2, 3}) return std::nullopt;
+  return values;
+}
+
+void MapIndexes(IndexedPicture& picture, const std::array<uint8_t, 4>& values) {
+  for (uint8_t& index : picture.pixels) {
+    if (index < values.size()) index = values[index];
+  }
 }
 
 }  // namespace varnel::comp

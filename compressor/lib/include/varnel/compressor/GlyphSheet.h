@@ -83,4 +83,24 @@ struct GlyphSheetRead {
 GlyphSheetRead ReadGlyphSheet(const IndexedPicture& picture, uint32_t columns, uint32_t scale,
                               std::optional<uint32_t> glyphs = std::nullopt);
 
+// The layouts whose sheet is exactly width x height pixels, among the scales and
+// column counts the commands accept (only the given ones, when given). With
+// `glyphs`, the rows must be the ones that many glyphs fill; without, every row
+// of the picture counts.
+std::vector<GlyphSheetLayout> SheetLayoutsForSize(uint32_t width, uint32_t height,
+                                                  std::optional<uint32_t> glyphs,
+                                                  std::optional<uint32_t> columns,
+                                                  std::optional<uint32_t> scale);
+
+// A paint program may keep the four colours but store them in another order.
+// When the palette (red, green, blue triples) holds exactly the four colours of
+// GlyphSheetPaletteRgb, each once, in another order, the glyph value of each
+// index, told by its colour, which is then unambiguous; otherwise none, and the
+// index stays the value.
+std::optional<std::array<uint8_t, 4>> GlyphValuesByColour(std::span<const uint8_t> paletteRgb);
+
+// Turns every pixel's index into the value `values` gives it (indexes 0-3; any
+// other stays as it is, to be refused as before).
+void MapIndexes(IndexedPicture& picture, const std::array<uint8_t, 4>& values);
+
 }  // namespace varnel::comp
