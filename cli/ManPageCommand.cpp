@@ -100,7 +100,8 @@ void AddManPageCommand(CLI::App& app, Action& action) {
       }
       out << ".SH FILES\n"
           << "The files the commands read and write (glyph records, block lists, data files, "
-             "script files, table files, IPS and BPS patches) are described in \\fIFORMATS.md\\fR in "
+             "script files, table files, IPS and BPS patches) are described in \\fIFORMATS.md\\fR "
+             "in "
              "the toolkit's documentation folder (\\fIshare/doc/varnel2\\fR under the install "
              "prefix).\n"
           << ".SH \"EXIT STATUS\"\n"

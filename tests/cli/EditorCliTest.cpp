@@ -162,7 +162,8 @@ TEST_F(EditorCliTest, CheckReportsTheDemoWorkspace) {
                 "block 0: 11 of 12 strings translated (92%), 1 do not fit\n"
                 "block 1: 0 of 4 strings translated (0%), 0 do not fit\n"
                 "block 2: 0 of 3 strings translated (0%), 0 do not fit\n"
-                "all blocks: 11 of 19 strings translated (58%), 1 do not fit (variable width, in the editor's lower box; "
+                "all blocks: 11 of 19 strings translated (58%), 1 do not fit (variable width, in "
+                "the editor's lower box; "
                 "--table measures the game's box)\n");
 
   run = Varnel2(args + " --json");

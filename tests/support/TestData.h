@@ -17,12 +17,14 @@ inline std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed, unsigned alphab
 // Text made of common English words, with punctuation and line breaks.
 inline std::vector<uint8_t> EnglishLikeText(size_t n, uint32_t seed) {
   static const char* const kWords[] = {
-      "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with",
-      "be", "by", "on", "not", "he", "I", "this", "are", "or", "his", "from", "at", "which",
-      "but", "have", "an", "had", "they", "you", "were", "their", "one", "all", "we", "can",
-      "her", "has", "there", "been", "if", "more", "when", "will", "would", "who", "so", "no",
-      "sword", "village", "castle", "forest", "king", "princess", "dragon", "potion", "inn",
-      "gold", "journey", "north", "welcome", "traveller", "Varnel", "key", "door", "night"};
+      "the",       "of",       "and",    "to",     "in",    "a",     "is",      "that",   "for",
+      "it",        "as",       "was",    "with",   "be",    "by",    "on",      "not",    "he",
+      "I",         "this",     "are",    "or",     "his",   "from",  "at",      "which",  "but",
+      "have",      "an",       "had",    "they",   "you",   "were",  "their",   "one",    "all",
+      "we",        "can",      "her",    "has",    "there", "been",  "if",      "more",   "when",
+      "will",      "would",    "who",    "so",     "no",    "sword", "village", "castle", "forest",
+      "king",      "princess", "dragon", "potion", "inn",   "gold",  "journey", "north",  "welcome",
+      "traveller", "Varnel",   "key",    "door",   "night"};
   std::mt19937 rng(seed);
   std::string text;
   while (text.size() < n) {

@@ -41,7 +41,7 @@ class RomBuilder {
 };
 
 // Game strings (header byte, extension bytes, codes) by kind.
-std::vector<uint8_t> ByteString(std::span<const uint8_t> codes);  // kind 0
+std::vector<uint8_t> ByteString(std::span<const uint8_t> codes);   // kind 0
 std::vector<uint8_t> WordString(std::span<const uint16_t> codes);  // kind 7
 std::vector<uint8_t> ExtendedString(std::span<const uint8_t> extensions,
                                     std::span<const uint8_t> codes);  // kinds 1-6
