@@ -530,7 +530,13 @@ void MainWindow::ShowSelectedBlock() {
       KeepShownBlock(shownBlock, shownString);
       return;
     }
-    if (answer == ui::Answer::Yes) SaveText();  // to the file shown so far
+    // Yes saves to the file shown so far; a save that did not happen (it
+    // failed, or the file changed on disk and the user kept it) stays on the
+    // block shown, as Cancel does, so the edits are not dropped.
+    if (answer == ui::Answer::Yes && !SaveText()) {
+      KeepShownBlock(shownBlock, shownString);
+      return;
+    }
   }
   const BlockScript script = OpenBlockScript(state_, block.scriptPath);
   if (script.unreadable) {

@@ -221,6 +221,29 @@ class SafeEditingWindowTest : public QObject, protected vt::EditorWindowFixture 
     QCOMPARE(state_->scriptPath, Script(0x050000).string());
   }
 
+  // Yes at the block question with a save that does not happen (here: the
+  // file changed on disk and the user keeps the other program's text) stays on
+  // the block with the edits, as Cancel does.
+  void aSaveThatFailsAtTheBlockQuestionKeepsTheEdits() {
+    OpenDemo();
+    TypeAfter(u"Welcome to the town"_s, u"XY"_s);
+    const QString edited = Memo()->toPlainText();
+    const std::string other = "another program's text\r\n";
+    vt::WriteFileText(Script(0x030000), other);
+    ClickString(2);
+    dialogs_->QueueAnswer(Answer::Yes);  // save it
+    dialogs_->QueueAnswer(false);        // but do not write over the other program's text
+    ClickBlock(1);
+    QCOMPARE(state_->currentBlock, 0u);
+    QCOMPARE(w_->cmForm.SelectedBlock(), 0);
+    QCOMPARE(w_->cmForm.SelectedString(), 2);
+    QCOMPARE(state_->scriptPath, Script(0x030000).string());
+    QCOMPARE(Memo()->toPlainText(), edited);
+    QVERIFY(w_->TxtForm.Modified());
+    QCOMPARE(vt::ReadFileText(Script(0x030000)), other);
+    QVERIFY(!fs::exists(Script(0x050000)));
+  }
+
   // The editor's unsaved image against a file another program changed: told
   // at once; the save asks, No keeps the other program's bytes and the mark.
   void aRomChangedOnDiskIsToldAndTheSaveAsks() {
