@@ -22,6 +22,7 @@
 #include "WindowTestText.h"
 #include "editor/window/EditorWindows.h"
 #include "editor/window/VideoBox.h"
+#include "varnel/demo/DemoRom.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/ui/ScriptedDialogs.h"
 
@@ -82,6 +83,13 @@ class EditorWindowFixture {
     const size_t at = text.find(".INSERTTABLE");
     if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
     WriteFileText(data, text);
+  }
+  // A scratch folder with the sample workspace whose data file names no table:
+  // the tests that start without one.
+  void WriteDemoWithoutTable(const std::string& tag) {
+    MakeScratch(tag);
+    QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
+    DropDemoTable();
   }
   // Open ROM File with the sample ROM, then its data file.
   void OpenDemo() {

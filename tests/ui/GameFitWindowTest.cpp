@@ -139,9 +139,7 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
 
  private slots:
   void init() {
-    MakeScratch("game-fit-ui");
-    QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
-    DropDemoTable();  // these tests start without a table
+    WriteDemoWithoutTable("game-fit-ui");
     StartWindows();
     QApplication::setActiveWindow(&w_->myForm);
   }

@@ -68,9 +68,7 @@ class InsertTranslationWindowTest : public QObject, protected vt::EditorWindowFi
 
  private slots:
   void init() {
-    MakeScratch("insert-ui");
-    QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
-    DropDemoTable();  // these tests start without a table
+    WriteDemoWithoutTable("insert-ui");
     StartWindows();
     QApplication::setActiveWindow(&w_->myForm);
   }

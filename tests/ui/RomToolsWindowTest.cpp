@@ -106,9 +106,7 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
 
  private slots:
   void init() {
-    MakeScratch("rom-tools-ui");
-    QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
-    DropDemoTable();  // these tests start without a table
+    WriteDemoWithoutTable("rom-tools-ui");
     StartWindows();
   }
   void cleanup() {

@@ -136,9 +136,7 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QStandardPaths::setTestModeEnabled(true);
   }
   void init() {
-    MakeScratch("workflow-ui");
-    QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
-    DropDemoTable();  // these tests start without a table
+    WriteDemoWithoutTable("workflow-ui");
     WriteBlock0Script(Script(0x030000));
     settings_ = std::make_unique<QSettings>(Q(dir_->path() / "settings.ini"), QSettings::IniFormat);
     Start();
