@@ -1,11 +1,11 @@
 #include "editor/window/ScriptHighlighter.h"
 
-#include <QTextBlock>
+#include <QEvent>
+#include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextLayout>
 
-#include <array>
-#include <string_view>
+#include <algorithm>
 
 #include "varnel/editor/ScriptSyntax.h"
 #include "varnel/editor/TextSearch.h"
@@ -14,43 +14,54 @@ namespace varnel::editor::window {
 
 namespace {
 
-constexpr int kOutside = 0;
-constexpr int kInSection = 1;
 constexpr char16_t kShownCR = 0x240D;  // how the editor shows a lone CR
-constexpr int kLargeInsertion = 4096;
+
+// A line's user state: unknown (never read since it changed), or whether a
+// section is open after it and whether its colours are up to date.
+constexpr int kUnread = -1;
+constexpr int kInSection = 1;
+constexpr int kColoured = 2;
+
+enum Colour : uint8_t { kNone, kOutside, kSection, kNamed, kHex, kFlagged };
+
+bool Known(const QTextBlock& block) {
+  return block.userState() != kUnread;
+}
+
+bool SectionOpenAfter(const QTextBlock& block) {
+  return (block.userState() & kInSection) != 0;
+}
+
+void Fill(std::vector<uint8_t>* colours, size_t start, size_t length, uint8_t colour) {
+  if (!colours) return;
+  const size_t end = std::min(start + length, colours->size());
+  for (size_t i = start; i < end; ++i) (*colours)[i] = colour;
+}
 
 }  // namespace
 
-ScriptHighlighter::ScriptHighlighter(QTextDocument* document)
-    : QSyntaxHighlighter(static_cast<QObject*>(document)) {
-  // When the widest line gets narrower, Qt's plain-text layout walks the layout
-  // of every block to find the next widest. Made one after another here, before
-  // the colours are worked out, a new text's block layouts lie together in
-  // memory; made by the colouring, between its own allocations, they would
-  // double that walk on a megabyte of script. So this runs first.
-  connect(document, &QTextDocument::contentsChange, this, [document](int from, int, int added) {
-    if (added < kLargeInsertion) return;
-    const QTextBlock last = document->findBlock(from + added);
-    for (QTextBlock b = document->findBlock(from); b.isValid(); b = b.next()) {
-      b.layout();
-      if (b == last) break;
-    }
-  });
-  setDocument(document);
-  outside_.setForeground(QColor(0x80, 0x80, 0x80));
-  section_.setForeground(QColor(0x1C, 0x2E, 0x9C));
-  section_.setFontWeight(QFont::Bold);
-  named_.setForeground(QColor(0x00, 0x79, 0x6B));
-  hex_.setForeground(QColor(0x7B, 0x1F, 0xA2));
-  flagged_.setForeground(QColor(0xC6, 0x28, 0x28));
-  flagged_.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-  flagged_.setUnderlineColor(QColor(0xC6, 0x28, 0x28));
+ScriptHighlighter::ScriptHighlighter(QPlainTextEdit* editor, int shownOnlyFrom)
+    : QObject(editor), editor_(editor), shownOnlyFrom_(shownOnlyFrom) {
+  QTextCharFormat& outside = formats_[kOutside - 1];
+  QTextCharFormat& section = formats_[kSection - 1];
+  QTextCharFormat& flagged = formats_[kFlagged - 1];
+  outside.setForeground(QColor(0x80, 0x80, 0x80));
+  section.setForeground(QColor(0x1C, 0x2E, 0x9C));
+  section.setFontWeight(QFont::Bold);
+  formats_[kNamed - 1].setForeground(QColor(0x00, 0x79, 0x6B));
+  formats_[kHex - 1].setForeground(QColor(0x7B, 0x1F, 0xA2));
+  flagged.setForeground(QColor(0xC6, 0x28, 0x28));
+  flagged.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+  flagged.setUnderlineColor(QColor(0xC6, 0x28, 0x28));
+  QTextDocument* document = editor->document();
+  connect(document, &QTextDocument::contentsChange, this, &ScriptHighlighter::ContentsChange);
+  editor->viewport()->installEventFilter(this);
+  if (document->characterCount() > 1) ContentsChange(0, 0, document->characterCount() - 1);
 }
 
-void ScriptHighlighter::highlightBlock(const QString& text) {
-  bool inSection = previousBlockState() == kInSection;
-  std::u16string_view line(reinterpret_cast<const char16_t*>(text.utf16()),
-                           static_cast<size_t>(text.size()));
+bool ScriptHighlighter::LineColours(std::u16string_view line, bool inSection,
+                                    std::vector<uint8_t>* colours) {
+  if (colours) colours->assign(line.size(), kNone);
   // The files' 255-character line pieces: the rest of a long line reads as
   // the next line, to the search and the encoder alike.
   for (size_t at = 0; at < line.size() || at == 0; at += kMaxLineLength) {
@@ -61,25 +72,24 @@ void ScriptHighlighter::highlightBlock(const QString& text) {
       piece = std::u16string_view(plain.data(), piece.size());
     }
     const ScriptLine kind = ClassifyScriptLine(piece, inSection);
-    const int start = static_cast<int>(at);
-    const int length = static_cast<int>(piece.size());
     switch (kind.kind) {
       case ScriptLineKind::Outside:
-        if (length > 0) setFormat(start, length, outside_);
+        Fill(colours, at, piece.size(), kOutside);
         break;
       case ScriptLineKind::SectionStart:
       case ScriptLineKind::SectionEnd:
-        setFormat(start, length, section_);
+        Fill(colours, at, piece.size(), kSection);
         break;
       case ScriptLineKind::SectionText: {
+        if (!colours) break;
         std::array<CodeSpan, kMaxCodesPerPiece> spans;
         const size_t n = ScanCodes(piece, spans);
         for (size_t i = 0; i < n; ++i) {
           const CodeSpan& s = spans[i];
-          const QTextCharFormat& format = s.kind == CodeKind::Named      ? named_
-                                          : s.kind == CodeKind::HexGroup ? hex_
-                                                                         : flagged_;
-          setFormat(start + s.start, s.length, format);
+          Fill(colours, at + s.start, s.length,
+               s.kind == CodeKind::Named      ? kNamed
+               : s.kind == CodeKind::HexGroup ? kHex
+                                              : kFlagged);
         }
         break;
       }
@@ -87,7 +97,146 @@ void ScriptHighlighter::highlightBlock(const QString& text) {
     inSection = kind.inSectionAfter;
     if (piece.size() < kMaxLineLength) break;
   }
-  setCurrentBlockState(inSection ? kInSection : kOutside);
+  return inSection;
+}
+
+bool ScriptHighlighter::Read(QTextBlock block, bool inSectionBefore, bool colour) {
+  const QString text = block.text();
+  const std::u16string_view line(reinterpret_cast<const char16_t*>(text.utf16()),
+                                 static_cast<size_t>(text.size()));
+  const bool after = LineColours(line, inSectionBefore, colour ? &colours_ : nullptr);
+  block.setUserState((after ? kInSection : 0) | (colour ? kColoured : 0));
+  if (colour) ApplyColours(block);
+  return after;
+}
+
+// The colours of colours_ onto the block's layout, keeping an input method's
+// text being composed as it is; the layout is redone only when they changed.
+void ScriptHighlighter::ApplyColours(QTextBlock block) {
+  QTextLayout* layout = block.layout();
+  QList<QTextLayout::FormatRange> ranges = layout->formats();
+  const int preeditStart = layout->preeditAreaPosition();
+  const int preeditLength = static_cast<int>(layout->preeditAreaText().size());
+  bool changed = false;
+  if (preeditLength != 0) {
+    const auto outsidePreedit = [&](const QTextLayout::FormatRange& r) {
+      return r.start < preeditStart || r.start + r.length > preeditStart + preeditLength;
+    };
+    changed = ranges.removeIf(outsidePreedit) > 0;
+  } else if (!ranges.isEmpty()) {
+    ranges.clear();
+    changed = true;
+  }
+  const int size = static_cast<int>(colours_.size());
+  for (int i = 0; i < size;) {
+    const uint8_t c = colours_[static_cast<size_t>(i)];
+    int end = i + 1;
+    while (end < size && colours_[static_cast<size_t>(end)] == c) ++end;
+    if (c != kNone) {
+      QTextLayout::FormatRange r;
+      r.start = i;
+      r.length = end - i;
+      r.format = formats_[c - 1];
+      if (preeditLength != 0) {
+        if (r.start >= preeditStart) {
+          r.start += preeditLength;
+        } else if (r.start + r.length >= preeditStart) {
+          r.length += preeditLength;
+        }
+      }
+      ranges << r;
+      changed = true;
+    }
+    i = end;
+  }
+  if (!changed) return;
+  layout->setFormats(ranges);
+  editor_->document()->markContentsDirty(block.position(), block.length());
+}
+
+bool ScriptHighlighter::InSectionBefore(const QTextBlock& block) {
+  QTextBlock known = block.previous();
+  if (!known.isValid()) return false;
+  if (Known(known)) return SectionOpenAfter(known);
+  // Back to the last line read (or the top), then down again.
+  while (known.isValid() && !Known(known)) known = known.previous();
+  bool inSection = known.isValid() && SectionOpenAfter(known);
+  for (QTextBlock b = known.isValid() ? known.next() : block.document()->firstBlock(); b != block;
+       b = b.next()) {
+    inSection = Read(b, inSection, false);
+  }
+  return inSection;
+}
+
+void ScriptHighlighter::Colour(QTextBlock first, QTextBlock last) {
+  if (!first.isValid()) return;
+  bool inSection = InSectionBefore(first);
+  for (QTextBlock b = first; b.isValid(); b = b.next()) {
+    if (b.userState() != kUnread && (b.userState() & kColoured)) {
+      inSection = SectionOpenAfter(b);
+    } else {
+      inSection = Read(b, inSection, true);
+    }
+    if (b == last) break;
+  }
+}
+
+void ScriptHighlighter::ContentsChange(int from, int removed, int added) {
+  QTextDocument* document = editor_->document();
+  QTextBlock block = document->findBlock(from);
+  if (!block.isValid()) return;
+  QTextBlock lastBlock = document->findBlock(from + added + (removed > 0 ? 1 : 0));
+  const int end =
+      lastBlock.isValid() ? lastBlock.position() + lastBlock.length() : document->characterCount();
+  const QTextBlock before = block.previous();
+  const bool large = added >= shownOnlyFrom_;
+  if (before.isValid() && !Known(before)) {
+    // Below the lines read so far: read when shown. Lines a change makes
+    // are unread; its first and last lines were there before it.
+    block.setUserState(kUnread);
+    if (lastBlock.isValid()) lastBlock.setUserState(kUnread);
+    return;
+  }
+  bool inSection = before.isValid() && SectionOpenAfter(before);
+  if (large) {
+    const QTextBlock next = lastBlock.isValid() ? lastBlock.next() : QTextBlock();
+    if (!next.isValid() || !Known(next)) {
+      // Nothing read below: the changed lines wait until they are shown.
+      block.setUserState(kUnread);
+      if (lastBlock.isValid()) lastBlock.setUserState(kUnread);
+      return;
+    }
+  }
+  // The changed lines (coloured unless the change is large), then each line
+  // below whose line above now reads otherwise; those already coloured are
+  // coloured again.
+  bool readNext = false;
+  for (; block.isValid(); block = block.next()) {
+    const int state = block.userState();
+    const bool changedLine = block.position() < end;
+    if (!changedLine && (!readNext || state == kUnread)) break;
+    const bool colour = changedLine ? !large : (state & kColoured) != 0;
+    const bool after = Read(block, inSection, colour);
+    readNext = state == kUnread || after != ((state & kInSection) != 0);
+    inSection = after;
+  }
+}
+
+bool ScriptHighlighter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint && !colouring_) {
+    // The lines shown, and a page on either side, so that scrolling a line
+    // at a time colours a page at a time.
+    colouring_ = true;
+    const int lineHeight = std::max(1, editor_->fontMetrics().lineSpacing());
+    const int page = editor_->viewport()->height() / lineHeight + 1;
+    QTextBlock first = editor_->cursorForPosition(QPoint(0, 0)).block();
+    QTextBlock last = first;
+    for (int i = 0; i < page && first.previous().isValid(); ++i) first = first.previous();
+    for (int i = 0; i < 2 * page && last.next().isValid(); ++i) last = last.next();
+    Colour(first, last);
+    colouring_ = false;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace varnel::editor::window

@@ -1,7 +1,15 @@
 #pragma once
 
-#include <QSyntaxHighlighter>
+#include <QObject>
+#include <QTextBlock>
 #include <QTextCharFormat>
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class QPlainTextEdit;
 
 namespace varnel::editor::window {
 
@@ -11,21 +19,47 @@ namespace varnel::editor::window {
 // encoder knows, "[$..]" groups, and, underlined in red, the bracketed names it
 // would write out letter by letter and groups whose digits do not pair up.
 // Only the look changes: the text, its positions and the undo history stay.
-class ScriptHighlighter final : public QSyntaxHighlighter {
+//
+// A change is coloured at once, with the lines after it whose reading it
+// changes (a ".STRING" line typed opens a section below). A large one (a
+// script loaded) is coloured where it is shown, a page around the view at a
+// time, so that opening a long script costs no more than showing it: a line's
+// colours depend only on its text and on whether a section is open before it.
+class ScriptHighlighter final : public QObject {
   Q_OBJECT
 
  public:
-  explicit ScriptHighlighter(QTextDocument* document);
+  // Changes that insert this many characters or more are coloured when shown.
+  static constexpr int kShownOnlyFrom = 1 << 16;
+
+  explicit ScriptHighlighter(QPlainTextEdit* editor, int shownOnlyFrom = kShownOnlyFrom);
+
+  // Colours the lines from `first` to `last` that are not coloured yet.
+  void Colour(QTextBlock first, QTextBlock last);
+
+  // The colours of one line, given whether a section is open before it: one
+  // entry per character (0 uncoloured, else 1 + an index into Formats()).
+  // Returns whether a section is open after it.
+  static bool LineColours(std::u16string_view line, bool inSection, std::vector<uint8_t>* colours);
+  const std::array<QTextCharFormat, 5>& Formats() const { return formats_; }
 
  protected:
-  void highlightBlock(const QString& text) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QTextCharFormat outside_;
-  QTextCharFormat section_;
-  QTextCharFormat named_;
-  QTextCharFormat hex_;
-  QTextCharFormat flagged_;
+  void ContentsChange(int from, int removed, int added);
+  // Whether a section is open before `block`, reading the lines above it that
+  // have not been read since they last changed.
+  bool InSectionBefore(const QTextBlock& block);
+  // Reads `block` (and colours it with `colour`); returns whether a section is open after it.
+  bool Read(QTextBlock block, bool inSectionBefore, bool colour);
+  void ApplyColours(QTextBlock block);
+
+  QPlainTextEdit* editor_;
+  int shownOnlyFrom_;
+  std::array<QTextCharFormat, 5> formats_;
+  std::vector<uint8_t> colours_;  // scratch: the line being coloured
+  bool colouring_ = false;
 };
 
 }  // namespace varnel::editor::window

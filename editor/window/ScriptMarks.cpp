@@ -66,7 +66,7 @@ int SectionOfLine(QTextBlock block) {
 }  // namespace
 
 ScriptMarks::ScriptMarks(const WorkflowContext& context) : c_(context) {
-  highlighter_ = new ScriptHighlighter(c_.w.TxtForm.Document());
+  highlighter_ = new ScriptHighlighter(c_.w.TxtForm.Editor());
   check_ = new CheckWindow(&c_.w.myForm);
   connect(&c_.w.TxtForm, &ScriptEditorWindow::Edited, this, [this] { editedSinceMarks_ = true; });
   // The codes panel of ours sits in the Text Editor's own bar, where the text
