@@ -14,19 +14,23 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest>
 
 #include <memory>
+#include <random>
 
 #include "EditorWindowFixture.h"
 #include "TestFiles.h"
 #include "editor/window/CheckWindow.h"
 #include "editor/window/EditorWindows.h"
 #include "editor/window/ListModels.h"
+#include "editor/window/ScriptHighlighter.h"
 #include "editor/window/VideoBox.h"
 #include "varnel/common/HeaderChecksum.h"
 #include "varnel/demo/DemoRom.h"
@@ -78,6 +82,65 @@ void WriteBlock0Script(const fs::path& path) {
     script += ".STRING " + std::to_string(n) + "\r\n" + texts[n] + "\r\n\r\n.ENDS\r\n\r\n\r\n\r\n";
   }
   vt::WriteFileText(path, script);
+}
+
+// The colours line by line as a syntax highlighter of Qt works them out, on
+// every change at once: what the text editor must show wherever it colours.
+class EveryLineHighlighter final : public QSyntaxHighlighter {
+ public:
+  EveryLineHighlighter(QTextDocument* document, const ScriptHighlighter& formats)
+      : QSyntaxHighlighter(document), formats_(formats) {
+    // The colouring of the empty document, which Qt queues: until it has run,
+    // no change is coloured.
+    QCoreApplication::processEvents();
+  }
+
+ protected:
+  void highlightBlock(const QString& text) override {
+    std::vector<uint8_t> colours;
+    const bool after = ScriptHighlighter::LineColours(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                            static_cast<size_t>(text.size())),
+        previousBlockState() == 1, &colours);
+    for (size_t i = 0; i < colours.size(); ++i) {
+      if (colours[i] != 0) {
+        setFormat(static_cast<int>(i), 1, formats_.Formats()[colours[i] - 1]);
+      }
+    }
+    setCurrentBlockState(after ? 1 : 0);
+  }
+
+ private:
+  const ScriptHighlighter& formats_;
+};
+
+// A random script of sections, stray lines, codes good and bad, lone CRs
+// (shown as U+240D) and lines longer than a file's 255-character piece.
+QString RandomScriptText(std::mt19937& random, int lines) {
+  static const QString pieces[] = {u".STRING 1"_s,
+                                   u".string 22 extra"_s,
+                                   u".ENDS"_s,
+                                   u".ends"_s,
+                                   u"Hello, [PLAYER]!"_s,
+                                   u"[$12AB] and [$1]"_s,
+                                   u"[PLAYR] [$G0]"_s,
+                                   u"// .STRING 3"_s,
+                                   QString(),
+                                   u"x\u240D.STRING 4"_s,
+                                   u"end[NEWLINE]"_s};
+  QString text;
+  for (int n = 0; n < lines; ++n) {
+    QString line = pieces[random() % std::size(pieces)];
+    line.replace(u"\\u240D"_s, QString(QChar(0x240D)));
+    if (random() % 12 == 0) line = QString(250 + static_cast<int>(random() % 10), u'a') + line;
+    text += line;
+    if (n + 1 < lines) text += QChar(u'\n');
+  }
+  return text;
+}
+
+QList<QTextLayout::FormatRange> FormatsOf(const QTextBlock& block) {
+  return block.layout() ? block.layout()->formats() : QList<QTextLayout::FormatRange>();
 }
 
 }  // namespace
@@ -542,6 +605,76 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(formatAt(u"// Do not erase"_s, 0).fontWeight(), int(QFont::Bold));
     for (int i = 0; i < 10; ++i) QTest::keyClick(Memo(), Qt::Key_Backspace);
     QCOMPARE(formatAt(u"// .ENDS"_s, 3).foreground().color(), comment);
+  }
+
+  // Large changes are coloured where they are shown, small ones at once with
+  // the lines whose reading they change: after any edits, every line coloured
+  // shows what colouring every line on every change shows.
+  void theTextEditorColoursLargeChangesWhereShownAsEveryLineWouldBe() {
+    std::mt19937 random(2025);
+    for (int trial = 0; trial < 40; ++trial) {
+      QPlainTextEdit memo;
+      ScriptHighlighter lazy(&memo, 300);
+      QPlainTextEdit every;
+      EveryLineHighlighter everyLine(every.document(), lazy);
+      QTextDocument& expected = *every.document();
+      const QString start = RandomScriptText(random, 20 + static_cast<int>(random() % 200));
+      memo.setPlainText(start);
+      expected.setPlainText(start);
+      for (int edit = 0; edit < 30; ++edit) {
+        const int size = memo.document()->characterCount() - 1;
+        const int at = static_cast<int>(random() % static_cast<unsigned>(size + 1));
+        const int gone = std::min(size - at, static_cast<int>(random() % 40));
+        const QString added =
+            random() % 4 == 0 ? RandomScriptText(random, 1 + static_cast<int>(random() % 60))
+                              : RandomScriptText(random, 1).left(static_cast<int>(random() % 6));
+        for (QTextDocument* doc : {memo.document(), &expected}) {
+          QTextCursor c(doc);
+          c.setPosition(at);
+          c.setPosition(at + gone, QTextCursor::KeepAnchor);
+          c.insertText(added);
+        }
+        // Some lines shown now and then.
+        if (random() % 3 == 0) {
+          const int count = memo.document()->blockCount();
+          const QTextBlock from =
+              memo.document()->findBlockByNumber(static_cast<int>(random() % count));
+          const QTextBlock to = memo.document()->findBlockByNumber(
+              std::min(count - 1, from.blockNumber() + static_cast<int>(random() % 30)));
+          lazy.Colour(from, to);
+        }
+      }
+      QCOMPARE(memo.toPlainText(), expected.toPlainText());
+      lazy.Colour(memo.document()->firstBlock(), memo.document()->lastBlock());
+      QTextBlock e = expected.firstBlock();
+      for (QTextBlock b = memo.document()->firstBlock(); b.isValid(); b = b.next(), e = e.next()) {
+        if (FormatsOf(b) != FormatsOf(e)) {
+          QFAIL(qPrintable(u"trial %1, line %2: \"%3\""_s.arg(trial)
+                               .arg(b.blockNumber())
+                               .arg(b.text().left(60))));
+        }
+      }
+    }
+
+    // A large script shown: the lines in view are coloured when painted.
+    QPlainTextEdit memo;
+    ScriptHighlighter lazy(&memo, 300);
+    QPlainTextEdit every;
+    EveryLineHighlighter everyLine(every.document(), lazy);
+    QTextDocument& expected = *every.document();
+    const QString text = RandomScriptText(random, 3000);
+    memo.resize(400, 300);
+    memo.show();
+    memo.setPlainText(text);
+    expected.setPlainText(text);
+    memo.verticalScrollBar()->setValue(2000);
+    memo.viewport()->grab();
+    const QTextBlock shown = memo.cursorForPosition(QPoint(5, 5)).block();
+    QVERIFY(shown.blockNumber() > 1900);
+    for (int i = 0; i < 10; ++i) {
+      const QTextBlock b = memo.document()->findBlockByNumber(shown.blockNumber() + i);
+      QCOMPARE(FormatsOf(b), FormatsOf(expected.findBlockByNumber(b.blockNumber())));
+    }
   }
 
   void theSessionReopensTheLastFilesSelectionAndWindows() {
