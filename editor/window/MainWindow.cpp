@@ -573,13 +573,19 @@ void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
   request.selectionStart = s_.TxtForm->SelectionStart();
   request.selectionLength = s_.TxtForm->SelectionLength();
   request.firstVisibleLine = s_.TxtForm->FirstVisibleLine();
+  // A keystroke below the ".STRING" line found last leaves it the first one.
+  lastFind_.unchangedBefore =
+      std::min(lastFind_.unchangedBefore, s_.TxtForm->TakeUnchangedPrefix());
+  request.memo = &lastFind_;
   const StringSelection selection = SelectString(state_, s_.TxtForm->Text(), request);
   if (!selection.selected) return;
   DrawSelection(state_, preview_, selection.redraw);
   Action("DTT")->setChecked(state_.view.translatedTextMark);
   const QString caption = FromAscii(selection.kanaCaption);
   if (s_.KanaForm->windowTitle() != caption) s_.KanaForm->setWindowTitle(caption);
-  if (selection.find.found) {
+  // While typing the caret is put back where it was at once (TDMemoChange,
+  // the caret following): the move to the ".STRING" line is not made.
+  if (selection.find.found && trigger != SelectionTrigger::Editing) {
     s_.TxtForm->PutCaret(selection.find.caret);
     s_.TxtForm->ScrollLines(selection.find.scrollBy);
   }

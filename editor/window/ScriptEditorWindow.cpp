@@ -137,12 +137,14 @@ void ScriptEditorWindow::ShowLoaded(QString shown) {
   loading_ = true;
   TDMemo->setPlainText(shown);
   loading_ = false;
+  unchangedBefore_ = 0;
   if (mirror_.size() + 1 != static_cast<size_t>(TDMemo->document()->characterCount())) Resync();
   SetModified(false);
 }
 
 void ScriptEditorWindow::ContentsChange(int position, int removed, int added) {
   if (loading_) return;
+  unchangedBefore_ = std::min(unchangedBefore_, std::max(position, 0));
   QTextDocument* document = TDMemo->document();
   const size_t size = static_cast<size_t>(std::max(document->characterCount() - 1, 0));
   const size_t at = std::min(static_cast<size_t>(std::max(position, 0)), mirror_.size());
@@ -165,8 +167,15 @@ void ScriptEditorWindow::ContentsChange(int position, int removed, int added) {
 }
 
 void ScriptEditorWindow::Resync() {
+  unchangedBefore_ = 0;
   mirror_.clear();
   AppendMirrored(mirror_, TDMemo->document()->toRawText());
+}
+
+int32_t ScriptEditorWindow::TakeUnchangedPrefix() {
+  const int32_t unchanged = unchangedBefore_;
+  unchangedBefore_ = static_cast<int32_t>(mirror_.size());
+  return unchanged;
 }
 
 bool ScriptEditorWindow::Modified() const {

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,11 @@ class ScriptEditorWindow final : public ToolWindow {
   bool Modified() const;
   void SetModified(bool modified);
 
+  // The first position the text changed at since the last call (the size of
+  // the text when it did not change), for a search that is done again after
+  // each keystroke; 0 after a text was loaded.
+  int32_t TakeUnchangedPrefix();
+
   int CaretPosition() const;
   int SelectionStart() const;
   int SelectionLength() const;
@@ -82,6 +88,7 @@ class ScriptEditorWindow final : public ToolWindow {
   QPlainTextEdit* Memo1 = nullptr;  // a hidden scratch editor, never shown
   QStatusBar* statusBar_ = nullptr;
   std::u16string mirror_;
+  int32_t unchangedBefore_ = 0;
   bool loading_ = false;
 };
 

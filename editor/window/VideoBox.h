@@ -50,6 +50,9 @@ class VideoBox final : public QWidget, public render::PreviewPresenter {
   const EditorState& state_;
   render::PreviewBuffers& preview_;
   const ImagePicture* picture_ = nullptr;  // owned by the preview buffers
+  // The picture's rows as last painted (null: nothing known), so that a
+  // presentation repaints only the rows that changed since.
+  QImage painted_;
   int presentations_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QtTest>
@@ -690,6 +691,43 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     const QImage doubled =
         Picture().scaled(640, 512, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QCOMPARE(shown, doubled);
+  }
+
+  // A presentation paints again only the rows that changed: what the screen
+  // then shows is what painting the whole box shows, at any size.
+  void thePreviewPaintsChangedRowsAsTheWholeBoxWould() {
+    OpenDemo();
+    VideoBox* video = w_->myForm.Video();
+    QWidget* top = video->window();
+    varnel::render::PictureRows& picture = *w_->preview.videoBitmap;
+    std::mt19937 random(25);
+    for (const QSize size : {QSize(320, 256), QSize(640, 512), QSize(301, 233), QSize(517, 389)}) {
+      top->resize(top->size() + size - video->size());
+      QTest::qWait(1);
+      QCOMPARE(video->size(), size);
+      for (int round = 0; round < 25; ++round) {
+        const int from = static_cast<int>(random() % static_cast<unsigned>(picture.height()));
+        const int rows = 1 + static_cast<int>(random() % 40);
+        for (int y = from; y < std::min(picture.height(), from + rows); ++y) {
+          for (int x = static_cast<int>(random() % 50); x < picture.width(); x += 7) {
+            picture.row(y)[x] = static_cast<varnel::render::Pixel>(random());
+          }
+        }
+        video->ShowPreview(picture);
+        QTest::qWait(1);
+        const QPoint at = video->mapTo(top, QPoint(0, 0));
+        const QImage shown =
+            top->screen()
+                ->grabWindow(top->winId(), at.x(), at.y(), size.width(), size.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = video->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), size);
+        if (shown != whole) {
+          QFAIL(qPrintable(u"%1 x %2, round %3"_s.arg(size.width()).arg(size.height()).arg(round)));
+        }
+      }
+    }
   }
 
   void listDataLayout() {

@@ -55,6 +55,7 @@ StringSelection SelectStringT(EditorState& state, std::basic_string_view<Char> t
   find.firstVisibleLine = request.firstVisibleLine;
   find.searchText = search;
   find.noScroll = request.trigger == SelectionTrigger::Editing;
+  find.memo = request.memo;
   selection.find = Find1Find(state, text, find);
   state.currentString = j;
 

@@ -1,5 +1,6 @@
 #include "varnel/editor/TextSearch.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "TextLines.h"
@@ -115,16 +116,33 @@ FindResult Find1FindT(EditorState& state, std::basic_string_view<Char> text,
     state.findStart = 0;
   }
   state.findLength = size - state.findStart;
-  state.foundAt = FindNoCaseT(text, state.findStart, state.findLength, request.searchText);
+  SearchMemo* memo = request.memo;
+  const int64_t needle = static_cast<int64_t>(request.searchText.size());
+  const bool unchanged = memo && memo->foundAt >= 0 && memo->findStart == state.findStart &&
+                         memo->searchText == request.searchText &&
+                         memo->foundAt + needle <= std::min<int64_t>(memo->unchangedBefore, size);
+  if (unchanged) {
+    state.foundAt = memo->foundAt;
+  } else {
+    state.foundAt = FindNoCaseT(text, state.findStart, state.findLength, request.searchText);
+  }
   FindResult result;
   if (state.foundAt < 0) {
     state.foundLine = -1;
-    return result;
+  } else {
+    result.found = true;
+    result.caret = state.foundAt;
+    state.firstVisibleLine = request.firstVisibleLine;
+    state.foundLine = unchanged ? memo->foundLine : LineOfPositionT(text, state.foundAt);
   }
-  result.found = true;
-  result.caret = state.foundAt;
-  state.firstVisibleLine = request.firstVisibleLine;
-  state.foundLine = LineOfPositionT(text, state.foundAt);
+  if (memo) {
+    memo->searchText = request.searchText;
+    memo->findStart = state.findStart;
+    memo->foundAt = state.foundAt;
+    memo->foundLine = state.foundLine;
+    memo->unchangedBefore = size;
+  }
+  if (!result.found) return result;
   if (!request.noScroll) result.scrollBy = state.foundLine - state.firstVisibleLine;
   return result;
 }

@@ -82,6 +82,7 @@ struct StringSelectionRequest {
   int32_t selectionStart = 0;
   int32_t selectionLength = 0;
   int32_t firstVisibleLine = 0;
+  SearchMemo* memo = nullptr;  // optional: the search's last answer (see Find1Find)
 };
 
 // What the preview must draw after a string selection, in this order: the game

@@ -16,12 +16,26 @@ namespace varnel::editor {
 // (or U+2029, the paragraph separator of the window's document), which is how
 // the editor control counts it in its positions.
 
+// The last answer of Find1Find for a caller that searches the same text
+// again after edits (a keystroke in the text editor): Find1Find keeps the
+// answer here, and the caller lowers `unchangedBefore` to the first position
+// its edits touched. A match that ends before that position is still the
+// first one, on the same line, and is taken without a search.
+struct SearchMemo {
+  std::string searchText;
+  int32_t findStart = 0;
+  int32_t foundAt = -1;
+  int32_t foundLine = -1;
+  int32_t unchangedBefore = 0;  // nothing known until the first search
+};
+
 struct FindRequest {
   int32_t selectionStart = 0;
   int32_t selectionLength = 0;
   int32_t firstVisibleLine = 0;  // the editor's first visible line before the search
   std::string_view searchText;   // ".STRING %d" of the selected string
   bool noScroll = false;         // the marker 1: the editor is not scrolled
+  SearchMemo* memo = nullptr;    // optional: the last answer, kept up to date
 };
 
 struct FindResult {

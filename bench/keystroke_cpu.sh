@@ -1,0 +1,102 @@
+#!/bin/bash
+# CPU per keystroke typed into a script of about 1 MB, measured from outside:
+# Varnel2Text opened on a block whose script holds 28,000 sections, against a
+# plain QPlainTextEdit holding the same file (bench/minimal_qt FILE). Keys are
+# typed with xdotool into the real windows under Xvfb and openbox; the CPU is
+# the program's user + system time from /proc/PID/stat before and after KEYS
+# keystrokes (a letter and BackSpace in turn, so the text ends as it began),
+# with the caret at the end of the first section's text line and of the last
+# one's. Prints one row per place and the ratio.
+# Run after a default build: bench/keystroke_cpu.sh [WORK] [KEYS]
+set -eu
+cd "$(dirname "$0")/.."
+ROOT="$(pwd)"
+BIN="$ROOT/build/default/bin"
+BENCH="$ROOT/build/default/bench"
+WORK="${1:-/tmp/varnel-keystroke-bench}"
+KEYS="${2:-600}"
+for tool in Xvfb openbox xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "keystroke from outside skipped: $tool is missing"
+    exit 0
+  fi
+done
+if [ ! -x "$BENCH/minimal_qt" ] || [ ! -x "$BIN/Varnel2Text" ] || [ ! -x "$BENCH/make_insert_workspace" ]; then
+  echo "keystroke from outside skipped: build Varnel2Text, minimal_qt and make_insert_workspace first"
+  exit 0
+fi
+rm -rf "$WORK"
+mkdir -p "$WORK"
+"$BENCH/make_insert_workspace" "$WORK" 28000
+printf '.BLOCK $CA0000 $CC0000 0 28000\r\n' >"$WORK/first.txt"
+SCRIPT="$WORK/Dumps/000A0000.txt"
+# Settings of this run only: no session or recent files of the user's.
+export XDG_CONFIG_HOME="$WORK/config"
+export DISPLAY=:75
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+XVFB=$!
+sleep 1
+openbox >/dev/null 2>&1 &
+WM=$!
+trap 'kill $WM $XVFB 2>/dev/null || true' EXIT
+sleep 1
+
+ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+# Waits until the program has used no CPU for a second (at most 60 s).
+settle() {
+  local last now i
+  last=$(ticks "$1")
+  for i in $(seq 120); do
+    sleep 0.5
+    now=$(ticks "$1")
+    if [ "$now" = "$last" ]; then
+      sleep 0.5
+      [ "$(ticks "$1")" = "$now" ] && return 0
+    fi
+    last=$now
+  done
+}
+# measure PID WINDOW-NAME PLACE-KEYS...: CPU seconds of KEYS keystrokes.
+measure() {
+  local pid=$1 name=$2
+  shift 2
+  local win
+  win=$(xdotool search --sync --name "$name" | head -1)
+  settle "$pid"
+  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+  xdotool mousemove --window "$win" 100 60 click 1
+  xdotool key --delay 30 "$@"
+  settle "$pid"
+  local keys=() i
+  for i in $(seq $((KEYS / 2))); do keys+=(a BackSpace); done
+  local before after
+  before=$(ticks "$pid")
+  xdotool key --delay 8 "${keys[@]}"
+  settle "$pid"
+  after=$(ticks "$pid")
+  # The settle's quiet second is in both sides alike; ticks are 1/100 s.
+  echo "$((after - before))"
+}
+
+run() {  # run LABEL PLACE-KEYS...
+  local label=$1
+  shift
+  local ours plain pid
+  (cd "$WORK" && exec "$BIN/Varnel2Text" demo.smc first.txt) >/dev/null 2>&1 &
+  pid=$!
+  ours=$(measure "$pid" '^Text Editor$' "$@")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  "$BENCH/minimal_qt" "$SCRIPT" >/dev/null 2>&1 &
+  pid=$!
+  plain=$(measure "$pid" '^Plain editor$' "$@")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  awk -v l="$label" -v o="$ours" -v p="$plain" -v k="$KEYS" 'BEGIN {
+    printf "keystroke %s: Varnel2Text %.3f ms CPU/key, plain QPlainTextEdit %.3f ms/key: %.2fx\n",
+      l, o * 10 / k, p * 10 / k, (p > 0 ? o / p : 0) }'
+}
+
+echo "script: $(wc -c <"$SCRIPT") bytes; $KEYS keys per side; load: $(uptime)"
+run "first section" ctrl+Home Down Down Down Down End
+run "last section" ctrl+End Up Up Up End
