@@ -114,6 +114,51 @@ struct SectionCase {
   std::vector<std::string> lines;
 };
 
+// A memo of the last answer, with the first position the edits since then
+// touched, gives what searching again gives: the same fields of the state and
+// the same result, after random edits above, across and below the match, with
+// and without a selection.
+TEST(SearchMemo, AnswersAsTheSearchAfterRandomEdits) {
+  std::mt19937 random(25);
+  static const std::string pieces[] = {".STRING 1\n", ".STRING 12\n", ".string 2\n", "text\n",
+                                       ".ENDS\n",     "\n",           ".STRING ",    "1"};
+  for (int trial = 0; trial < 100; ++trial) {
+    std::u16string text;
+    for (int i = 0; i < 30; ++i) {
+      for (char c : pieces[random() % std::size(pieces)]) text.push_back(c == '\n' ? 0x2029 : c);
+    }
+    SearchMemo memo;
+    const std::string needle = random() % 2 ? ".STRING 1" : ".STRING 2";
+    for (int step = 0; step < 20; ++step) {
+      FindRequest request{0, 0, 3, needle, step % 2 == 0};
+      if (random() % 4 == 0) {
+        request.selectionStart = static_cast<int32_t>(random() % (text.size() + 1));
+        request.selectionLength = static_cast<int32_t>(random() % 5);
+      }
+      EditorState plain;
+      EditorState memoised;
+      const FindResult expected = Find1Find(plain, text, request);
+      request.memo = &memo;
+      const FindResult got = Find1Find(memoised, text, request);
+      ASSERT_EQ(got.found, expected.found) << trial << "/" << step;
+      EXPECT_EQ(got.caret, expected.caret);
+      EXPECT_EQ(got.scrollBy, expected.scrollBy);
+      EXPECT_EQ(memoised.foundAt, plain.foundAt);
+      EXPECT_EQ(memoised.foundLine, plain.foundLine);
+      EXPECT_EQ(memoised.findStart, plain.findStart);
+      EXPECT_EQ(memoised.findLength, plain.findLength);
+      // An edit: characters replaced at a random place, which the memo is told.
+      const size_t at = random() % (text.size() + 1);
+      const size_t gone = std::min<size_t>(text.size() - at, random() % 4);
+      std::u16string added;
+      for (char c : pieces[random() % std::size(pieces)]) added.push_back(c == '\n' ? 0x2029 : c);
+      added.resize(random() % (added.size() + 1));
+      text.replace(at, gone, added);
+      memo.unchangedBefore = std::min(memo.unchangedBefore, static_cast<int32_t>(at));
+    }
+  }
+}
+
 TEST(SectionTextLines, EndAtTheClosingLine) {
   const std::string longLine = std::string(255, 'a') + ".ENDS";
   const SectionCase cases[] = {
