@@ -210,8 +210,10 @@ void ScriptEditorWindow::PutCaret(int position) {
   const int hValue = h->value();
   const int vValue = v->value();
   QTextCursor cursor = TDMemo->textCursor();
-  cursor.setPosition(
-      std::clamp(position, 0, std::max(TDMemo->document()->characterCount() - 1, 0)));
+  const int at = std::clamp(position, 0, std::max(TDMemo->document()->characterCount() - 1, 0));
+  // Already there (a keystroke's caret, put back): nothing to move or redraw.
+  if (cursor.position() == at && !cursor.hasSelection()) return;
+  cursor.setPosition(at);
   TDMemo->setTextCursor(cursor);
   h->setValue(hValue);
   v->setValue(vValue);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -229,7 +230,11 @@ bool ScriptHighlighter::eventFilter(QObject* watched, QEvent* event) {
     colouring_ = true;
     const int lineHeight = std::max(1, editor_->fontMetrics().lineSpacing());
     const int page = editor_->viewport()->height() / lineHeight + 1;
-    QTextBlock first = editor_->cursorForPosition(QPoint(0, 0)).block();
+    // Without wrapping, the first line shown is the scroll bar's value.
+    QTextBlock first =
+        editor_->lineWrapMode() == QPlainTextEdit::NoWrap
+            ? editor_->document()->findBlockByNumber(editor_->verticalScrollBar()->value())
+            : editor_->cursorForPosition(QPoint(0, 0)).block();
     QTextBlock last = first;
     for (int i = 0; i < page && first.previous().isValid(); ++i) first = first.previous();
     for (int i = 0; i < 2 * page && last.next().isValid(); ++i) last = last.next();
