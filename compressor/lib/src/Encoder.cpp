@@ -52,8 +52,11 @@ int HashBitsFor(size_t size) {
 // maxLen bytes) and its position, or -1 to give up. Returns false when it gave up.
 template <typename Find>
 bool BuildStream(const uint8_t* buf, int32_t d, std::vector<uint8_t>& stream, Find&& find) {
-  // Worst case: every byte a literal, one flag byte for each eight.
-  stream.resize(size_t(d) + size_t(d) / 8 + 2);
+  // Worst case: every byte a literal, one flag byte for each eight. Every
+  // byte kept is written below. (assign, not resize: GCC 12, inlining a
+  // resize of the cleared vector into a caller with a known size, warns of
+  // an overflow that cannot happen.)
+  stream.assign(size_t(d) + size_t(d) / 8 + 2, 0);
   uint8_t* out = stream.data();
   size_t flagPos = 0;
   size_t w = 1;
