@@ -14,7 +14,10 @@
 #      Varnel2Text's first window against a minimal Qt program's (bench/first_map);
 #   6. growth: insert, check, render --all and encode at 1x and 16x input,
 #      each with its exponent (time grows as size^exponent; linear is 1);
-#   7. BPS patches against Flips: sizes, creation and application.
+#   7. BPS patches against Flips: sizes, creation and application;
+#   8. CPU per keystroke typed into a 1 MB script with xdotool, Varnel2Text
+#      against a plain QPlainTextEdit (bench/keystroke_cpu.sh; skipped with a
+#      message when Xvfb, openbox or xdotool is missing).
 # Run after a default build: bench/process_bench.sh [WORK] [COUNT]
 # WORK defaults to a folder under /tmp (a disk here; give a folder on a disk
 # where /tmp is tmpfs). The machine's load at the start and the end is printed:
@@ -113,8 +116,9 @@ hyperfine -N --warmup 50 --export-markdown "$WORK/5-start-up.md" \
   -n "plain C++ program" "$BENCH/plain_cpp" \
   -n "/bin/true" "/bin/true"
 # Varnel2Text's first window mapped against a minimal Qt program's, under
-# Xvfb when no display is given. The keystroke and the ROM open of a 65,535-
-# string skeleton are timed in process: build/default/bench/editor_window_bench.
+# Xvfb when no display is given. The ROM open of a 65,535-string skeleton is
+# timed in process (build/default/bench/editor_window_bench), the keystroke
+# from outside in section 8.
 if [ -x "$BENCH/first_map" ] && [ -x "$BENCH/minimal_qt" ] && [ -x "$BIN/Varnel2Text" ]; then
   XVFB=""
   if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
@@ -224,5 +228,10 @@ for table in "$WORK"/[1-6]-*.md; do
   echo
   cat "$table"
 done
+
+# --- 8. keystroke from outside ----------------------------------------------------
+echo
+"$ROOT/bench/keystroke_cpu.sh" "$WORK/keystroke" 1200
+
 echo
 echo "load at the end: $(uptime)"
