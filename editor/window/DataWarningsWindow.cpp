@@ -26,6 +26,7 @@ DataWarningsWindow::DataWarningsWindow(QWidget* parent)
   list_->setObjectName(QStringLiteral("DataWarningsList"));
   list_->setFont(ui::NamedFont(ui::CourierNewFamilies(), 13));
   list_->setWordWrap(true);
+  list_->setAlternatingRowColors(true);  // one warning from the next
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
