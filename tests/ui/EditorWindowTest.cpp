@@ -677,7 +677,7 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     dialogs_->QueueOpen(Q(ws_ / "typo.txt"));
     Action("LoadDataFile")->trigger();
     QCOMPARE(dialogs_->shown().size(), size_t{1});  // the open dialog, no message
-    QCOMPARE(w_->cmForm.BlockCount(), 3);  // the workspace's four, less the misspelt one
+    QCOMPARE(w_->cmForm.BlockCount(), 3);           // the workspace's four, less the misspelt one
     DataWarningsWindow* warnings = w_->myForm.DataWarningsForm();
     QVERIFY(warnings);
     QVERIFY(warnings->isVisible());
