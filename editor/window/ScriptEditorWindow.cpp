@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 #include "editor/window/WindowMessages.h"
 #include "varnel/ui/Conversions.h"
@@ -37,6 +38,60 @@ void AppendMirrored(std::u16string& out, const QString& text) {
 }
 
 }  // namespace
+
+void TwoSidedText::Assign(std::u16string_view text) {
+  buffer_.clear();
+  begin_ = 0;
+  size_ = 0;
+  Regrow(0, 0, text);
+}
+
+void TwoSidedText::Replace(size_t at, size_t gone, std::u16string_view with) {
+  char16_t* const base = buffer_.data();
+  const size_t end = at + gone;
+  const bool headShorter = at < size_ - end;
+  if (with.size() > gone) {
+    const size_t grow = with.size() - gone;
+    if (headShorter ? begin_ < grow : buffer_.size() - begin_ - size_ < grow) {
+      Regrow(at, gone, with);
+      return;
+    }
+    if (headShorter) {
+      std::memmove(base + begin_ - grow, base + begin_, at * sizeof(char16_t));
+      begin_ -= grow;
+    } else {
+      std::memmove(base + begin_ + end + grow, base + begin_ + end,
+                   (size_ - end) * sizeof(char16_t));
+    }
+    size_ += grow;
+  } else if (with.size() < gone) {
+    const size_t shrink = gone - with.size();
+    if (headShorter) {
+      std::memmove(base + begin_ + shrink, base + begin_, at * sizeof(char16_t));
+      begin_ += shrink;
+    } else {
+      std::memmove(base + begin_ + end - shrink, base + begin_ + end,
+                   (size_ - end) * sizeof(char16_t));
+    }
+    size_ -= shrink;
+  }
+  std::copy(with.begin(), with.end(), base + begin_ + at);
+}
+
+// A new buffer with the text in its middle and as much room again around it.
+void TwoSidedText::Regrow(size_t at, size_t gone, std::u16string_view with) {
+  const std::u16string_view old = View();
+  const size_t size = old.size() - gone + with.size();
+  const size_t room = size / 2 + 64;
+  std::vector<char16_t> buffer(size + 2 * room);
+  char16_t* out = buffer.data() + room;
+  out = std::copy(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(at), out);
+  out = std::copy(with.begin(), with.end(), out);
+  std::copy(old.begin() + static_cast<std::ptrdiff_t>(at + gone), old.end(), out);
+  buffer_ = std::move(buffer);
+  begin_ = room;
+  size_ = size;
+}
 
 ScriptEdit::ScriptEdit(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName(QStringLiteral("TDMemo"));
@@ -128,12 +183,13 @@ void ScriptEditorWindow::SetText(std::u16string_view text) {
 
 void ScriptEditorWindow::ShowLoaded(QString shown) {
   shown.replace(QLatin1Char('\r'), QChar(kShownCR));
-  mirror_.clear();
-  mirror_.reserve(static_cast<size_t>(shown.size()));
+  std::u16string mirror;
+  mirror.reserve(static_cast<size_t>(shown.size()));
   const char16_t* chars = reinterpret_cast<const char16_t*>(shown.utf16());
   for (qsizetype i = 0; i < shown.size(); ++i) {
-    mirror_.push_back(chars[i] == u'\n' ? kParagraph : MirrorChar(chars[i]));
+    mirror.push_back(chars[i] == u'\n' ? kParagraph : MirrorChar(chars[i]));
   }
+  mirror_.Assign(mirror);
   loading_ = true;
   TDMemo->setPlainText(shown);
   loading_ = false;
@@ -160,7 +216,7 @@ void ScriptEditorWindow::ContentsChange(int position, int removed, int added) {
   std::u16string inserted;
   inserted.reserve(static_cast<size_t>(text.size()));
   AppendMirrored(inserted, text);
-  mirror_.replace(at, gone, inserted);
+  mirror_.Replace(at, gone, inserted);
   // The document reports whole replacements with counts that include its
   // final break; whatever does not add up is read again.
   if (mirror_.size() != size) Resync();
@@ -168,8 +224,9 @@ void ScriptEditorWindow::ContentsChange(int position, int removed, int added) {
 
 void ScriptEditorWindow::Resync() {
   unchangedBefore_ = 0;
-  mirror_.clear();
-  AppendMirrored(mirror_, TDMemo->document()->toRawText());
+  std::u16string mirror;
+  AppendMirrored(mirror, TDMemo->document()->toRawText());
+  mirror_.Assign(mirror);
 }
 
 int32_t ScriptEditorWindow::TakeUnchangedPrefix() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/window/ToolWindow.h"
 
@@ -27,6 +28,25 @@ class ScriptEdit final : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* source) override;
 };
 
+// A text kept with room on both sides, so that a replacement moves whichever
+// side of it is shorter: a keystroke near the top of a long script shifts the
+// few characters above it, not the megabytes below.
+class TwoSidedText {
+ public:
+  void Assign(std::u16string_view text);
+  // As std::u16string::replace(at, gone, with), at <= size(), gone <= size() - at.
+  void Replace(size_t at, size_t gone, std::u16string_view with);
+  std::u16string_view View() const { return {buffer_.data() + begin_, size_}; }
+  size_t size() const { return size_; }
+
+ private:
+  void Regrow(size_t at, size_t gone, std::u16string_view with);
+
+  std::vector<char16_t> buffer_;
+  size_t begin_ = 0;
+  size_t size_ = 0;
+};
+
 // The "Text Editor" window with the block's script text file. It keeps a
 // UTF-16 mirror of the document, updated from each change, so a keystroke's
 // search and encoding read the text in place instead of copying the document.
@@ -44,7 +64,7 @@ class ScriptEditorWindow final : public ToolWindow {
   // The same for the text of a UTF-8 file, its characters as they are.
   void SetText(std::u16string_view text);
   // The text, line breaks as U+2029.
-  std::u16string_view Text() const { return mirror_; }
+  std::u16string_view Text() const { return mirror_.View(); }
   // The document `TDMemo` shows (the script's colours are drawn over it).
   QTextDocument* Document() const { return TDMemo->document(); }
   // The editor itself, for the caret and the view.
@@ -90,7 +110,7 @@ class ScriptEditorWindow final : public ToolWindow {
   ScriptEdit* TDMemo = nullptr;
   QPlainTextEdit* Memo1 = nullptr;  // a hidden scratch editor, never shown
   QStatusBar* statusBar_ = nullptr;
-  std::u16string mirror_;
+  TwoSidedText mirror_;
   int32_t unchangedBefore_ = 0;
   bool loading_ = false;
 };

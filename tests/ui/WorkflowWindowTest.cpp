@@ -677,6 +677,31 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     }
   }
 
+  // The text editor's mirror, which moves the shorter side of each
+  // replacement: random replacements at the ends, in the middle and across
+  // the whole text give what std::u16string's replace gives.
+  void theMirrorReplacesAsAStringWould() {
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 50; ++trial) {
+      std::u16string expected(static_cast<size_t>(random() % 300), u'x');
+      for (char16_t& c : expected) c = static_cast<char16_t>(u'a' + random() % 26);
+      TwoSidedText mirror;
+      mirror.Assign(expected);
+      for (int step = 0; step < 200; ++step) {
+        const size_t at = random() % 5 == 0 ? (random() % 2 ? 0 : expected.size())
+                                            : random() % (expected.size() + 1);
+        const size_t gone = std::min<size_t>(expected.size() - at,
+                                             random() % 8 == 0 ? random() % 400 : random() % 4);
+        std::u16string with(random() % 8 == 0 ? random() % 500 : random() % 4, u'?');
+        for (char16_t& c : with) c = static_cast<char16_t>(u'A' + random() % 26);
+        expected.replace(at, gone, with);
+        mirror.Replace(at, gone, with);
+        QCOMPARE(mirror.size(), expected.size());
+        QVERIFY(mirror.View() == expected);
+      }
+    }
+  }
+
   void theSessionReopensTheLastFilesSelectionAndWindows() {
     OpenDemo();
     ClickString(9);
