@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -425,7 +426,9 @@ bool MainWindow::SaveText() {
     s_.TxtForm->SetModified(false);
     ScriptRead();
   }
-  ShowMessage(saved.message);
+  ShowMessage(saved.saved() || !savingToClose_
+                  ? saved.message
+                  : saved.message + std::string(messages::kCloseKeptOpen));
   return saved.saved();
 }
 
@@ -486,8 +489,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
                      bool (MainWindow::*save)()) {
     if (!modified) return false;
     switch (dialogs_.QuestionOrCancel(this, FromAscii(question), FromAscii(caption))) {
-      case ui::Answer::Yes:
+      case ui::Answer::Yes: {
+        const QScopedValueRollback<bool> atClose(savingToClose_, true);
         return !(this->*save)();
+      }
       case ui::Answer::No:
         return false;
       case ui::Answer::Cancel:

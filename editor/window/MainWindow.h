@@ -219,6 +219,7 @@ class MainWindow final : public QMainWindow {
   QAction* PATCHRomFile1 = nullptr;
   QAction* UseVWFRoutine1 = nullptr;
   bool closing_ = false;
+  bool savingToClose_ = false;       // Yes at a question of the close: a failed save keeps it open
   bool kanaCodesExplained_ = false;  // the missing Japanese font was reported
   QFileSystemWatcher* watcher_ = nullptr;
   QLabel* note_ = nullptr;  // our panel beside the two, for the reload notes

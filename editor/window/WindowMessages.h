@@ -24,6 +24,10 @@ inline constexpr std::string_view kBlockTextCaption = "File Modified...";
 inline constexpr std::string_view kCloseTextQuestion =
     "TEXT data not saved. Do you wish to save it?";
 inline constexpr std::string_view kCloseTextCaption = "TEXT File Modified...";
+// Ours: after the message of a text save that failed at close.
+inline constexpr std::string_view kCloseKeptOpen =
+    " The editor stays open with your changes: Exit again once the text is saved, or answer No "
+    "to close without saving it.";
 inline constexpr std::string_view kCloseRomQuestion =
     "ROM data modified. Do you wish to save changes?";
 inline constexpr std::string_view kCloseRomCaption = "ROM File Modified...";

@@ -759,6 +759,40 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     Action("Exit1")->trigger();
     QVERIFY(!w_->myForm.isVisible());
   }
+
+  // A write-protected script: Save Text File says how to go on; at Exit the
+  // message says too that the editor stays open, and it does.
+  void aFailedSaveSaysWhatToDo() {
+    OpenDemo();
+    TypeAfter(u"Welcome"_s, u"W"_s);
+    const fs::path script = Script(0x030000);
+    fs::permissions(script, fs::perms::owner_read | fs::perms::group_read,
+                    fs::perm_options::replace);
+    const QString failed =
+        u"The text was not saved; the file on disk is unchanged: \"00030000.txt\" (the file is "
+        u"write-protected). Make the file writable and save again, or save the text to another "
+        u"file with File > Save Text File As..."_s;
+    dialogs_->ClearShown();
+    Action("SaveTextFile1")->trigger();
+    QCOMPARE(dialogs_->Messages(), QStringList{failed});
+
+    dialogs_->ClearShown();
+    dialogs_->QueueAnswer(true);
+    Action("Exit1")->trigger();
+    QCOMPARE(dialogs_->Messages(),
+             QStringList{failed + u" The editor stays open with your changes: Exit again once the "
+                                  u"text is saved, or answer No to close without saving it."_s});
+    QVERIFY(w_->myForm.isVisible());
+    QVERIFY(w_->TxtForm.Modified());
+
+    // Made writable, Exit saves and closes.
+    fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    dialogs_->QueueAnswer(true);
+    Action("Exit1")->trigger();
+    QVERIFY(!w_->myForm.isVisible());
+    QVERIFY(vt::ReadFileText(script).find("WelcomeW to the town") != std::string::npos);
+  }
 };
 
 QTEST_MAIN(EditorWindowTest)
