@@ -24,9 +24,9 @@ inline constexpr std::string_view kBlockTextCaption = "File Modified...";
 inline constexpr std::string_view kCloseTextQuestion =
     "TEXT data not saved. Do you wish to save it?";
 inline constexpr std::string_view kCloseTextCaption = "TEXT File Modified...";
-// Ours: after the message of a text save that failed at close.
+// Ours: after the message of a text save that failed at close, on a line of its own.
 inline constexpr std::string_view kCloseKeptOpen =
-    " The editor stays open with your changes: Exit again once the text is saved, or answer No "
+    "\nThe editor stays open with your changes: Exit again once the text is saved, or answer No "
     "to close without saving it.";
 inline constexpr std::string_view kCloseRomQuestion =
     "ROM data modified. Do you wish to save changes?";

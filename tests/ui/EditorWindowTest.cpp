@@ -817,7 +817,7 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     dialogs_->QueueAnswer(true);
     Action("Exit1")->trigger();
     QCOMPARE(dialogs_->Messages(),
-             QStringList{failed + u" The editor stays open with your changes: Exit again once the "
+             QStringList{failed + u"\nThe editor stays open with your changes: Exit again once the "
                                   u"text is saved, or answer No to close without saving it."_s});
     QVERIFY(w_->myForm.isVisible());
     QVERIFY(w_->TxtForm.Modified());
