@@ -302,10 +302,50 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     vt::WriteFileBytes(ws_ / "wrong.smc", wrong);
     dialogs_->QueueOpen(Q(ws_ / "wrong.smc"));
     Action("OpenBinaryTextData1")->trigger();
-    QCOMPARE(dialogs_->Messages(),
-             QStringList{u"Error: This is not the ROM used.\nPlease load the correct ROM."_s});
+    // The message as it stands, then which file and why.
+    QCOMPARE(
+        dialogs_->Messages(),
+        QStringList{u"Error: This is not the ROM used.\nPlease load the correct ROM.\n\n"_s +
+                    Q(ws_ / "wrong.smc") +
+                    u": 2097152 bytes, with \"vARNEL QUORATH2\" at 0xFFC0 where the internal title "
+                    u"\"VARNEL QUORATH2\" belongs."_s});
     QVERIFY(!state_->rom.loaded());
     QVERIFY(w_->myForm.isVisible());
+  }
+
+  // The data file offered as the ROM: refused with its size; the next ROM
+  // dialog starts with no name (never the data file), and once a ROM is
+  // loaded, with that ROM, whatever another command chose since.
+  void theDataFileAsTheRomIsNamedAndNeverOfferedAgain() {
+    const QString data = Q(ws_ / "demo-data.txt");
+    dialogs_->QueueOpen(data);
+    Action("OpenBinaryTextData1")->trigger();
+    // Bit 9 of its size says where a copier header would put the title.
+    const auto size = std::filesystem::file_size(ws_ / "demo-data.txt");
+    const QString at = (size & 0x200) ? u"0xFFC0 after its 512-byte copier header"_s : u"0xFFC0"_s;
+    QCOMPARE(
+        dialogs_->Messages(),
+        QStringList{u"Error: This is not the ROM used.\nPlease load the correct ROM.\n\n"_s + data +
+                    u": %1 bytes, too few to reach the title at %2, where a ROM of this game "
+                    u"holds \"VARNEL QUORATH2\"."_s.arg(size)
+                        .arg(at)});
+    QVERIFY(!state_->rom.loaded());
+
+    dialogs_->QueueOpen(Q(ws_ / "demo.smc"));
+    dialogs_->QueueOpen(data);
+    Action("OpenBinaryTextData1")->trigger();
+    QVERIFY(state_->rom.loaded());
+    dialogs_->QueueCancel();
+    Action("OpenBinaryTextData1")->trigger();
+
+    std::vector<QString> romDialogs;
+    for (const auto& shown : dialogs_->shown()) {
+      if (shown.kind == ScriptedDialogs::Kind::Open && shown.caption == u"Open ROM File"_s) {
+        QCOMPARE(shown.open.filter, u"SNES ROM | *.s*c; *.fig;"_s);
+        romDialogs.push_back(shown.open.fileName);
+      }
+    }
+    QCOMPARE(romDialogs, (std::vector<QString>{QString(), QString(), Q(ws_ / "demo.smc")}));
   }
 
   void theCommandLineOpensWithoutDialogs() {
@@ -401,11 +441,20 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
   }
 
   void scrollKeys() {
+    // The line numbers carry a tool tip that says what they count; the first
+    // text of the panel has none.
+    auto* lines = w_->myForm.findChild<QLabel*>(u"StatusBar1Panel1"_s);
+    QCOMPARE(lines->text(), u"Control Codes: Visible | VWF: Inactive"_s);
+    QCOMPARE(lines->toolTip(), QString());
     OpenDemo();
     w_->myForm.setFocus();
     for (int i = 0; i < 6; ++i) QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(state_->scrollRows[0], 96);
     QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 6, 0"_s);
+    QCOMPARE(lines->toolTip(),
+             u"The first text line shown in each box: the game's box (Kana), then the "
+             u"translation's (Ascii), counted from 0.\nShift+Up and Shift+Down scroll the game's "
+             u"box, Ctrl+Up and Ctrl+Down the translation's box."_s);
 
     // Ctrl+Shift: the translated box only.
     QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ControlModifier);
