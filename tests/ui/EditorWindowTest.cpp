@@ -14,6 +14,9 @@
 
 #include <memory>
 #include <random>
+#include <set>
+
+#include <sys/stat.h>
 
 #include "EditorWindowFixture.h"
 #include "TestFiles.h"
@@ -807,6 +810,45 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     dialogs_->QueueAnswer(false);
     Action("Exit1")->trigger();
     QVERIFY(!w_->myForm.isVisible());
+  }
+
+  // A write-protected ROM: Save Rom File and the save at close both show the
+  // one text for a ROM that cannot be saved, with the reason below; the file
+  // stays as it was, the image stays modified and the program open.
+  void aWriteProtectedRomIsNotSavedAndSaysWhy() {
+    OpenDemo();
+    const fs::path rom = ws_ / "demo.smc";
+    const vt::Bytes before = vt::ReadFileBytes(rom);
+    auto Names = [](const fs::path& folder) {
+      std::set<std::string> names;
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+      }
+      return names;
+    };
+    const std::set<std::string> names = Names(ws_);
+    state_->rom.image()[0x1234] ^= 0xFF;
+    state_->rom.romModified = true;
+    QCOMPARE(::chmod(rom.c_str(), 0444), 0);  // refused for root too
+    const QString expected =
+        u"Fatal Error: Could not open ROM File for saving...\n\n"
+        u"The ROM File is read-only. It was not saved; nothing was replaced."_s;
+    dialogs_->ClearShown();
+    Action("SaveRomFile1")->trigger();
+    QCOMPARE(dialogs_->Messages(), QStringList{expected});
+
+    dialogs_->ClearShown();
+    dialogs_->QueueAnswer(true);  // save the ROM at close
+    Action("Exit1")->trigger();
+    QCOMPARE(dialogs_->Texts(ScriptedDialogs::Kind::Question),
+             QStringList{u"ROM data modified. Do you wish to save changes?"_s});
+    QCOMPARE(dialogs_->Messages(), QStringList{expected});
+    QVERIFY(w_->myForm.isVisible());
+    QVERIFY(state_->rom.loaded());
+    QVERIFY(state_->rom.romModified);
+    QCOMPARE(::chmod(rom.c_str(), 0644), 0);
+    QCOMPARE(vt::ReadFileBytes(rom), before);
+    QCOMPARE(Names(ws_), names);  // nothing left beside it
   }
 };
 

@@ -181,6 +181,26 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QVERIFY(!Menu("RecentFiles1")->actions()[0]->isEnabled());
   }
 
+  // Every mark, the empty one before the check included, explains itself in
+  // its entry's tool tip, followed by the block's progress.
+  void eachMarkHasItsLegend() {
+    varnel::editor::window::StringListModel model(nullptr);
+    model.SetCount(5);
+    model.SetMarks({StringMark::Unchecked, StringMark::Untranslated, StringMark::Fits,
+                    StringMark::DoesNotFit, StringMark::UnknownCode});
+    const QString legends[] = {
+        u"Not checked yet"_s,
+        u"Untranslated: no section, or a section without text"_s,
+        u"Translated; fits the box"_s,
+        u"Does not fit: a line too wide, or more lines than the box shows"_s,
+        u"Names a code the encoder does not know"_s,
+    };
+    for (int row = 0; row < 5; ++row) {
+      QCOMPARE(model.index(row, 0).data(Qt::ToolTipRole).toString(),
+               legends[row] + u"\n3 of 5 strings translated (60%), 2 do not fit"_s);
+    }
+  }
+
   void theStringListMarksEachString() {
     OpenDemo();
     QAbstractItemModel* model = List("pList")->model();
