@@ -144,8 +144,8 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
     QApplication::setActiveWindow(&w_->myForm);
   }
   void cleanup() {
-    QCOMPARE(dialogs_->unanswered(), 0);
-    TearDown();
+    const DialogsLeft left = TearDownLeaving();
+    QCOMPARE(left.unanswered, 0);
   }
 
   // Each fault is flagged by the marks, Script Check, check --table and the
@@ -254,6 +254,61 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
              qPrintable(entries->item(entries->count() - 1)->text()));
   }
 
+  // Script Check's list, in the lower box and through the table: an entry is
+  // red exactly when its finding makes the string fail (an overflow, an
+  // unknown code, a code insertion refuses); sections still to translate and
+  // advice such as a UTF-8 character the table takes byte by byte are not.
+  void checkEntriesAreRedExactlyWhenTheStringFails() {
+    enum Entry { None, Red, Plain };
+    struct Case {
+      const char* text;
+      Entry lowerBox, table;
+    } const cases[] = {
+        {"Welcome", None, None},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", Red, Red},
+        {"A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG", Red, Red},  // seven lines
+        {"Hello [PLAYR]", Red, None},   // through the table the brackets are characters
+        {"Caf\xC3\xA9", Plain, Plain},  // the file is Latin-1 (string 5): two bytes
+        {"\xE9t\xE9", None, Red},       // no code in the table
+        {"", Plain, Plain},             // empty section
+    };
+    std::vector<std::string> texts;
+    for (const Case& c : cases) texts.push_back(c.text);
+    std::string script = Block0Script(texts);
+    // String 11 without a section.
+    script.erase(script.find(".STRING 11"));
+    vt::WriteFileText(Script(0x030000), script);
+    OpenDemo();
+    const auto check = [&](bool throughTable) {
+      Action("CheckScript1")->trigger();
+      QListWidget* list = w_->workflow->CheckForm().List();
+      std::vector<Entry> seen(kStrings, None);
+      for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        const QString text = item->text();
+        if (!text.startsWith(u"String# "_s)) continue;  // the table's own lines
+        const int n = text.mid(8, 5).trimmed().toInt();
+        const QBrush ink = item->foreground();
+        const bool red = ink.style() != Qt::NoBrush && ink.color() == QColor(0xC0, 0x10, 0x10);
+        QVERIFY2(red || ink.style() == Qt::NoBrush, qPrintable(text));
+        // Past the table: empty sections, and string 11 with none.
+        const Entry expected =
+            n < int(std::size(cases)) ? (throughTable ? cases[n].table : cases[n].lowerBox) : Plain;
+        QVERIFY2(expected == (red ? Red : Plain), qPrintable(text));
+        QVERIFY2(seen[size_t(n)] == None || seen[size_t(n)] == (red ? Red : Plain),
+                 qPrintable(text));
+        seen[size_t(n)] = red ? Red : Plain;
+      }
+      for (int n = 0; n < int(std::size(cases)); ++n) {
+        QCOMPARE(seen[size_t(n)], throughTable ? cases[n].table : cases[n].lowerBox);
+      }
+      for (int n = int(std::size(cases)); n < kStrings; ++n) QCOMPARE(seen[size_t(n)], Plain);
+    };
+    check(false);
+    LoadTable();
+    check(true);
+  }
+
   // The upper box shows the section being typed as it will go in: the same
   // pixels as `varnel2 render --script --table`, per keystroke; without a
   // table the item asks for one first; off, the stored string again.
@@ -343,6 +398,67 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
     Action("FollowCaret1")->trigger();
     Memo()->setTextCursor(Memo()->document()->find(u"Welcome"_s));
     QCOMPARE(selected(), 10);
+  }
+
+  // Selecting a string shows its heading with the caret on it, however the
+  // view was scrolled: the heading at the top where the text allows, near the
+  // end as high as the last line lets it, and never left out of view sideways
+  // (the translator would type into a heading they cannot see). Typing still
+  // scrolls nothing.
+  void selectingAStringShowsItsHeading() {
+    OpenDemo();
+    std::vector<std::string> texts = ScenarioTexts();
+    texts[10] = "Rest" + std::string(200, '.');  // wider than the window
+    texts[5].clear();
+    for (int i = 1; i <= 30; ++i) texts[5] += "line " + std::to_string(i) + (i < 30 ? "\r\n" : "");
+    vt::WriteFileText(Script(0x030000), Block0Script(texts));
+    ClickBlock(1);
+    ClickBlock(0);  // reads the file again
+    QPlainTextEdit* memo = Memo();
+    QScrollBar* v = memo->verticalScrollBar();
+    QScrollBar* h = memo->horizontalScrollBar();
+    const auto heading = [memo](int n) {
+      QTextCursor c = memo->document()->find(u".STRING %1"_s.arg(n));
+      c.setPosition(c.selectionStart());
+      return c;
+    };
+    // The caret at the end of string 10's long line takes the view sideways.
+    const auto caretOnTheLongLine = [&] {
+      Activate(&w_->TxtForm);
+      memo->setFocus();
+      QTextCursor c = memo->document()->find(u"Rest...."_s);
+      c.movePosition(QTextCursor::EndOfBlock);
+      memo->setTextCursor(c);
+    };
+    for (const int n : {3, 11, 10}) {
+      caretOnTheLongLine();
+      QVERIFY(h->value() > 0);
+      Activate(&w_->cmForm);
+      ClickString(n);
+      const QTextCursor at = heading(n);
+      QCOMPARE(memo->textCursor().position(), at.position());
+      QCOMPARE(v->value(), std::min(at.blockNumber(), v->maximum()));
+      QVERIFY2(memo->viewport()->rect().contains(memo->cursorRect(at)),
+               qPrintable(u"string "_s + QString::number(n)));
+      QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 0, 0"_s);
+    }
+    QVERIFY(heading(11).blockNumber() > v->maximum());  // the case near the end
+
+    // Typing in a long section whose heading is out of view: the view stays.
+    ClickString(5);
+    Activate(&w_->TxtForm);
+    memo->setFocus();
+    QTextCursor c = memo->document()->find(u"line 30"_s);
+    c.clearSelection();
+    v->setValue(heading(5).blockNumber() + 20);
+    const int line = v->value();
+    const int caret = c.position();
+    memo->setTextCursor(c);  // a line in view: nothing scrolls
+    QCOMPARE(v->value(), line);
+    QTest::keyClick(memo, Qt::Key_Q);
+    QCOMPARE(v->value(), line);
+    QCOMPARE(memo->textCursor().position(), caret + 1);
+    QCOMPARE(w_->cmForm.SelectedString(), 5);
   }
 
   // The sample's data file names its table: loading it loads the table.
