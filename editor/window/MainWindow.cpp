@@ -499,8 +499,7 @@ bool MainWindow::SaveRom() {
   // Stamped before the message box, as Save Text File does.
   if (saved.status == RomSaveStatus::Saved) RomRead();
   SyncRomLock();
-  if (!saved.message.empty())
-    dialogs_.Message(this, ui::WithNote(FromAscii(saved.message), saved.note));
+  ui::ShowOutcome(this, dialogs_, saved);  // its message, and its note below
   return saved.status != RomSaveStatus::Failed;
 }
 
