@@ -465,7 +465,10 @@ bool MainWindow::SaveRom() {
   }
   const RomSaveResult saved = editor::SaveRom(state_, RomLockForSave());
   // Stamped before the message box, as Save Text File does.
-  if (saved.status == RomSaveStatus::Saved) RomRead();
+  if (saved.status == RomSaveStatus::Saved) {
+    RomRead();
+    emit RomSaved();
+  }
   SyncRomLock();
   if (!saved.message.empty()) ShowMessage(saved.message);
   return saved.status != RomSaveStatus::Failed;
