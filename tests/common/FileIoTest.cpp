@@ -419,7 +419,9 @@ TEST(WriteFileAtomically, AFailedWriteLeavesTheOldBytesAndMode) {
     bool linked;
     bool unnamed;
   } cases[] = {{false, true}, {false, false}, {true, true}};
-  for (const auto [linked, unnamed] : cases) {
+  for (const auto& c : cases) {
+    const bool linked = c.linked;
+    const bool unnamed = c.unnamed;
     const fs::path rom = dir / "rom.smc";
     WriteFileBytes(rom, big);
     ASSERT_EQ(::chmod(rom.c_str(), 0640), 0);
