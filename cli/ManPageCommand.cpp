@@ -10,6 +10,9 @@ namespace varnel::cli {
 
 namespace {
 
+// The date of the page's last change, as the page's header shows it.
+constexpr const char* kPageDate = "2026-12-21";
+
 // Text for roff: backslashes and minus signs escaped (so options stay plain
 // ASCII hyphens when copied from the page), and a leading dot or quote kept
 // from reading as a request.
@@ -80,7 +83,8 @@ void AddManPageCommand(CLI::App& app, Action& action) {
     action = [&app]() -> int {
       const CLI::Formatter format;
       std::ostringstream out;
-      out << ".TH VARNEL2 1 \"\" \"Varnel2 " << common::VersionText() << "\" \"User Commands\"\n"
+      out << ".TH VARNEL2 1 \"" << kPageDate << "\" \"Varnel2 " << common::VersionText()
+          << "\" \"User Commands\"\n"
           << ".SH NAME\n"
           << "varnel2 \\- command\\-line tools for the Varnel Quorath 2 translation toolkit\n"
           << ".SH SYNOPSIS\n"
@@ -101,9 +105,10 @@ void AddManPageCommand(CLI::App& app, Action& action) {
       out << ".SH FILES\n"
           << "The files the commands read and write (glyph records, block lists, data files, "
              "script files, table files, IPS and BPS patches) are described in \\fIFORMATS.md\\fR "
-             "in "
-             "the toolkit's documentation folder (\\fIshare/doc/varnel2\\fR under the install "
-             "prefix).\n"
+             "in the toolkit's documentation folder: "
+             "\\fI/usr/share/doc/varnel2/FORMATS.md\\fR from the Debian package, "
+             "\\fIshare/doc/varnel2\\fR under the install prefix otherwise. "
+             "\\fBvarnel2 \\-\\-help\\fR names the one beside the program.\n"
           << ".SH \"EXIT STATUS\"\n"
           << ".TP\n0\nSuccess.\n"
           << ".TP\n1\nThe operation failed; the reason is on standard error.\n"

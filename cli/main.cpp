@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "varnel/common/DocPath.h"
 #include "varnel/common/Version.h"
 
 namespace {
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "varnel2 " + std::string(varnel::common::VersionText()));
   app.footer(
       "The files these commands read and write (glyph records, block lists, data files, script "
-      "files, table files, IPS and BPS patches) are described in docs/FORMATS.md.");
+      "files, table files, IPS and BPS patches) are described in docs/FORMATS.md, installed as " +
+      varnel::common::FormatsDocPath().string() + ".");
 
   Action action;
   AddDecodeCommand(app, action);

@@ -585,6 +585,11 @@ void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
   if (selection.find.found) {
     s_.TxtForm->PutCaret(selection.find.caret);
     s_.TxtForm->ScrollLines(selection.find.scrollBy);
+    // The caret stands on the heading: where the scroll could not bring it to
+    // the top (the last lines end the view) or the view stands sideways, it is
+    // still shown, or the translator types into a heading they cannot see.
+    // Typing scrolls nothing.
+    if (trigger != SelectionTrigger::Editing) s_.TxtForm->ShowCaret();
   }
   SetStatus(0, FromAscii(OffsetStatusText(state_)));
   SetStatus(1, FromAscii(selection.lineStatus));

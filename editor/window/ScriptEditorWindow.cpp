@@ -214,6 +214,10 @@ void ScriptEditorWindow::ScrollLines(int lines) {
   v->setValue(v->value() + lines);
 }
 
+void ScriptEditorWindow::ShowCaret() {
+  TDMemo->ensureCursorVisible();
+}
+
 void ScriptEditorWindow::TDMemoChange() {
   if (loading_) return;
   const int caret = CaretPosition();

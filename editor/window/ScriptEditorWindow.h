@@ -62,6 +62,9 @@ class ScriptEditorWindow final : public ToolWindow {
   // Puts the caret at `position` with an empty selection; the view does not move.
   void PutCaret(int position);
   void ScrollLines(int lines);
+  // Brings the caret into view where it is not, by the least scroll that does
+  // (up, down or sideways); where it is in view nothing moves.
+  void ShowCaret();
 
  signals:
   // TDMemoChange and FormResize: the window's text changed or its size did;

@@ -276,6 +276,9 @@ TEST_F(ToolCommandsTest, UnknownCommandsAndTheVersion) {
   EXPECT_NE(r.out.find("docs/FORMATS.md"), std::string::npos);
   EXPECT_NE(r.out.find("IPS and BPS patches) are described in docs/FORMATS.md"), std::string::npos)
       << r.out;
+  // Run from the build folder, where no copy lies beside it: where the install puts it.
+  EXPECT_NE(r.out.find("docs/FORMATS.md, installed as /"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("/share/doc/varnel2/FORMATS.md."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("--version"), std::string::npos);
 }
 

@@ -155,6 +155,22 @@ TEST_F(Installed, TheProgramsNameTheirVersion) {
   }
 }
 
+// Each program's help names the description of the files where this install
+// put it, not the source tree's folder nor the prefix the build was made for.
+TEST_F(Installed, TheHelpNamesTheInstalledFormatsDocument) {
+  const fs::path formats = prefix_ / "share/doc/varnel2/FORMATS.md";
+  ASSERT_TRUE(fs::is_regular_file(formats));
+  std::vector<std::string> programs = WindowPrograms();
+  programs.insert(programs.begin(), "varnel2");
+  for (const std::string& program : programs) {
+    const CmdRun help = Run(program, "--help");
+    EXPECT_EQ(help.exitCode, 0) << program;
+    EXPECT_NE(help.out.find("docs/FORMATS.md, installed as " + formats.string() + ".\n"),
+              std::string::npos)
+        << help.out;
+  }
+}
+
 #ifdef VARNEL_CPACK_COMMAND
 TEST(Package, TheDebianPackageHoldsEveryProgramAndPassesLintian) {
   varnel::testing::ScratchDir scratch("deb");
@@ -184,14 +200,15 @@ TEST(Package, TheDebianPackageHoldsEveryProgramAndPassesLintian) {
 
   const CmdRun contents = RunProgram("dpkg-deb", "--contents " + Quote(deb), scratch.path());
   ASSERT_EQ(contents.exitCode, 0) << contents.err;
-  std::vector<std::string> expected = {"./usr/bin/varnel2", "./usr/share/man/man1/varnel2.1.gz",
-                                       "./usr/share/doc/varnel2/copyright",
-                                       "./usr/share/doc/varnel2/changelog.gz"};
+  std::vector<std::string> expected = {
+      "./usr/bin/varnel2", "./usr/share/man/man1/varnel2.1.gz", "./usr/share/doc/varnel2/copyright",
+      "./usr/share/doc/varnel2/changelog.gz", "./usr/share/doc/varnel2/FORMATS.md"};
   for (const std::string& program : WindowPrograms()) {
     const std::string id = program == "Varnel2Text" ? "varnel2-text" : "varnel2-comp";
     expected.push_back("./usr/bin/" + program);
     expected.push_back("./usr/share/applications/" + id + ".desktop");
     expected.push_back("./usr/share/icons/hicolor/scalable/apps/" + id + ".svg");
+    expected.push_back("./usr/share/man/man1/" + program + ".1.gz");
   }
   for (const std::string& path : expected) {
     EXPECT_NE(contents.out.find(" " + path + "\n"), std::string::npos) << path;

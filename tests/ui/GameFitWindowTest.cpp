@@ -345,6 +345,67 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(selected(), 10);
   }
 
+  // Selecting a string shows its heading with the caret on it, however the
+  // view was scrolled: the heading at the top where the text allows, near the
+  // end as high as the last line lets it, and never left out of view sideways
+  // (the translator would type into a heading they cannot see). Typing still
+  // scrolls nothing.
+  void selectingAStringShowsItsHeading() {
+    OpenDemo();
+    std::vector<std::string> texts = ScenarioTexts();
+    texts[10] = "Rest" + std::string(200, '.');  // wider than the window
+    texts[5].clear();
+    for (int i = 1; i <= 30; ++i) texts[5] += "line " + std::to_string(i) + (i < 30 ? "\r\n" : "");
+    vt::WriteFileText(Script(0x030000), Block0Script(texts));
+    ClickBlock(1);
+    ClickBlock(0);  // reads the file again
+    QPlainTextEdit* memo = Memo();
+    QScrollBar* v = memo->verticalScrollBar();
+    QScrollBar* h = memo->horizontalScrollBar();
+    const auto heading = [memo](int n) {
+      QTextCursor c = memo->document()->find(u".STRING %1"_s.arg(n));
+      c.setPosition(c.selectionStart());
+      return c;
+    };
+    // The caret at the end of string 10's long line takes the view sideways.
+    const auto caretOnTheLongLine = [&] {
+      Activate(&w_->TxtForm);
+      memo->setFocus();
+      QTextCursor c = memo->document()->find(u"Rest...."_s);
+      c.movePosition(QTextCursor::EndOfBlock);
+      memo->setTextCursor(c);
+    };
+    for (const int n : {3, 11, 10}) {
+      caretOnTheLongLine();
+      QVERIFY(h->value() > 0);
+      Activate(&w_->cmForm);
+      ClickString(n);
+      const QTextCursor at = heading(n);
+      QCOMPARE(memo->textCursor().position(), at.position());
+      QCOMPARE(v->value(), std::min(at.blockNumber(), v->maximum()));
+      QVERIFY2(memo->viewport()->rect().contains(memo->cursorRect(at)),
+               qPrintable(u"string "_s + QString::number(n)));
+      QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 0, 0"_s);
+    }
+    QVERIFY(heading(11).blockNumber() > v->maximum());  // the case near the end
+
+    // Typing in a long section whose heading is out of view: the view stays.
+    ClickString(5);
+    Activate(&w_->TxtForm);
+    memo->setFocus();
+    QTextCursor c = memo->document()->find(u"line 30"_s);
+    c.clearSelection();
+    v->setValue(heading(5).blockNumber() + 20);
+    const int line = v->value();
+    const int caret = c.position();
+    memo->setTextCursor(c);  // a line in view: nothing scrolls
+    QCOMPARE(v->value(), line);
+    QTest::keyClick(memo, Qt::Key_Q);
+    QCOMPARE(v->value(), line);
+    QCOMPARE(memo->textCursor().position(), caret + 1);
+    QCOMPARE(w_->cmForm.SelectedString(), 5);
+  }
+
   // The sample's data file names its table: loading it loads the table.
   void theDemoWorkspaceNamesItsTable() {
     ws_ = dir_->path() / "with its table";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "varnel/common/DocPath.h"
+
 namespace varnel::ui {
 
 std::string UsageText(const ProgramInfo& info) {
@@ -19,7 +21,8 @@ std::string UsageText(const ProgramInfo& info) {
   if (!second.empty()) option(second, info.secondFileHelp);
   text += "  -h, --help     show this help and exit\n";
   text += "  --version      show the version and exit\n\n";
-  text += "The files the toolkit reads and writes are described in docs/FORMATS.md.\n";
+  text += "The files the toolkit reads and writes are described in docs/FORMATS.md, installed as " +
+          common::FormatsDocPath().string() + ".\n";
   return text;
 }
 
