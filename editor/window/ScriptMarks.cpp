@@ -227,7 +227,8 @@ void ScriptMarks::RefreshCheck() {
       if (f.source == StringSource::NoSection) line(n, "no section", false);
       if (f.source == StringSource::Untranslated) line(n, "empty section", false);
       for (const InsertMessage& e : f.errors) line(n, e.Describe(), true);
-      for (const InsertMessage& e : f.warnings) line(n, e.Describe() + " (warning)", true);
+      // A warning is advice: the string still goes in, so it is not red.
+      for (const InsertMessage& e : f.warnings) line(n, e.Describe() + " (warning)", false);
     }
   } else {
     result = CheckScript(c_.w.TxtForm.Text(), count, state.view.variableWidth);

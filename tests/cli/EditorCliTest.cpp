@@ -214,6 +214,36 @@ TEST_F(EditorCliTest, CheckReadsTheDumpsFolderItIsGiven) {
       << run.out;
 }
 
+// Each finding's "line" counts from 1, as its text does: the number the
+// translator looks for in the section.
+TEST_F(EditorCliTest, CheckJsonNamesLinesAsItsTextDoes) {
+  fs::create_directories(dir_ / "lines");
+  WriteFile("lines/00030000.txt", ".STRING 0\r\nShort\r\n" + std::string(60, 'W') +
+                                      "\r\n.ENDS\r\n.STRING 1\r\nA\r\nB [PLAYR]\r\n.ENDS\r\n");
+  const CmdRun run = Varnel2("check " + Ws("demo.smc") + " " + Ws("demo-data.txt") +
+                             " --json --dumps " + (dir_ / "lines").string());
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  const nlohmann::json j = nlohmann::json::parse(run.out);
+  const nlohmann::json& strings = j["blocks"][0]["strings"];
+  struct Case {
+    int string;
+    const char* kind;
+    int line;
+  } const cases[] = {{0, "too-wide", 2}, {1, "unknown-code", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const nlohmann::json& findings = strings[c.string]["findings"];
+    ASSERT_EQ(findings.size(), 1u) << findings.dump();
+    EXPECT_EQ(findings[0]["kind"], c.kind);
+    EXPECT_EQ(findings[0]["line"], c.line);
+    const std::string text = findings[0]["text"];
+    const size_t at = text.find("line ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(std::stoi(text.substr(at + 5)), c.line) << text;
+  }
+  EXPECT_EQ(strings[0]["widestLine"], 2);
+}
+
 TEST_F(EditorCliTest, CheckFailsClearlyOnBadInput) {
   CmdRun run = Varnel2("check " + Ws("demo-data.txt") + " " + Ws("demo-data.txt"));
   EXPECT_EQ(run.exitCode, 1);

@@ -228,5 +228,30 @@ TEST_F(RepackTest, EveryBlockOfTheSpaceMustBeListedAndNothingElse) {
   EXPECT_EQ(ReadFileBytes(dir_ / "tail.smc"), original_);
 }
 
+// --end that reaches a single byte into a block of the table the list leaves
+// out would let the repack overwrite that block's first byte: refused, with
+// nothing written. Up to the block's first byte, the same list repacks.
+TEST_F(RepackTest, AnEndOneByteIntoAnUnlistedBlockIsRefused) {
+  const std::string text = testing::ReadFileText(list_);
+  const size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
+  testing::WriteFileText(dir_ / "list.txt", text.substr(0, lastLine));  // the last block left out
+  const size_t last = places_.size() - 1;
+  const fs::path out = dir_ / "new.smc";
+  const std::string repack =
+      "repack " + Q(rom_) + " " + Q(dir_ / "list.txt") + " -o " + Q(out) + " --end ";
+
+  CmdRun r = Varnel2(repack + Hex(places_[last].start + 1));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "Error: Block " + std::to_string(last) + " at 00" + Hex(places_[last].start) +
+                       " of the table is not in the list; repacking would overwrite it.\n");
+  EXPECT_NE(r.err.find("1 error; nothing was written"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(ReadFileBytes(rom_), original_);
+
+  r = Varnel2(repack + Hex(places_[last].start));
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(ReadFileBytes(out), original_);
+}
+
 }  // namespace
 }  // namespace varnel

@@ -39,12 +39,18 @@ std::unique_ptr<EditorState> MakeState() {
   b.Put16(0x032000, 0xFFFD);
   b.Put(kImage - 3, Bytes{0x01, 0x41, 0x42});
   b.Put16(0x032002, 0xFFFF);  // header 0x42 there: three codes would follow
+  // Block 4: kind 1, its extension byte naming character 17 (0x51: 2 << 5 | 17).
+  const uint8_t ext17[] = {0x51};
+  uint8_t codes18[18];
+  for (uint8_t i = 0; i < 18; ++i) codes18[i] = static_cast<uint8_t>(0x60 + i);
+  b.PutStrings(0x034000, 0x051000, {ExtendedString(ext17, codes18)});
   auto s = std::make_unique<EditorState>();
   s->rom.file = b.Build(false);
   s->blocks = {{0x030000, 0x040000, 0x030000, 4},
                {0x060000, 0x060000, 0x060000, 1},
                {0x032000, 0x070000, 0x032000, 3},
-               {kImage - 1, 0x070000, 0, 1}};
+               {kImage - 1, 0x070000, 0, 1},
+               {0x034000, 0x050000, 0x034000, 1}};
   return s;
 }
 
@@ -203,6 +209,9 @@ TEST(HexData, GlyphUnderTheCursorByKind) {
       {"whole-byte block: plain code", 1, 0, 2, 0x005},
       {"whole-byte block: widened code", 1, 0, 3, 0x106},
       {"a string running past the image has no codes", 2, 1, 1, std::nullopt},
+      {"extension byte names character 17", 4, 0, 1, 0x271},
+      {"character 1 stays plain beside it", 4, 0, 3, 0x061},
+      {"character 17 widened", 4, 0, 19, 0x271},
   };
   auto s = MakeState();
   for (const Case& c : cases) {

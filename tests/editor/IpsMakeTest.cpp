@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -181,6 +182,28 @@ TEST(IpsMake, SmallCases) {
             (Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 2, 0, 1, 0, 'E', 'O', 'F'}));
   EXPECT_EQ(MakeIpsPatch(Bytes{1, 2, 3}, Bytes{1}).patch,
             (Bytes{'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F', 0, 0, 1}));
+}
+
+// A length follows the marker exactly when the modified file is the shorter,
+// and it is the modified file's size; one byte shorter counts.
+TEST(IpsMake, TruncationLengthFollowsTheMarkerExactlyWhenShorter) {
+  std::mt19937 rng(10);
+  const Bytes a = Random(rng, 0x010203);
+  for (const int delta : {-1, -2, 0, 1}) {
+    SCOPED_TRACE(delta);
+    Bytes b(a.begin(), a.begin() + std::min<size_t>(a.size(), a.size() + delta));
+    b.resize(a.size() + delta, 0x77);
+    b[0x100] ^= 0xFF;
+    const Bytes patch = MakeIpsPatch(a, b).patch;
+    // The records end where the marker starts.
+    size_t records = 5;
+    for (const Record& r : Records(patch)) records += r.run ? 8 : 5 + r.size;
+    ASSERT_GE(patch.size(), records + 3);
+    EXPECT_EQ(Bytes(patch.begin() + records, patch.begin() + records + 3), (Bytes{'E', 'O', 'F'}));
+    const size_t n = b.size();
+    const Bytes length{uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
+    EXPECT_EQ(Bytes(patch.begin() + records + 3, patch.end()), delta < 0 ? length : Bytes{});
+  }
 }
 
 TEST(IpsMake, RefusesFilesBeyondSixteenMebibytes) {

@@ -76,12 +76,14 @@ class CompressorWindowTest : public QObject {
     state_->startDir = dir_->path();
     form_->show();
   }
+  // Torn down before the check, so that a failed check leaves no window to the next test.
   void cleanup() {
-    QCOMPARE(dialogs_->unanswered(), 0);
+    const int unanswered = dialogs_ ? dialogs_->unanswered() : 0;
     form_.reset();
     dialogs_.reset();
     state_.reset();
     dir_.reset();
+    QCOMPARE(unanswered, 0);
   }
 
   void theWindowAtItsFirstPlace() {

@@ -58,6 +58,20 @@ class EditorWindowFixture {
     settings_.reset();
     dir_.reset();
   }
+  // What the scripted dialogs were left with at the end of a test.
+  struct DialogsLeft {
+    int unanswered = 0;   // questions and boxes the test did not expect
+    bool queued = false;  // answers queued that no dialog took
+  };
+  // Tears down and then says what the dialogs were left with, for cleanup()
+  // to check: a check that fails before the teardown would leave this test's
+  // windows to the next one, which then crashes and hides every later result.
+  DialogsLeft TearDownLeaving() {
+    DialogsLeft left;
+    if (dialogs_) left = {dialogs_->unanswered(), !dialogs_->QueuesEmpty()};
+    TearDown();
+    return left;
+  }
 
   QAction* Action(const char* name) const { return w_->myForm.findChild<QAction*>(L(name)); }
   QPlainTextEdit* Memo() const {

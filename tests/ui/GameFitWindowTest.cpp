@@ -144,8 +144,8 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
     QApplication::setActiveWindow(&w_->myForm);
   }
   void cleanup() {
-    QCOMPARE(dialogs_->unanswered(), 0);
-    TearDown();
+    const DialogsLeft left = TearDownLeaving();
+    QCOMPARE(left.unanswered, 0);
   }
 
   // Each fault is flagged by the marks, Script Check, check --table and the
@@ -252,6 +252,61 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
     QVERIFY(state_->rom.file != before);
     QVERIFY2(entries->item(entries->count() - 1)->text().startsWith(u"Inserted 11 of 12"_s),
              qPrintable(entries->item(entries->count() - 1)->text()));
+  }
+
+  // Script Check's list, in the lower box and through the table: an entry is
+  // red exactly when its finding makes the string fail (an overflow, an
+  // unknown code, a code insertion refuses); sections still to translate and
+  // advice such as a UTF-8 character the table takes byte by byte are not.
+  void checkEntriesAreRedExactlyWhenTheStringFails() {
+    enum Entry { None, Red, Plain };
+    struct Case {
+      const char* text;
+      Entry lowerBox, table;
+    } const cases[] = {
+        {"Welcome", None, None},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", Red, Red},
+        {"A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG", Red, Red},  // seven lines
+        {"Hello [PLAYR]", Red, None},   // through the table the brackets are characters
+        {"Caf\xC3\xA9", Plain, Plain},  // the file is Latin-1 (string 5): two bytes
+        {"\xE9t\xE9", None, Red},       // no code in the table
+        {"", Plain, Plain},             // empty section
+    };
+    std::vector<std::string> texts;
+    for (const Case& c : cases) texts.push_back(c.text);
+    std::string script = Block0Script(texts);
+    // String 11 without a section.
+    script.erase(script.find(".STRING 11"));
+    vt::WriteFileText(Script(0x030000), script);
+    OpenDemo();
+    const auto check = [&](bool throughTable) {
+      Action("CheckScript1")->trigger();
+      QListWidget* list = w_->workflow->CheckForm().List();
+      std::vector<Entry> seen(kStrings, None);
+      for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        const QString text = item->text();
+        if (!text.startsWith(u"String# "_s)) continue;  // the table's own lines
+        const int n = text.mid(8, 5).trimmed().toInt();
+        const QBrush ink = item->foreground();
+        const bool red = ink.style() != Qt::NoBrush && ink.color() == QColor(0xC0, 0x10, 0x10);
+        QVERIFY2(red || ink.style() == Qt::NoBrush, qPrintable(text));
+        // Past the table: empty sections, and string 11 with none.
+        const Entry expected =
+            n < int(std::size(cases)) ? (throughTable ? cases[n].table : cases[n].lowerBox) : Plain;
+        QVERIFY2(expected == (red ? Red : Plain), qPrintable(text));
+        QVERIFY2(seen[size_t(n)] == None || seen[size_t(n)] == (red ? Red : Plain),
+                 qPrintable(text));
+        seen[size_t(n)] = red ? Red : Plain;
+      }
+      for (int n = 0; n < int(std::size(cases)); ++n) {
+        QCOMPARE(seen[size_t(n)], throughTable ? cases[n].table : cases[n].lowerBox);
+      }
+      for (int n = int(std::size(cases)); n < kStrings; ++n) QCOMPARE(seen[size_t(n)], Plain);
+    };
+    check(false);
+    LoadTable();
+    check(true);
   }
 
   // The upper box shows the section being typed as it will go in: the same

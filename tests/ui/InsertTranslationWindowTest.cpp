@@ -73,8 +73,8 @@ class InsertTranslationWindowTest : public QObject, protected vt::EditorWindowFi
     QApplication::setActiveWindow(&w_->myForm);
   }
   void cleanup() {
-    QCOMPARE(dialogs_->unanswered(), 0);
-    TearDown();
+    const DialogsLeft left = TearDownLeaving();
+    QCOMPARE(left.unanswered, 0);
   }
 
   // Each refusal says why (or, without a ROM, does nothing, as "Insert Text

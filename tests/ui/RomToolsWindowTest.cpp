@@ -110,9 +110,9 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     StartWindows();
   }
   void cleanup() {
-    QCOMPARE(dialogs_->unanswered(), 0);
-    QVERIFY(dialogs_->QueuesEmpty());
-    TearDown();
+    const DialogsLeft left = TearDownLeaving();
+    QCOMPARE(left.unanswered, 0);
+    QVERIFY(!left.queued);
   }
 
   // --- PATCH Rom File --------------------------------------------------------

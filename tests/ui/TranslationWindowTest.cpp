@@ -54,8 +54,8 @@ class TranslationWindowTest : public QObject, protected vt::EditorWindowFixture 
     Activate(&w_->myForm);
   }
   void cleanup() {
-    QCOMPARE(dialogs_->unanswered(), 0);
-    TearDown();
+    const DialogsLeft left = TearDownLeaving();
+    QCOMPARE(left.unanswered, 0);
   }
 
   void theKanaWindowShowsTheSourceTextOfEachSelection() {

@@ -142,8 +142,8 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     Start();
   }
   void cleanup() {
-    QCOMPARE(dialogs_->unanswered(), 0);
-    TearDown();
+    const DialogsLeft left = TearDownLeaving();
+    QCOMPARE(left.unanswered, 0);
   }
 
   void theAdditionsSitBesideTheEditorsOwnItems() {
