@@ -54,20 +54,23 @@ std::string TenThousandLines() {
   return text;
 }
 
+// Argument 1: with the lint (as every load runs it), 0: without (its cost).
 void BM_ParseDataFile(benchmark::State& st) {
   const std::string text = TenThousandLines();
   auto state = std::make_unique<EditorState>();
+  DataFileOptions options;
+  options.lint = st.range(0) != 0;
   size_t lines = 0;
   for (auto _ : st) {
     DataFileParse p = ParseTextBlockData(text, state->singleByteTable, state->doubleByteTable,
-                                         state->fontFormat, state->view);
+                                         state->fontFormat, state->view, options);
     lines = p.lineCount;
     benchmark::DoNotOptimize(p);
   }
   st.counters["lines"] = static_cast<double>(lines);
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseDataFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseDataFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The baseline: one pass over the same bytes that only finds the line ends.
 void BM_CountLines(benchmark::State& st) {

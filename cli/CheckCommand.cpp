@@ -153,6 +153,7 @@ void AddCheckCommand(CLI::App& app, Action& action) {
     std::string glossary;
     std::string table;
     bool json = false;
+    bool strict = false;
   };
   auto opts = std::make_shared<Options>();
   CLI::App* cmd = app.add_subcommand(
@@ -161,7 +162,8 @@ void AddCheckCommand(CLI::App& app, Action& action) {
       "that are missing or empty, lines too wide for the translated box, more lines than it "
       "shows, unknown codes; exit 1 when a string does not fit or has an unknown code. With "
       "--table, whether each string goes into the game as insert accepts it and the game's box "
-      "shows it whole");
+      "shows it whole. The data file's warnings (lines read otherwise than they seem meant) go "
+      "to stderr; with --strict they fail the check too");
   cmd->add_option("ROM", opts->rom, "ROM file (.smc/.fig, with or without copier header)")
       ->required();
   cmd->add_option("DATAFILE", opts->data, "text block data file (blocks and the layout mark)")
@@ -179,6 +181,9 @@ void AddCheckCommand(CLI::App& app, Action& action) {
                   "instead of in the editor's lower box")
       ->option_text("TABLEFILE");
   cmd->add_flag("--json", opts->json, "print the results as JSON");
+  cmd->add_flag("--strict", opts->strict,
+                "exit 1 also when the data file has a warning (a misspelt directive, a number "
+                "with characters its reading drops)");
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       auto state = std::make_unique<EditorState>();
@@ -188,6 +193,8 @@ void AddCheckCommand(CLI::App& app, Action& action) {
         Fail(opts->data + ": " + std::string(load.message));
         return kExitFailed;
       }
+      const std::vector<DataFileWarning>& dataWarnings = load.parse.warnings;
+      WarnDataFile(opts->data, dataWarnings);
       const std::filesystem::path romPath(opts->rom);
       const std::filesystem::path dumps = !opts->dumps.empty() ? std::filesystem::path(opts->dumps)
                                           : romPath.has_parent_path()
@@ -216,7 +223,7 @@ void AddCheckCommand(CLI::App& app, Action& action) {
         box.emplace(*state);
       }
 
-      int status = kExitOk;
+      int status = opts->strict && !dataWarnings.empty() ? kExitFailed : kExitOk;
       std::vector<BlockResult> blocks;
       for (uint32_t i = 0; i < state->blocks.size(); ++i) {
         BlockResult& b = blocks.emplace_back();
@@ -272,6 +279,11 @@ void AddCheckCommand(CLI::App& app, Action& action) {
         j["translated"] = translated;
         j["total"] = total;
         j["failing"] = faulty;
+        nlohmann::ordered_json dataFile = nlohmann::ordered_json::array();
+        for (const DataFileWarning& w : dataWarnings) {
+          dataFile.push_back({{"line", w.line}, {"text", w.text}});
+        }
+        j["dataFileWarnings"] = std::move(dataFile);
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const BlockResult& b : blocks) {
           nlohmann::ordered_json jb;

@@ -12,6 +12,7 @@
 
 #include "varnel/common/FileIo.h"
 #include "varnel/common/RomImage.h"
+#include "varnel/editor/DataFile.h"
 #include "varnel/editor/TableMap.h"
 
 namespace varnel::comp {
@@ -142,5 +143,9 @@ void Fail(const std::string& message);
 // read. Each line that looks like an entry but is not read as written is told
 // once, as "demo.tbl line 70: ...", before any script position names its text.
 std::optional<editor::TableMap> LoadInsertionTable(const std::string& path);
+
+// Prints the data file's warnings on stderr, each as
+// "varnel2: warning: demo-data.txt line 3: ...".
+void WarnDataFile(const std::string& path, const std::vector<editor::DataFileWarning>& warnings);
 
 }  // namespace varnel::cli

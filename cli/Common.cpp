@@ -276,9 +276,10 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes, const 
 }
 
 std::optional<editor::TableMap> LoadInsertionTable(const std::string& path) {
-  std::optional<editor::TableMap> table = editor::LoadTableMap(path);
+  std::string refusal;
+  std::optional<editor::TableMap> table = editor::LoadTableMap(path, &refusal);
   if (!table) {
-    Fail(path + ": could not read the table file");
+    Fail(path + (refusal.empty() ? ": could not read the table file" : ": " + refusal));
     return table;
   }
   const std::string name = std::filesystem::path(path).filename().string();
@@ -286,6 +287,13 @@ std::optional<editor::TableMap> LoadInsertionTable(const std::string& path) {
     std::cerr << "varnel2: warning: " << name << " line " << p.line << ": " << p.text << "\n";
   }
   return table;
+}
+
+void WarnDataFile(const std::string& path, const std::vector<editor::DataFileWarning>& warnings) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  for (const editor::DataFileWarning& w : warnings) {
+    std::cerr << "varnel2: warning: " << name << " line " << w.line << ": " << w.text << "\n";
+  }
 }
 
 bool BatchOutput::Write(const std::string& path, std::span<const uint8_t> bytes) {

@@ -103,6 +103,12 @@ void AddInspectDataCommand(CLI::App& app, Action& action) {
       // Lines that named a directive or range but were left out: too few words,
       // codes beyond their table, blocks beyond the 4096 the editor holds.
       out["rejected"] = load.parse.rejectedLines;
+      // Lines read otherwise than they seem meant (also on stderr).
+      out["warnings"] = nlohmann::ordered_json::array();
+      for (const DataFileWarning& w : load.parse.warnings) {
+        out["warnings"].push_back({{"line", w.line}, {"text", w.text}});
+      }
+      WarnDataFile(*file, load.parse.warnings);
       // Texts are bytes; bytes that are not UTF-8 become U+FFFD.
       std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                 << "\n";

@@ -73,10 +73,13 @@ void MainWindow::InsertBlockTranslation() {
   }
   // A table file that could not be read counts as loaded for the test above,
   // but the codes must come from its contents.
-  const std::optional<TableMap> table = LoadTableMap(state_.tablePath);
+  std::string refusal;
+  const std::optional<TableMap> table = LoadTableMap(state_.tablePath, &refusal);
   if (!table) {
+    // A file refused as no table file says why on a line of its own.
     ShowMessage(std::string(messages::kInsertTableUnreadable) +
-                std::filesystem::path(state_.tablePath).filename().string());
+                std::filesystem::path(state_.tablePath).filename().string() +
+                (refusal.empty() ? std::string() : "\n" + refusal));
     return;
   }
   const std::u16string_view text = s_.TxtForm->Text();

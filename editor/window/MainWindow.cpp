@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <new>
 
+#include "editor/window/DataWarningsWindow.h"
 #include "editor/window/HexDataWindow.h"
 #include "editor/window/InsertProgressWindow.h"
 #include "editor/window/KanaDumpWindow.h"
@@ -27,6 +28,7 @@
 #include "editor/window/ScriptEditorWindow.h"
 #include "editor/window/VideoBox.h"
 #include "editor/window/WindowMessages.h"
+#include "varnel/common/Printf.h"
 #include "varnel/editor/DataFile.h"
 #include "varnel/editor/DataFileMessages.h"
 #include "varnel/editor/Navigation.h"
@@ -408,7 +410,28 @@ bool MainWindow::LoadDataFile(const std::filesystem::path& path) {
   setWindowTitle(FromAscii(load.caption));
   s_.cmForm->SelectBlock(0);
   ShowSelectedBlock();
+  ShowDataFileWarnings(path, load.parse.warnings);
   return s_.cmForm->BlockCount() > 0;
+}
+
+void MainWindow::ShowDataFileWarnings(const std::filesystem::path& path,
+                                      const std::vector<DataFileWarning>& warnings) {
+  // Once per load, in a window of their own: no question, and the lines stay
+  // in view while the user corrects the file.
+  if (warnings.empty()) {
+    if (dataWarnings_) dataWarnings_->hide();
+    return;
+  }
+  if (!dataWarnings_) dataWarnings_ = new DataWarningsWindow(this);
+  namespace m = messages::workflow;
+  QStringList lines;
+  for (const DataFileWarning& w : warnings) {
+    lines << ui::FromUtf8(common::Printf(m::kDataWarningsLine, w.line, w.text.c_str()));
+  }
+  dataWarnings_->ShowWarnings(
+      ui::FromUtf8(common::Printf(m::kDataWarningsSummary, path.filename().string().c_str(),
+                                  static_cast<unsigned>(warnings.size()))),
+      lines);
 }
 
 void MainWindow::SaveTextFileAndReport() {

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "varnel/common/FileLock.h"
 
+#include "varnel/editor/DataFile.h"
 #include "varnel/editor/EditorState.h"
 #include "varnel/editor/Selection.h"
 #include "varnel/render/PreviewBuffers.h"
@@ -28,6 +30,7 @@ class QTimer;
 
 namespace varnel::editor::window {
 
+class DataWarningsWindow;
 class ScriptEditorWindow;
 class HexDataWindow;
 class KanaTextWindow;
@@ -77,6 +80,8 @@ class MainWindow final : public QMainWindow {
   void SetClientSize(const QSize& size);
 
   VideoBox* Video() const { return Video_; }
+  // The warnings of the last data file loaded; null until one had any.
+  DataWarningsWindow* DataWarningsForm() const { return dataWarnings_; }
 
   // The menus and items that the additions place theirs beside or listen to.
   QMenu* FileMenu() const { return File1; }
@@ -202,6 +207,8 @@ class MainWindow final : public QMainWindow {
   void ScriptChangedOnDisk();
   void RedrawSelection();
   void ShowNote(const QString& text);
+  void ShowDataFileWarnings(const std::filesystem::path& path,
+                            const std::vector<DataFileWarning>& warnings);
 
   EditorState& state_;
   render::PreviewBuffers& preview_;
@@ -224,6 +231,7 @@ class MainWindow final : public QMainWindow {
   QFileSystemWatcher* watcher_ = nullptr;
   QLabel* note_ = nullptr;  // our panel beside the two, for the reload notes
   QTimer* noteTimer_ = nullptr;
+  DataWarningsWindow* dataWarnings_ = nullptr;  // made at the first data file with warnings
   QTimer* settleTimer_ = nullptr;
   QStringList pendingChanges_;
   DiskStamp romStamp_;

@@ -84,6 +84,15 @@ TEST_F(EditorCliTest, InspectDataPrintsTheParsedFile) {
       "KanaForm":null})"));
   EXPECT_EQ(j["ignored"], nlohmann::json::parse("[3]"));
   EXPECT_EQ(j["rejected"], nlohmann::json::parse("[5]"));
+  // The misspelt directive, also on stderr.
+  ASSERT_EQ(j["warnings"].size(), 1u);
+  EXPECT_EQ(j["warnings"][0]["line"], 3);
+  EXPECT_EQ(
+      j["warnings"][0]["text"],
+      "\".BLCOK\" is no directive, so the line is ignored; write .BLOCK if it is meant as one");
+  EXPECT_EQ(run.err,
+            "varnel2: warning: data.txt line 3: \".BLCOK\" is no directive, so the line "
+            "is ignored; write .BLOCK if it is meant as one\n");
   // Keys in the order the command prints the fields.
   EXPECT_LT(run.out.find("\"blocks\""), run.out.find("\"fontFormat\""));
   EXPECT_LT(run.out.find("\"entry\""), run.out.find("\"pointerTable\""));
@@ -188,6 +197,58 @@ TEST_F(EditorCliTest, CheckReportsTheDemoWorkspace) {
   EXPECT_EQ(block["strings"][2]["fits"], true);  // "[PLAYER]" is a code
   EXPECT_EQ(j["blocks"][1]["scriptFound"], false);
   EXPECT_EQ(j["blocks"][1]["strings"].size(), 0u);
+}
+
+// The data file's warnings go to stderr with their lines and into the JSON;
+// they fail the check only with --strict. The sample workspace has none.
+TEST_F(EditorCliTest, CheckTellsTheDataFilesWarningsAndFailsOnThemOnlyWhenStrict) {
+  fs::create_directories(dir_ / "other");
+  WriteFile("other/00030000.txt", ".STRING 0\r\nHello, [PLAYER]!\r\n.ENDS\r\n");
+  WriteFile("typo.txt",
+            ".VWF on\n"
+            ".BLOCK $C30000 $C40000 $C48000 12\n"
+            ".BLOK $C50000 $C50000 $C50000 4\n"
+            ".BLOCK $C6OOOO $C60000 $C60000 3\n");
+  const std::string dumps = " --dumps " + (dir_ / "other").string();
+  const std::string typo = "check " + Ws("demo.smc") + " " + (dir_ / "typo.txt").string() + dumps;
+  const std::string told =
+      "varnel2: warning: typo.txt line 3: \".BLOK\" is no directive, so the line is ignored; "
+      "write .BLOCK if it is meant as one\n"
+      "varnel2: warning: typo.txt line 4: .BLOCK pointer table \"$C6OOOO\" is read as $C6: "
+      "\"OOOO\" after it is dropped (the letter O where a zero is meant?); write $ and the digits "
+      "0-9, A-F for a hexadecimal number\n";
+  CmdRun run = Varnel2(typo);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, told);
+  EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("block 1: no script file \"" + (dir_ / "other" / "000000C6.txt").string()),
+            std::string::npos)
+      << run.out;
+
+  run = Varnel2(typo + " --strict");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, told);
+
+  run = Varnel2(typo + " --json");
+  EXPECT_EQ(run.exitCode, 0);
+  const nlohmann::json j = nlohmann::json::parse(run.out);
+  ASSERT_EQ(j["dataFileWarnings"].size(), 2u);
+  EXPECT_EQ(j["dataFileWarnings"][0]["line"], 3);
+  EXPECT_EQ(j["dataFileWarnings"][1]["line"], 4);
+  EXPECT_NE(j["dataFileWarnings"][1]["text"].get<std::string>().find("is read as $C6"),
+            std::string::npos);
+  EXPECT_EQ(j["translated"], 1);  // the keys before stay as they were
+
+  // The sample workspace: no warning, and --strict passes what passes without it.
+  const std::string demo = "check " + Ws("demo.smc") + " " + Ws("demo-data.txt");
+  run = Varnel2(demo + dumps + " --strict");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  run = Varnel2(demo + " --json");
+  EXPECT_EQ(nlohmann::json::parse(run.out)["dataFileWarnings"], nlohmann::json::array());
+  run = Varnel2("inspect-data " + Ws("demo-data.txt"));
+  EXPECT_EQ(nlohmann::json::parse(run.out)["warnings"], nlohmann::json::array());
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(EditorCliTest, CheckReadsTheDumpsFolderItIsGiven) {

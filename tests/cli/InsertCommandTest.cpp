@@ -153,6 +153,35 @@ TEST_F(InsertCommand, ATableLineNotReadIsToldOnceAtItsLine) {
   }
 }
 
+// The data file named where the table file belongs is refused with its
+// reason before anything is read through it.
+TEST_F(InsertCommand, ADataFileGivenAsTheTableIsRefused) {
+  const Bytes rom = ReadFileBytes(P("demo.smc"));
+  const std::string refused =
+      "varnel2: " + P("demo-data.txt") +
+      ": line 17 holds the text block data file's directive \".BLOCK\": this is a data file, not "
+      "a table file; choose the table file (the one the data file names with .INSERTTABLE)\n";
+  for (const std::string& command :
+       {"insert " + P("demo.smc") + " " + P("demo-data.txt") + " " + P("demo-data.txt") + " 0 " +
+            P("Dumps/00030000.txt") + " --in-place",
+        "check " + P("demo.smc") + " " + P("demo-data.txt") + " --table " + P("demo-data.txt"),
+        "render " + P("demo.smc") + " " + P("demo-data.txt") + " 0 2 --table " +
+            P("demo-data.txt") + " --script " + P("Dumps/00030000.txt") + " -o " +
+            P("out.rgb565")}) {
+    const CmdRun run = Run(command);
+    EXPECT_EQ(run.exitCode, 1) << command;
+    EXPECT_EQ(run.err, refused) << command;
+    EXPECT_TRUE(run.out.empty()) << command;
+  }
+  EXPECT_TRUE(ReadFileBytes(P("demo.smc")) == rom);
+  EXPECT_FALSE(fs::exists(P("out.rgb565")));
+  // A script text file holds no entry at all.
+  const CmdRun run = Run("insert " + P("demo.smc") + " " + P("demo-data.txt") + " " +
+                         P("Dumps/00030000.txt") + " 0 " + P("Dumps/00030000.txt") + " --dry-run");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("00030000.txt: no line is a table entry"), std::string::npos) << run.err;
+}
+
 TEST_F(InsertCommand, RenderWithTheTableDrawsWhatInsertionGives) {
   ASSERT_EQ(Run(Args("demo.smc") + " -o " + P("out.smc")).exitCode, 0);
   const std::string data = P("demo-data.txt");

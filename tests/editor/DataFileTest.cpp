@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "varnel/demo/DemoRom.h"
 #include "varnel/editor/DataFile.h"
@@ -439,6 +441,95 @@ TEST_F(DataFileTest, CrLfAndLfReadAlike) {
   EXPECT_EQ(Single(0x41).text, "A");
   EXPECT_EQ(Single(0x42).text, "B");
   EXPECT_EQ(Single(0x43).text, "[$43]");
+}
+
+struct LintCase {
+  const char* name;
+  const char* text;
+  // Each warning: its line and a part of its text.
+  std::vector<std::pair<uint32_t, std::string>> warnings;
+};
+
+TEST(DataFileLint, NamesLinesReadOtherwiseThanMeant) {
+  const LintCase cases[] = {
+      {"a misspelt keyword is named with its line and the keyword to write",
+       "// blocks\n.BLOK $C30000 $C40000 0 12\n.BLOCK $C50000 $C50000 0 4\n",
+       {{2, "\".BLOK\" is no directive, so the line is ignored; write .BLOCK"}}},
+      {"letters exchanged, a digit 0 for the letter O, a word past the keyword",
+       ".TABEL\n.BL0CK $C30000 $C40000 0 12\n.CONTROLCODEZ hide\n.COLOURTABLE\n",
+       {{1, "write .TABLE"},
+        {2, "write .BLOCK"},
+        {3, "write .CONTROLCODES"},
+        {4, "write .COLORTABLE"}}},
+      {"letter O for zero: the number stops at the first O",
+       ".BLOCK $C5OOOO $C50000 $C50000 4\n",
+       {{1,
+         ".BLOCK pointer table \"$C5OOOO\" is read as $C5: \"OOOO\" after it is dropped "
+         "(the letter O where a zero is meant?)"}}},
+      {"decimal words with letters: a leading zero, an h suffix, no number at all",
+       ".BLOCK $C30000 $C40000 0 0A\n.BLOCK $C30000 $C40000 zz 12h\n",
+       {{1,
+         "string count \"0A\" is read as decimal 0: \"A\" after it is dropped (a number that "
+         "begins with 0 is decimal unless 0x follows)"},
+        {2, "third address \"zz\" holds no number and is read as 0"},
+        {2, "string count \"12h\" is read as decimal 12"}}},
+      {"the sections' codes and values",
+       ".TABLE\n4O=A\n.NUL $00 - $1F\n.NULL $00 - $1G\n",
+       {{2, "code \"4O\" is read as 4: \"O\" after it is dropped"},
+        {3, "\".NUL\" is no range line"},
+        {4, ".NULL last code \"$1G\" is read as $1: \"G\" after it is dropped"}}},
+      {".FORMAT stops at a word that is no decimal number",
+       ".FORMAT 9 16 8 1 16 O 1 2 3\n.FORMAT 9 16 8 1 16 0 1 2 3x\n",
+       {{1, "stops at \"O\": value 6 and those after it keep what they had"},
+        {2, ".FORMAT value 9 \"3x\" is read as decimal 3"}}},
+      {"an end marker in small letters leaves the section open, and a directive in it is lost",
+       ".TABLE\n41=A\n.endtable\n.BLOCK $C30000 $C40000 0 12\n.COLOR\n41=1\n.ENDCOLR\n",
+       {{3, "\".endtable\" does not end the table section begun on line 1: only .ENDTABLE"},
+        {4,
+         ".BLOCK inside the table section begun on line 1 is ignored; end the section with "
+         ".ENDTABLE before it"},
+        {5, ".COLORTABLE inside the table section"}}},
+      {"a directive with blanks before it",
+       "  .VWF on\n\t.BLOCK $C30000 $C40000 0 12\n",
+       {{1, ".VWF is a directive only at the start of the line"},
+        {2, ".BLOCK is a directive only at the start of the line"}}},
+      {"every directive as the parser takes it, ours included, in any case, gives none",
+       ".textbox .color.red\n.FONT $D30000\n.transtext show\n.ControlCodes hide\n.vwf on\n"
+       ".textwindow show\n.HEXWINDOW hide\n.KanaWindow show\n.format 9 16 8 1 16 0 1 2 3\n"
+       ".blocks $C30000 $C40000 0 12\n.GLOSSARY names.tsv\n.InsertTable demo.tbl\n"
+       ".TABLE\n.NULL $00 - $1F\n.null16 $8140 - $8150\n20=\\x20\n 41=A\n8140=X\n"
+       "0x42=B\n.ENDTABLE\n.COLORS\n.NULL=3\n.NULL16=$0C\n41='A\n.ENDCOLOR\n.ENDTABLE\n",
+       {}},
+      {"comments and other lines that are near no keyword give none",
+       "// comment\n; comment\n...\n.\n. BLOCK\n.notes about the file\n",
+       {}},
+  };
+  for (const LintCase& c : cases) {
+    const std::vector<DataFileWarning> got = LintTextBlockData(c.text);
+    ASSERT_EQ(got.size(), c.warnings.size()) << c.name;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].line, c.warnings[i].first) << c.name << ": " << got[i].text;
+      EXPECT_NE(got[i].text.find(c.warnings[i].second), std::string::npos)
+          << c.name << ": " << got[i].text;
+    }
+  }
+}
+
+TEST(DataFileLint, TheSampleWorkspaceGivesNoneAndTheParseIsTheSame) {
+  EXPECT_TRUE(LintTextBlockData(demo::DemoDataFile()).empty());
+  // The warnings change nothing of what the file gives.
+  const std::string text = ".BLOCK $C5OOOO $C50000 0 4\n.BLOK $C30000 $C40000 0 12\n";
+  auto parse = [&text](bool lint) {
+    auto single = std::make_unique<SingleByteTable>();
+    auto dbl = std::make_unique<DoubleByteTable>();
+    return ParseTextBlockData(text, *single, *dbl, {}, {}, {.lint = lint});
+  };
+  const DataFileParse with = parse(true);
+  const DataFileParse without = parse(false);
+  EXPECT_EQ(with.warnings.size(), 2u);
+  EXPECT_TRUE(without.warnings.empty());
+  EXPECT_EQ(with.blockEntries, without.blockEntries);
+  EXPECT_EQ(with.blockEntries, (std::vector<std::string>{"Block C5"}));
 }
 
 class DataFileLoadTest : public ::testing::Test {

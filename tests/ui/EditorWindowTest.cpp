@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 
 #include "EditorWindowFixture.h"
 #include "TestFiles.h"
+#include "editor/window/DataWarningsWindow.h"
 #include "editor/window/EditorWindows.h"
 #include "editor/window/VideoBox.h"
 #include "varnel/demo/DemoRom.h"
@@ -734,6 +736,41 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     QVERIFY(Action("Gradient1")->isChecked() && !Action("Solid1")->isChecked());
     QCOMPARE(pixel(200, 60) & 0x07FF, 0);  // red only, and fading
     QVERIFY(pixel(200, 60) != pixel(200, 100));
+  }
+
+  // A data file with misspelt lines loads as its lines read, and its warnings
+  // show once in a window of their own, without a question; the sample data
+  // file has none, and loading it hides the window again.
+  void dataFileWarningsShowAfterTheLoad() {
+    OpenDemo();
+    QVERIFY(!w_->myForm.DataWarningsForm());
+    std::string data = vt::ReadFileText(ws_ / "demo-data.txt");
+    data.replace(data.find(".BLOCK $C50000"), 6, ".BLOK");
+    data.replace(data.find("$C60000"), 7, "$C6OOOO");
+    vt::WriteFileText(ws_ / "typo.txt", data);
+    dialogs_->ClearShown();
+    dialogs_->QueueOpen(Q(ws_ / "typo.txt"));
+    Action("LoadDataFile")->trigger();
+    QCOMPARE(dialogs_->shown().size(), size_t{1});  // the open dialog, no message
+    QCOMPARE(w_->cmForm.BlockCount(), 3);           // the workspace's four, less the misspelt one
+    DataWarningsWindow* warnings = w_->myForm.DataWarningsForm();
+    QVERIFY(warnings);
+    QVERIFY(warnings->isVisible());
+    QCOMPARE(warnings->windowTitle(), u"Data File Warnings"_s);
+    QVERIFY(
+        warnings->Summary().startsWith(u"typo.txt was loaded as its lines read, but 2 line(s)"_s));
+    QListWidget* list = warnings->List();
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(),
+             u"Line 18    \".BLOK\" is no directive, so the line is "
+             "ignored; write .BLOCK if it is meant as one"_s);
+    QVERIFY(list->item(1)->text().startsWith(
+        u"Line 19    .BLOCK pointer table \"$C6OOOO\" is read as $C6"_s));
+
+    dialogs_->QueueOpen(Q(ws_ / "demo-data.txt"));
+    Action("LoadDataFile")->trigger();
+    QCOMPARE(w_->cmForm.BlockCount(), 4);
+    QVERIFY(!warnings->isVisible());
   }
 
   void zoomAndDefaultSize() {

@@ -33,7 +33,14 @@ namespace vt = varnel::testing;
 
 namespace {
 
-enum class Refusal { NoRom, NoTable, UnreadableTable, NoBlock, CharacterWithoutByte };
+enum class Refusal {
+  NoRom,
+  NoTable,
+  UnreadableTable,
+  DataFileAsTable,
+  NoBlock,
+  CharacterWithoutByte
+};
 
 }  // namespace
 
@@ -87,6 +94,12 @@ class InsertTranslationWindowTest : public QObject, protected vt::EditorWindowFi
     QTest::newRow("a table file that cannot be read")
         << Refusal::UnreadableTable
         << u"Error: The table file could not be read, so nothing was inserted: missing.tbl"_s;
+    QTest::newRow("the data file chosen as the table")
+        << Refusal::DataFileAsTable
+        << u"Error: The table file could not be read, so nothing was inserted: demo-data.txt\n"
+           u"line 17 holds the text block data file's directive \".BLOCK\": this is a data file, "
+           u"not a table file; choose the table file (the one the data file names with "
+           u".INSERTTABLE)"_s;
     QTest::newRow("no block selected")
         << Refusal::NoBlock
         << u"Error: No block is selected. Select the block to insert first; nothing was inserted."_s;
@@ -109,6 +122,10 @@ class InsertTranslationWindowTest : public QObject, protected vt::EditorWindowFi
       case Refusal::UnreadableTable:
         OpenDemo();
         state_->tablePath = (ws_ / "missing.tbl").string();  // chosen, but not there
+        break;
+      case Refusal::DataFileAsTable:
+        OpenDemo();
+        state_->tablePath = (ws_ / "demo-data.txt").string();
         break;
       case Refusal::NoBlock:
         dialogs_->QueueOpen(Q(ws_ / "demo.smc"));

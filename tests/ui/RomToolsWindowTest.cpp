@@ -313,6 +313,25 @@ class RomToolsWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(w_->InsertForm.windowTitle(), u"Building Pointer Table..."_s);
   }
 
+  // The data file chosen as the table: the described text, then ours naming
+  // the file and why; the tables keep the last table file's entries.
+  void aDataFileChosenAsTheTableIsRefused() {
+    OpenDemo();
+    dialogs_->QueueOpen(Q(ws_ / "demo.tbl"));
+    Action("LoadTableFile1")->trigger();
+    const TableFileTexts shortTexts = state_->TableFileShortTexts;
+    dialogs_->ClearShown();
+    dialogs_->QueueOpen(Q(ws_ / "demo-data.txt"));
+    Action("LoadTableFile1")->trigger();
+    QCOMPARE(dialogs_->Messages(),
+             QStringList{u"Could not load the table file...\ndemo-data.txt: line 17 holds the "
+                         "text block data file's directive \".BLOCK\": this is a data file, not a "
+                         "table file; choose the table file (the one the data file names with "
+                         ".INSERTTABLE)"_s});
+    QCOMPARE(state_->tablePath, (ws_ / "demo-data.txt").string());
+    QVERIFY(state_->TableFileShortTexts == shortTexts);
+  }
+
   void insertSetsTheGauge() {
     // Without a ROM: nothing, not even the table message.
     state_->tablePath = "chosen.tbl";

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "varnel/common/Address.h"
@@ -11,21 +12,21 @@
 #include "varnel/common/TextRules.h"
 #include "varnel/editor/DataFileMessages.h"
 
+#include "DataFileLint.h"
+#include "DataFileWords.h"
+
 using namespace varnel::common;
 
 namespace varnel::editor {
 
 namespace {
 
+// The words, the keywords and the lint.
+using namespace detail;
+
 // The editor reads its files through a 256-byte line buffer; a longer line goes
 // on as the next line.
 constexpr size_t kLinePiece = common::kTextLinePiece;
-// Our directive naming the insertion table (see FORMATS.md).
-constexpr std::string_view kInsertTableKey = ".INSERTTABLE";
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -34,48 +35,8 @@ int DigitValue(char c) {
   return 99;
 }
 
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
-// Directives are recognised by their first characters only, without regard to case.
-bool StartsNoCase(std::string_view line, std::string_view key) {
-  return line.size() >= key.size() && EqualsNoCase(line.substr(0, key.size()), key);
-}
-
 bool Contains(std::string_view line, std::string_view what) {
   return line.find(what) != std::string_view::npos;
-}
-
-bool IsBlank(std::string_view line) {
-  return std::all_of(line.begin(), line.end(), IsSpace);
-}
-
-// Up to `max` white-space separated words; returns how many there are (at most max).
-size_t SplitWords(std::string_view line, std::string_view* out, size_t max) {
-  size_t n = 0;
-  size_t i = 0;
-  while (n < max) {
-    while (i < line.size() && IsSpace(line[i])) ++i;
-    if (i == line.size()) break;
-    const size_t start = i;
-    while (i < line.size() && !IsSpace(line[i])) ++i;
-    out[n++] = line.substr(start, i - start);
-  }
-  return n;
-}
-
-std::string_view FirstWord(std::string_view text) {
-  std::string_view w;
-  return SplitWords(text, &w, 1) ? w : std::string_view();
 }
 
 // The argument word of a directive: its second word, or the keyword itself when
@@ -146,6 +107,8 @@ struct Parser {
 
   enum class Section : uint8_t { None, Colour, Table };
   Section section = Section::None;
+  uint32_t sectionStart = 0;  // the line that began the section
+  DataFileLint* lint = nullptr;
   uint32_t lineNumber = 0;
   bool lineIgnored = false;
   bool lineRejected = false;
@@ -175,43 +138,45 @@ struct Parser {
 
   void Directive(std::string_view line) {
     PreviewOptions& view = result.view;
-    if (StartsNoCase(line, ".textbox")) {
+    if (StartsNoCase(line, kTextboxKey)) {
       // Radio groups: the option latest in this fixed order wins.
       if (Contains(line, ".color.blue")) view.hue = BoxHue::Blue;
       if (Contains(line, ".color.green")) view.hue = BoxHue::Green;
       if (Contains(line, ".color.red")) view.hue = BoxHue::Red;
       if (Contains(line, ".solid")) view.solid = true;
       if (Contains(line, ".gradient")) view.solid = false;
-    } else if (StartsNoCase(line, ".Font")) {
+    } else if (StartsNoCase(line, kFontKey)) {
       // The font always comes from 0x130000; the number is read and dropped.
-    } else if (StartsNoCase(line, ".TransText")) {
+    } else if (StartsNoCase(line, kTransTextKey)) {
       if (EqualsNoCase(ArgumentWord(line), "SHOW")) {
         // Cleared, then toggled by TranslatedTextChosen.
         view.translatedTextMark = true;
         ++result.transTextShows;
       }
-    } else if (StartsNoCase(line, ".CONTROLCODES")) {
+    } else if (StartsNoCase(line, kControlCodesKey)) {
       // Set to the opposite, then inverted by HideCodesChosen.
       view.hideCodes = EqualsNoCase(ArgumentWord(line), "HIDE");
-    } else if (StartsNoCase(line, ".VWF")) {
+    } else if (StartsNoCase(line, kVwfKey)) {
       view.variableWidth = EqualsNoCase(ArgumentWord(line), "ON");
-    } else if (StartsNoCase(line, ".TextWindow")) {
+    } else if (StartsNoCase(line, kTextWindowKey)) {
       result.windows.TxtForm = Visibility(line);
-    } else if (StartsNoCase(line, ".HexWindow")) {
+    } else if (StartsNoCase(line, kHexWindowKey)) {
       result.windows.HexForm = Visibility(line);
-    } else if (StartsNoCase(line, ".KanaWindow")) {
+    } else if (StartsNoCase(line, kKanaWindowKey)) {
       result.windows.KanaForm = Visibility(line);
-    } else if (StartsNoCase(line, ".FORMAT")) {
+    } else if (StartsNoCase(line, kFormatKey)) {
       Format(line);
-    } else if (StartsNoCase(line, ".BLOCK")) {
+    } else if (StartsNoCase(line, kBlockKey)) {
       Block(line);
-    } else if (StartsNoCase(line, ".COLOR")) {
+    } else if (StartsNoCase(line, kColorKey)) {
       section = Section::Colour;
-    } else if (StartsNoCase(line, ".TABLE")) {
+      sectionStart = lineNumber;
+    } else if (StartsNoCase(line, kTableKey)) {
       section = Section::Table;
-    } else if (StartsNoCase(line, ".GLOSSARY")) {
+      sectionStart = lineNumber;
+    } else if (StartsNoCase(line, kGlossaryKey)) {
       // Ours: the glossary's file, the rest of the line (blanks allowed).
-      std::string_view rest = line.substr(9);
+      std::string_view rest = line.substr(kGlossaryKey.size());
       while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
       while (!rest.empty() && IsSpace(rest.back())) rest.remove_suffix(1);
       result.glossaryPath = std::string(rest);
@@ -224,6 +189,7 @@ struct Parser {
       result.insertTable = std::string(name);
     } else if (!IsBlank(line)) {
       Ignore();
+      if (lint) lint->IgnoredLine(line);
     }
   }
 
@@ -238,7 +204,8 @@ struct Parser {
     size_t i = 0;
     while (i < line.size() && IsSpace(line[i])) ++i;
     while (i < line.size() && !IsSpace(line[i])) ++i;
-    for (int field = 0; field < 9; ++field) {
+    int field = 0;
+    for (; field < 9; ++field) {
       while (i < line.size() && IsSpace(line[i])) ++i;
       size_t j = i;
       if (j < line.size() && (line[j] == '+' || line[j] == '-')) ++j;
@@ -278,6 +245,7 @@ struct Parser {
       }
     }
     f.lineWidth = static_cast<uint16_t>(uint32_t{f.lineWidth} * f.widthScale);
+    if (lint) lint->FormatStop(line, i, field + 1);
   }
 
   void Block(std::string_view line) {
@@ -296,6 +264,12 @@ struct Parser {
     char entry[24];
     const int n = std::snprintf(entry, sizeof entry, "Block %X", pointerTable);
     result.blockEntries.emplace_back(entry, static_cast<size_t>(n));
+    if (lint) {
+      lint->Number(w[1], ".BLOCK pointer table");
+      lint->Number(w[2], ".BLOCK text bank");
+      lint->Number(w[3], ".BLOCK third address");
+      lint->Number(w[4], ".BLOCK string count");
+    }
   }
 
   // The position of the first '=' picks the table: 0-2 single-byte, else double.
@@ -315,7 +289,9 @@ struct Parser {
     if (nullSingle || StartsNoCase(line, ".NULL16")) {
       const size_t eq = line.find('=');
       if (eq == std::string_view::npos) return;
-      const auto colour = static_cast<uint8_t>(ParseNumber(FirstWord(line.substr(eq + 1))));
+      const std::string_view word = FirstWord(line.substr(eq + 1));
+      if (lint) lint->Number(word, "colour");
+      const auto colour = static_cast<uint8_t>(ParseNumber(word));
       auto paint = [colour](auto& table) {
         for (CharTableEntry& e : table.entries) {
           if (e.isPlaceholder) e.colour = colour;
@@ -330,12 +306,20 @@ struct Parser {
     }
     const size_t eq = line.find('=');
     if (eq != std::string_view::npos) {
-      if (CharTableEntry* e = EntryFor(line, eq)) {
-        e->colour = static_cast<uint8_t>(ParseNumber(FirstWord(line.substr(eq + 1))));
+      const std::string_view word = FirstWord(line.substr(eq + 1));
+      if (lint) {
+        lint->EntryCode(line.substr(0, eq));
+        lint->Number(word, "colour");
       }
+      if (CharTableEntry* e = EntryFor(line, eq))
+        e->colour = static_cast<uint8_t>(ParseNumber(word));
       return;
     }
-    if (Contains(line, ".ENDCOLOR")) section = Section::None;
+    if (Contains(line, kEndColorMarker)) {
+      section = Section::None;
+    } else if (lint) {
+      lint->IgnoredSectionLine(line, false, sectionStart);
+    }
   }
 
   void TableLine(std::string_view line) {
@@ -343,6 +327,10 @@ struct Parser {
     if (nullSingle || StartsNoCase(line, ".NULL16")) {
       std::array<std::string_view, 4> w;
       if (SplitWords(line, w.data(), 4) < 4) return Reject();
+      if (lint) {
+        lint->Number(w[1], nullSingle ? ".NULL first code" : ".NULL16 first code");
+        lint->Number(w[3], nullSingle ? ".NULL last code" : ".NULL16 last code");
+      }
       uint32_t first = ParseNumber(w[1]);
       uint32_t last = ParseNumber(w[3]);
       if (first > last) std::swap(first, last);
@@ -361,6 +349,7 @@ struct Parser {
     }
     const size_t eq = line.find('=');
     if (eq != std::string_view::npos) {
+      if (lint) lint->EntryCode(line.substr(0, eq));
       CharTableEntry* e = EntryFor(line, eq);
       if (!e) return;
       const std::string_view text = FirstWord(line.substr(eq + 1));
@@ -380,13 +369,18 @@ struct Parser {
       e->hasText = true;
       return;
     }
-    if (Contains(line, ".ENDTABLE")) section = Section::None;
+    if (Contains(line, kEndTableMarker)) {
+      section = Section::None;
+    } else if (lint) {
+      lint->IgnoredSectionLine(line, true, sectionStart);
+    }
   }
 };
 
 }  // namespace
 
-uint32_t TextToU32(std::string_view text, int base) {
+uint32_t detail::TextToU32Until(std::string_view text, int base, size_t& end) {
+  end = 0;
   size_t i = 0;
   while (i < text.size() && IsSpace(text[i])) ++i;
   bool negative = false;
@@ -406,34 +400,51 @@ uint32_t TextToU32(std::string_view text, int base) {
       overflow = true;
       value = 0xFFFFFFFFu;
     }
+    end = i + 1;
   }
   if (overflow) return 0xFFFFFFFFu;
   const auto v = static_cast<uint32_t>(value);
   return negative ? 0u - v : v;
 }
 
-uint32_t ParseNumber(std::string_view word) {
-  if (word.empty()) return 0;
+uint32_t TextToU32(std::string_view text, int base) {
+  size_t end = 0;
+  return detail::TextToU32Until(text, base, end);
+}
+
+detail::NumberRead detail::ReadNumber(std::string_view word) {
+  if (word.empty()) return {};
+  // The base and where the digits begin, by the first character.
+  auto from = [word](size_t skip, int base) {
+    size_t end = 0;
+    const uint32_t value = TextToU32Until(word.substr(skip), base, end);
+    return NumberRead{value, end == 0 ? 0 : skip + end, base};
+  };
   const char c = word[0];
   const bool secondIsX = word.size() > 1 && (word[1] == 'x' || word[1] == 'X');
   switch (c) {
     case 'X':
     case 'x':
     case '$':
-      return TextToU32(word.substr(1), 16);
+      return from(1, 16);
     case '0':
     case '\\':
-      return secondIsX ? TextToU32(word.substr(2), 16) : TextToU32(word, 10);
+      return secondIsX ? from(2, 16) : from(0, 10);
     case '\'':
       // The character's code as a signed char, widened.
-      return word.size() > 1
-                 ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(word[1])))
-                 : 0;
+      return word.size() > 1 ? NumberRead{static_cast<uint32_t>(
+                                              static_cast<int32_t>(static_cast<int8_t>(word[1]))),
+                                          2, 0}
+                             : NumberRead{0, 0, 0};
     default:
       break;
   }
   const bool hexLetters = word.find_first_of("ABCDEFabcdef") != std::string_view::npos;
-  return TextToU32(word, hexLetters ? 16 : 10);
+  return from(0, hexLetters ? 16 : 10);
+}
+
+uint32_t ParseNumber(std::string_view word) {
+  return detail::ReadNumber(word).value;
 }
 
 std::string PlaceholderText(uint32_t code) {
@@ -450,6 +461,8 @@ DataFileParse ParseTextBlockData(std::string_view text, SingleByteTable& singleB
   result.blocks.reserve(kMaxBlocks);
   result.blockEntries.reserve(kMaxBlocks);
   Parser parser{singleByteTable, doubleByteTable, options, result};
+  DataFileLint lint(result.warnings);
+  if (options.lint) parser.lint = &lint;
 
   size_t pos = 0;
   while (pos < text.size()) {
@@ -461,11 +474,19 @@ DataFileParse ParseTextBlockData(std::string_view text, SingleByteTable& singleB
     pos = next;
 
     parser.lineNumber = ++result.lineCount;
+    lint.SetLine(parser.lineNumber);
     parser.lineIgnored = false;
     parser.lineRejected = false;
     common::ForEachLinePiece(line, kLinePiece, [&](std::string_view piece) { parser.Line(piece); });
   }
   return result;
+}
+
+std::vector<DataFileWarning> LintTextBlockData(std::string_view text) {
+  // The parse changes its tables; these are thrown away.
+  auto single = std::make_unique<SingleByteTable>();
+  auto dbl = std::make_unique<DoubleByteTable>();
+  return ParseTextBlockData(text, *single, *dbl, FontFormat{}, PreviewOptions{}).warnings;
 }
 
 std::string ItemCountHint(size_t count) {

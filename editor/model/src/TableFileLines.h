@@ -7,11 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "varnel/common/TextRules.h"
 #include "varnel/editor/TableFile.h"
+
+#include "DataFileWords.h"
 
 namespace varnel::editor::detail {
 
@@ -78,12 +81,32 @@ inline const char* UnreadLineReason(std::string_view piece) {
   return nullptr;
 }
 
+// What the lines of a table file are, for the test whether it is one at all
+// (TableFileRefusal).
+struct TableLineTally {
+  uint32_t entryLines = 0;  // lines that give an entry
+  uint32_t otherLines = 0;  // lines that are no entry, not blank and no comment
+  uint32_t firstOther = 0;  // the first of those, from 1; 0: none
+  // The first line a text block data file reads as its .BLOCK or .TABLE
+  // directive; 0: none.
+  uint32_t dataFileLine = 0;
+  std::string_view dataFileWord;  // that line's first word
+};
+
+// A comment of a table file, for the tally: a line whose first character
+// after blanks is '#' or ';', or that begins with "//".
+inline bool IsTableComment(std::string_view line) {
+  while (!line.empty() && detail::IsSpace(line.front())) line.remove_prefix(1);
+  return !line.empty() && (line.front() == '#' || line.front() == ';' || line.starts_with("//"));
+}
+
 // Calls visit(entry) for every entry line of the file's text, in file order:
 // "hh=text" (the '=' third) and "hhhh=text" (the '=' fifth). Line ends are LF
 // or CR LF; a line is read in pieces of kTableLinePiece bytes, each a line of its
 // own; a 0 byte ends a piece (the texts are kept zero-terminated).
 template <typename Visit, typename Unread>
-void ForEachTableFileEntry(std::string_view text, Visit&& visit, Unread&& unread) {
+TableLineTally ForEachTableFileEntry(std::string_view text, Visit&& visit, Unread&& unread) {
+  TableLineTally tally;
   size_t pos = 0;
   uint32_t lineNumber = 0;
   while (pos < text.size()) {
@@ -93,6 +116,7 @@ void ForEachTableFileEntry(std::string_view text, Visit&& visit, Unread&& unread
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
     if (end < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    bool entryLine = false;
     common::ForEachLinePiece(line, kTableLinePiece, [&](std::string_view piece) {
       piece = piece.substr(0, std::min(piece.find('\0'), piece.size()));
       if (const char* reason = UnreadLineReason(piece)) unread(lineNumber, reason);
@@ -109,16 +133,34 @@ void ForEachTableFileEntry(std::string_view text, Visit&& visit, Unread&& unread
       }
       if (code) {
         entry.code = *code;
+        entryLine = true;
         visit(entry);
       }
     });
+    if (entryLine) {
+      ++tally.entryLines;
+    } else if (!detail::IsBlank(line) && !IsTableComment(line)) {
+      ++tally.otherLines;
+      if (tally.firstOther == 0) tally.firstOther = lineNumber;
+      if (tally.dataFileLine == 0 && (detail::StartsNoCase(line, detail::kBlockKey) ||
+                                      detail::StartsNoCase(line, detail::kTableKey))) {
+        tally.dataFileLine = lineNumber;
+        tally.dataFileWord = detail::FirstWord(line);
+      }
+    }
     pos = next;
   }
+  return tally;
 }
 
+// Why a file is refused as a table file, empty when it is taken: it reads as
+// a text block data file, it holds no entry, or more of its lines are no
+// entry (not blank, no comment) than are entries.
+std::string TableFileRefusal(const TableLineTally& tally);
+
 template <typename Visit>
-void ForEachTableFileEntry(std::string_view text, Visit&& visit) {
-  ForEachTableFileEntry(text, std::forward<Visit>(visit), [](uint32_t, const char*) {});
+TableLineTally ForEachTableFileEntry(std::string_view text, Visit&& visit) {
+  return ForEachTableFileEntry(text, std::forward<Visit>(visit), [](uint32_t, const char*) {});
 }
 
 }  // namespace varnel::editor::detail

@@ -94,7 +94,7 @@ const TableMapEntry* TableMap::TextOf(uint16_t code) const {
 
 TableMap ReadTableMap(std::string_view text) {
   TableMap map;
-  detail::ForEachTableFileEntry(
+  const detail::TableLineTally tally = detail::ForEachTableFileEntry(
       text,
       [&](const detail::TableFileEntry& e) {
         map.Add({static_cast<uint16_t>(e.code), e.wide, std::string(e.text), e.line});
@@ -105,13 +105,21 @@ TableMap ReadTableMap(std::string_view text) {
           map.lineProblems.push_back({line, reason});
         }
       });
+  map.refusal = detail::TableFileRefusal(tally);
   return map;
 }
 
-std::optional<TableMap> LoadTableMap(const std::filesystem::path& path) {
+std::optional<TableMap> LoadTableMap(const std::filesystem::path& path, std::string* refusal) {
+  if (refusal) refusal->clear();
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) return std::nullopt;
-  return ReadTableMap(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  TableMap map =
+      ReadTableMap(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!map.refusal.empty()) {
+    if (refusal) *refusal = map.refusal;
+    return std::nullopt;
+  }
+  return map;
 }
 
 TableEncoding EncodeThroughTable(const TableMap& table, std::string_view line) {

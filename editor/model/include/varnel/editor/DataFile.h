@@ -38,6 +38,18 @@ struct DataFileOptions {
   // Record the line numbers of ignored and rejected lines (for the command-line
   // check; the editor does not need them).
   bool collectLineNumbers = false;
+  // Look for lines the rules read otherwise than they seem meant (DataFileWarning).
+  bool lint = true;
+};
+
+// A line that the rules read otherwise than it seems meant, though they accept
+// it: a misspelt or indented directive (ignored), a section's end marker in
+// another letter case or misspelt (the section goes on), a directive inside a
+// section (ignored), a number with characters the number reader drops. The
+// parse is the same with or without the warnings.
+struct DataFileWarning {
+  uint32_t line = 0;  // from 1
+  std::string text;   // what the line gives and what to write instead
 };
 
 // Everything a data file yields besides the character tables, which it changes in
@@ -59,8 +71,9 @@ struct DataFileParse {
   uint32_t droppedBlocks = 0;  // .BLOCK lines beyond kMaxBlocks
   uint32_t lineCount = 0;      // lines of the file (a long line counts once)
   // With collectLineNumbers (1-based line numbers of the file):
-  std::vector<uint32_t> ignoredLines;   // outside the sections, not blank, no directive
-  std::vector<uint32_t> rejectedLines;  // too few words, or codes beyond their table
+  std::vector<uint32_t> ignoredLines;     // outside the sections, not blank, no directive
+  std::vector<uint32_t> rejectedLines;    // too few words, or codes beyond their table
+  std::vector<DataFileWarning> warnings;  // with lint, in line order
 };
 
 // Parses a whole data file. The tables are changed in place; `format` and `view`
@@ -69,6 +82,10 @@ struct DataFileParse {
 DataFileParse ParseTextBlockData(std::string_view text, SingleByteTable& singleByteTable,
                                  DoubleByteTable& doubleByteTable, const FontFormat& format,
                                  const PreviewOptions& view, const DataFileOptions& options = {});
+
+// The warnings of a whole data file as ParseTextBlockData finds them, on
+// tables of their own.
+std::vector<DataFileWarning> LintTextBlockData(std::string_view text);
 
 enum class DataFileStatus : uint8_t { Ok, CannotOpen, OutOfMemory };
 

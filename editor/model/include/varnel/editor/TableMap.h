@@ -45,6 +45,10 @@ class TableMap {
   };
   std::vector<LineProblem> lineProblems;
 
+  // Why the text is no table file (a data file, no entry, mostly other lines);
+  // empty when it is one. The entries are read all the same.
+  std::string refusal;
+
  private:
   static constexpr int32_t kNoEntry = -1;
 
@@ -61,8 +65,10 @@ class TableMap {
 // Reads the entries of a table file's text by the table file's line rules.
 TableMap ReadTableMap(std::string_view text);
 
-// Reads the table file at `path`; empty when it cannot be read.
-std::optional<TableMap> LoadTableMap(const std::filesystem::path& path);
+// Reads the table file at `path`; empty when it cannot be read, or when it is
+// refused as no table file (then `refusal`, if given, says why).
+std::optional<TableMap> LoadTableMap(const std::filesystem::path& path,
+                                     std::string* refusal = nullptr);
 
 // A problem in a line of text, at a column counted in bytes from 0.
 struct TextProblem {
