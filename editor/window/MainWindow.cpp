@@ -497,7 +497,10 @@ bool MainWindow::SaveRom() {
   }
   const RomSaveResult saved = editor::SaveRom(state_, RomLockForSave());
   // Stamped before the message box, as Save Text File does.
-  if (saved.status == RomSaveStatus::Saved) RomRead();
+  if (saved.status == RomSaveStatus::Saved) {
+    RomRead();
+    emit RomSaved();
+  }
   SyncRomLock();
   ui::ShowOutcome(this, dialogs_, saved);  // its message, and its note below
   return saved.status != RomSaveStatus::Failed;

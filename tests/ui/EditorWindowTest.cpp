@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -10,8 +11,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <memory>
 #include <random>
@@ -657,6 +661,77 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(Memo()->textCursor().selectedText().size(), Memo()->toPlainText().size());
   }
 
+  // Every Ctrl+letter of the menu, pressed in the Text Editor with the caret in
+  // mid-line: the text stays as it is and the item runs, where Qt's editor
+  // would act on some of them itself (Ctrl+K deletes to the end of the line,
+  // Ctrl+U the whole line). The editor keeps the edit control's own keys
+  // (select all, cut, copy, paste); disabled items run on no key.
+  void menuKeysInTheTextEditor_data() {
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<int>("dialog");  // 1: an open dialog, cancelled; 2: a save dialog
+    const auto row = [](const char* item, Qt::Key key, bool runs, int dialog = 0,
+                        bool shift = false) {
+      const QKeySequence seq(QKeyCombination(
+          shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier, key));
+      QTest::newRow(qPrintable(seq.toString() + u' ' + QLatin1String(item)))
+          << seq << QString::fromLatin1(item) << runs << dialog;
+    };
+    row("OpenBinaryTextData1", Qt::Key_O, true, 1);
+    row("LoadDataFile", Qt::Key_F, true, 1);
+    row("SaveTextFile1", Qt::Key_S, true);
+    row("SaveTextFileAs1", Qt::Key_S, true, 2, true);
+    row("SaveRomFile1", Qt::Key_A, false);  // select all
+    row("Insert1", Qt::Key_I, true);
+    row("PATCHRomFile1", Qt::Key_P, true, 1);
+    row("LoadTableFile1", Qt::Key_T, true, 1);
+    row("InsertCOMPRESSIONintoROM1", Qt::Key_C, false);  // copy; the item is off
+    row("DTT", Qt::Key_D, true);
+    row("ViewHexData1", Qt::Key_X, false);  // cut
+    row("DisplayKanaTextDump1", Qt::Key_K, true);
+    row("DecompresstoFiles1", Qt::Key_B, true);
+    row("HideCodes", Qt::Key_H, true);
+    row("UseVWFRoutine1", Qt::Key_U, true);
+    row("DumpMemory1", Qt::Key_M, false);       // off
+    row("DumpKanatoafile1", Qt::Key_N, false);  // off
+    row("ViewKanaDump1", Qt::Key_V, false);     // paste; the item is off
+    row("DefaultWindowSize1", Qt::Key_W, true);
+    row("CopyPreview1", Qt::Key_C, true, 0, true);
+    row("FindInStrings1", Qt::Key_F, true, 0, true);
+    row("NextUntranslated1", Qt::Key_N, true, 0, true);
+    row("GoToString1", Qt::Key_G, true, 0, true);
+  }
+  void menuKeysInTheTextEditor() {
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, item);
+    QFETCH(bool, runs);
+    QFETCH(int, dialog);
+    OpenDemo();
+    QApplication::clipboard()->clear();
+    QAction* action = Action(item.toLatin1().constData());
+    QVERIFY2(action, qPrintable(item));
+    QCOMPARE(action->shortcut(), key);
+    Activate(&w_->TxtForm);
+    QTextCursor c = Memo()->document()->find(u"Welcome to"_s);
+    QVERIFY(!c.isNull());
+    c.clearSelection();
+    c.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, 5);  // "Welco|me to"
+    Memo()->setTextCursor(c);
+    Memo()->setFocus();
+    const QString text = Memo()->toPlainText();
+    const int caret = Memo()->textCursor().position();
+    if (dialog == 1) dialogs_->QueueCancel();
+    if (dialog == 2) dialogs_->QueueSave(QString());
+    QSignalSpy triggered(action, &QAction::triggered);
+    const QKeyCombination combination = key[0];
+    QTest::keyClick(Memo(), combination.key(), combination.keyboardModifiers());
+    QCOMPARE(Memo()->toPlainText(), text);
+    QCOMPARE(triggered.count(), runs ? 1 : 0);
+    QVERIFY(!w_->TxtForm.Modified());
+    if (!runs) QCOMPARE(Memo()->textCursor().position() == caret, key != QKeySequence::SelectAll);
+  }
+
   void shortcutsOfHiddenItemsAndCtrlT() {
     OpenDemo();
     w_->cmForm.hide();
@@ -886,6 +961,41 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(::chmod(rom.c_str(), 0644), 0);
     QCOMPARE(vt::ReadFileBytes(rom), before);
     QCOMPARE(Names(ws_), names);  // nothing left beside it
+  }
+
+  // The ROM's save at close fails (the file is write-protected): the program
+  // stays open with the changed image, still marked, and the file as it was.
+  void aFailedRomSaveAtCloseKeepsTheImage() {
+    OpenDemo();
+    TypeAfter(u"Welcome"_s, u"W"_s);
+    const fs::path rom = ws_ / "demo.smc";
+    const vt::Bytes onDisk = vt::ReadFileBytes(rom);
+    state_->rom.file[0x300] ^= 0xFF;  // as a patch or an insertion changes it
+    state_->rom.romModified = true;
+    const vt::Bytes image = state_->rom.file;
+    QCOMPARE(::chmod(rom.c_str(), 0444), 0);
+    dialogs_->QueueAnswer(false);  // the text: No
+    dialogs_->QueueAnswer(true);   // the ROM: Yes
+    dialogs_->ClearShown();
+    Action("Exit1")->trigger();
+    QCOMPARE(dialogs_->Texts(ScriptedDialogs::Kind::Question).size(), 2);
+    QVERIFY2(dialogs_->Messages().value(0).startsWith(u"Fatal Error: Could not open ROM File for saving..."_s),
+             qPrintable(dialogs_->Messages().join(u'\n')));
+    QVERIFY(w_->myForm.isVisible());
+    QVERIFY(state_->mainWindowReady);
+    QVERIFY(state_->rom.loaded());
+    QVERIFY(state_->rom.romModified);
+    QVERIFY(state_->rom.file == image);
+    QVERIFY(w_->TxtForm.Modified());
+    QVERIFY(w_->HexForm.HasBitmap());
+    QVERIFY(vt::ReadFileBytes(rom) == onDisk);
+    // Writable again, Yes saves the image and closes.
+    QCOMPARE(::chmod(rom.c_str(), 0644), 0);
+    dialogs_->QueueAnswer(false);
+    dialogs_->QueueAnswer(true);
+    Action("Exit1")->trigger();
+    QVERIFY(!w_->myForm.isVisible());
+    QVERIFY(vt::ReadFileBytes(rom) == image);
   }
 };
 
