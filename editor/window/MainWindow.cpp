@@ -311,6 +311,12 @@ void MainWindow::ShowMessage(std::string_view text) {
 void MainWindow::SetStatus(int panel, const QString& text) {
   QLabel* label = panel == 0 ? panel0_ : panel1_;
   if (label->text() != text) label->setText(text);
+  // The line numbers say nothing of where they come from until explained.
+  if (panel == 1) {
+    const bool lines = text.startsWith(FromAscii(messages::kLineStatusPrefix));
+    const QString tip = lines ? FromAscii(messages::kLineStatusToolTip) : QString();
+    if (label->toolTip() != tip) label->setToolTip(tip);
+  }
 }
 
 void MainWindow::FatalClose() {
@@ -324,6 +330,9 @@ void MainWindow::AskForRomAndOpen() {
   Open1.title = FromAscii(messages::kOpenRomTitle);
   Open1.filter = FromAscii(messages::kOpenRomFilter);
   Open1.initialDir = ui::ToQString(state_.startDir);
+  // The ROM loaded, or no name: never the file another command chose last (a
+  // data file offered as the ROM).
+  Open1.fileName = state_.rom.loaded() ? ui::ToQString(state_.rom.romPath) : QString();
   const QString file = dialogs_.OpenFile(this, Open1);
   if (file.isEmpty()) return;
   OpenRomFile(ui::ToPath(file), std::nullopt);
@@ -491,9 +500,12 @@ bool MainWindow::SaveRom() {
   }
   const RomSaveResult saved = editor::SaveRom(state_, RomLockForSave());
   // Stamped before the message box, as Save Text File does.
-  if (saved.status == RomSaveStatus::Saved) RomRead();
+  if (saved.status == RomSaveStatus::Saved) {
+    RomRead();
+    emit RomSaved();
+  }
   SyncRomLock();
-  if (!saved.message.empty()) ShowMessage(saved.message);
+  ui::ShowOutcome(this, dialogs_, saved);  // its message, and its note below
   return saved.status != RomSaveStatus::Failed;
 }
 

@@ -148,6 +148,7 @@ class MainWindow final : public QMainWindow {
   void DataFileLoaded(const QString& path);
   void Closing();      // the close goes ahead; the buffers are still there
   void TableLoaded();  // a table file was chosen and read (or found unreadable)
+  void RomSaved();     // the image reached the ROM file (by any command or at close)
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

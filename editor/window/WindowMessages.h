@@ -40,5 +40,10 @@ inline constexpr std::string_view kInsertFormCaption = "InsertForm";
 inline constexpr std::string_view kInsertPanelCaption = "Panel1";
 inline constexpr std::string_view kFirstOffsetStatus = "Offset: 000000 | PTR: 0000";
 inline constexpr std::string_view kFirstLineStatus = "Control Codes: Visible | VWF: Inactive";
+// Ours: the tool tip of status panel 1 while it shows "Line {Kana, Ascii}: a, b".
+inline constexpr std::string_view kLineStatusToolTip =
+    "The first text line shown in each box: the game's box (Kana), then the translation's "
+    "(Ascii), counted from 0.\nShift+Up and Shift+Down scroll the game's box, Ctrl+Up and "
+    "Ctrl+Down the translation's box.";
 
 }  // namespace varnel::editor::messages
