@@ -1013,7 +1013,8 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     dialogs_->ClearShown();
     Action("Exit1")->trigger();
     QCOMPARE(dialogs_->Texts(ScriptedDialogs::Kind::Question).size(), 2);
-    QVERIFY2(dialogs_->Messages().value(0).startsWith(u"Fatal Error: Could not open ROM File for saving..."_s),
+    QVERIFY2(dialogs_->Messages().value(0).startsWith(
+                 u"Fatal Error: Could not open ROM File for saving..."_s),
              qPrintable(dialogs_->Messages().join(u'\n')));
     QVERIFY(w_->myForm.isVisible());
     QVERIFY(state_->mainWindowReady);
