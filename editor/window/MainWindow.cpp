@@ -505,6 +505,12 @@ bool MainWindow::SaveRom() {
     emit RomSaved();
   }
   SyncRomLock();
+  if (saved.status == RomSaveStatus::Failed && savingToClose_) {
+    RomSaveResult shown = saved;
+    shown.note += std::string(messages::kCloseRomKeptOpen);
+    ui::ShowOutcome(this, dialogs_, shown);
+    return false;
+  }
   ui::ShowOutcome(this, dialogs_, saved);  // its message, and its note below
   return saved.status != RomSaveStatus::Failed;
 }

@@ -28,6 +28,10 @@ inline constexpr std::string_view kCloseTextCaption = "TEXT File Modified...";
 inline constexpr std::string_view kCloseKeptOpen =
     "\nThe editor stays open with your changes: Exit again once the text is saved, or answer No "
     "to close without saving it.";
+// Ours: after the note of a ROM save that failed at close, on a line of its own.
+inline constexpr std::string_view kCloseRomKeptOpen =
+    "\nThe editor stays open with your changes: Exit again once the ROM is saved, or answer No "
+    "to close without saving it.";
 inline constexpr std::string_view kCloseRomQuestion =
     "ROM data modified. Do you wish to save changes?";
 inline constexpr std::string_view kCloseRomCaption = "ROM File Modified...";

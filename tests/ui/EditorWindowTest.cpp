@@ -988,7 +988,11 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     Action("Exit1")->trigger();
     QCOMPARE(dialogs_->Texts(ScriptedDialogs::Kind::Question),
              QStringList{u"ROM data modified. Do you wish to save changes?"_s});
-    QCOMPARE(dialogs_->Messages(), QStringList{expected});
+    // At close, a line of ours says the program stays open.
+    QCOMPARE(
+        dialogs_->Messages(),
+        QStringList{expected + u"\nThe editor stays open with your changes: Exit again once "
+                               u"the ROM is saved, or answer No to close without saving it."_s});
     QVERIFY(w_->myForm.isVisible());
     QVERIFY(state_->rom.loaded());
     QVERIFY(state_->rom.romModified);
