@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Command.h"
@@ -142,6 +143,27 @@ nlohmann::ordered_json StringJson(const StringCheck& s) {
 std::string Progress(uint32_t translated, uint32_t total, uint32_t faulty) {
   return ProgressLine(translated, total, faulty);
 }
+
+// What to do next, after a finding of the lower-box check (which is what these
+// findings measure: with --table the game's box is checked instead).
+std::string NextStep(const Finding& f, uint32_t string) {
+  switch (f.kind) {
+    case FindingKind::EmptySection:
+      return " (not translated yet: write its text between \".STRING " + std::to_string(string) +
+             "\" and \".ENDS\")";
+    case FindingKind::TooWide:
+      return " (in the editor's lower box: shorten the line or break it with [NEWLINE])";
+    case FindingKind::TooManyLines:
+      return " (in the editor's lower box: shorten the text or take out a [NEWLINE])";
+    default:
+      return {};
+  }
+}
+
+// After "no script file": the two ways to get one.
+constexpr std::string_view kNoScriptFileNextStep =
+    " (selecting the block in Varnel2Text writes its skeleton; varnel2 export and varnel2 "
+    "import fill one from a PO or CSV file)";
 
 }  // namespace
 
@@ -315,12 +337,14 @@ void AddCheckCommand(CLI::App& app, Action& action) {
       for (const BlockResult& b : blocks) {
         const std::string block = "block " + std::to_string(b.index);
         if (!b.scriptFound) {
-          std::cout << block << ": no script file \"" << b.script.string() << "\"\n";
+          std::cout << block << ": no script file \"" << b.script.string() << "\""
+                    << kNoScriptFileNextStep << "\n";
           continue;
         }
         for (const StringCheck& s : b.check.strings) {
           for (const Finding& f : s.findings) {
-            std::cout << block << " string " << s.string << ": " << f.text << "\n";
+            std::cout << block << " string " << s.string << ": " << f.text << NextStep(f, s.string)
+                      << "\n";
           }
         }
         for (const GlossaryFinding& g : b.glossary) std::cout << block << " " << g.text << "\n";

@@ -174,8 +174,7 @@ bool LoadRom(const std::filesystem::path& path, RomImage& rom) {
         Fail(path.string() + ": " + reason + ". This is not the correct ROM.");
         return false;
       }
-      Fail(path.string() + ": This is not the correct ROM (its internal title is not \"" +
-           std::string(kExpectedTitle) + "\").");
+      Fail(path.string() + ": This is not the correct ROM: " + WrongTitleReason(read) + ".");
       return false;
     }
     case RomReadStatus::TooLarge: {
@@ -218,8 +217,15 @@ bool OpenRomForUpdate(const std::string& rom, bool inPlace, TargetLock& lock,
 }
 
 void FailRomOpen(const std::string& rom, const comp::OpenRomOutcome& opened) {
-  const std::string reason =
-      opened.status == comp::OpenRomStatus::WrongTitle ? ShortRomReason(rom) : std::string();
+  std::string reason;
+  if (opened.status == comp::OpenRomStatus::WrongTitle) {
+    reason = ShortRomReason(rom);
+    if (reason.empty()) {
+      // The utility keeps no reason; the file is read again up to its title.
+      const RomReadResult read = ReadRomFile(rom);
+      if (read.status == RomReadStatus::WrongTitle) reason = WrongTitleReason(read);
+    }
+  }
   Fail(rom + ": " + (reason.empty() ? "" : reason + ". ") + opened.message);
 }
 

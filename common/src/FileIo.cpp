@@ -296,6 +296,43 @@ bool WriteAllStream(int fd, std::span<const uint8_t> bytes, int& err) {
   return true;
 }
 
+void Tell(const WriteOptions& options, WriteStep step, const std::string& path) {
+  if (options.observe) options.observe(step, path);
+}
+
+// The syscalls whose order makes a save survive a crash, each told to the
+// options' observer once it has succeeded.
+bool SyncFile(int fd, const WriteOptions& options, const std::string& path) {
+  if (::fsync(fd) != 0) return false;
+  Tell(options, WriteStep::FileSynced, path);
+  return true;
+}
+
+bool LinkFile(const char* self, const std::string& to, const WriteOptions& options) {
+  if (::linkat(AT_FDCWD, self, AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  Tell(options, WriteStep::Linked, to);
+  return true;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, const WriteOptions& options) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  Tell(options, WriteStep::Renamed, to);
+  return true;
+}
+
+bool SyncFolderOnce(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+void SyncFolderFor(const fs::path& folder, const WriteOptions& options) {
+  // The rename's durability only; the file is complete either way.
+  if (SyncFolderOnce(folder)) Tell(options, WriteStep::FolderSynced, folder.string());
+}
+
 fs::path FolderOf(const fs::path& path) {
   return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
@@ -403,7 +440,7 @@ ReplaceOutcome ReplaceWhole(const Target& target, std::span<const uint8_t> bytes
   // one's place reach the disk before the rename, or a crash could leave the
   // name on an empty file.
   const bool durable = options.durability == Durability::Durable;
-  if (written && (durable || target.exists) && ::fsync(fd) != 0) {
+  if (written && (durable || target.exists) && !SyncFile(fd, options, tempPath)) {
     err = errno;
     written = false;
   }
@@ -417,10 +454,9 @@ ReplaceOutcome ReplaceWhole(const Target& target, std::span<const uint8_t> bytes
   if (unnamed) {
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    if (!target.exists &&
-        ::linkat(AT_FDCWD, self, AT_FDCWD, target.path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (!target.exists && LinkFile(self, target.path.string(), options)) {
       ::close(fd);
-      if (durable) SyncFolder(folder);
+      if (durable) SyncFolderFor(folder, options);
       result.method = WriteMethod::Replaced;
       return ReplaceOutcome::Done;
     }
@@ -429,7 +465,7 @@ ReplaceOutcome ReplaceWhole(const Target& target, std::span<const uint8_t> bytes
     for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
       tempPath = TemporaryName(target);
       registered.Set(tempPath);
-      linked = ::linkat(AT_FDCWD, self, AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      linked = LinkFile(self, tempPath, options);
       if (!linked) {
         err = errno;
         registered.Forget();
@@ -450,7 +486,7 @@ ReplaceOutcome ReplaceWhole(const Target& target, std::span<const uint8_t> bytes
     return ReplaceOutcome::Failed;
   }
 
-  if (::rename(tempPath.c_str(), target.path.c_str()) != 0) {
+  if (!RenameFile(tempPath, target.path.string(), options)) {
     err = errno;
     ::unlink(tempPath.c_str());
     if (IsReplaceRefused(err)) {
@@ -461,7 +497,7 @@ ReplaceOutcome ReplaceWhole(const Target& target, std::span<const uint8_t> bytes
     return ReplaceOutcome::Failed;
   }
   registered.Forget();
-  if (durable) SyncFolder(folder);
+  if (durable) SyncFolderFor(folder, options);
   result.method = WriteMethod::Replaced;
   return ReplaceOutcome::Done;
 }
@@ -507,7 +543,8 @@ bool RewriteInPlace(const Target& target, std::span<const uint8_t> bytes,
   size_t done = 0;
   bool written = WriteAllAt(fd, bytes, err, done);
   if (written && options.beforeCommit) options.beforeCommit();
-  if (written && (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)) {
+  if (written && (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
+                  !SyncFile(fd, options, target.path.string()))) {
     err = errno;
     written = false;
   }
@@ -543,10 +580,7 @@ bool RewriteInPlace(const Target& target, std::span<const uint8_t> bytes,
 }  // namespace
 
 void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // the rename's durability only; the file is complete either way
-  ::close(fd);
+  SyncFolderOnce(folder);  // failures ignored: the files are whole either way
 }
 
 WriteResult WriteFileAtomically(const fs::path& givenTarget, std::span<const uint8_t> bytes,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -54,11 +55,14 @@ RomReadResult ReadRomFile(const std::filesystem::path& path) {
   result.headerSize = CopierHeaderSize(size);
   char title[kExpectedTitle.size()];
   const uint64_t titleAt = uint64_t{result.headerSize} + kTitleOffset;
-  if (size < titleAt + sizeof title ||
-      !ReadAllAt(fd, reinterpret_cast<uint8_t*>(title), sizeof title, titleAt) ||
-      std::memcmp(title, kExpectedTitle.data(), sizeof title) != 0) {
-    result.headerSize = 0;
+  const bool titleRead = size >= titleAt + sizeof title &&
+                         ReadAllAt(fd, reinterpret_cast<uint8_t*>(title), sizeof title, titleAt);
+  if (!titleRead || std::memcmp(title, kExpectedTitle.data(), sizeof title) != 0) {
     result.status = RomReadStatus::WrongTitle;
+    // For the reason shown beside the message.
+    result.fileSize = size;
+    if (titleRead) result.titleFound.assign(title, title + sizeof title);
+    // headerSize is kept: the reason says where the title was looked for.
     return result;
   }
 
@@ -78,6 +82,39 @@ RomReadResult ReadRomFile(const std::filesystem::path& path) {
   }
   result.status = RomReadStatus::Ok;
   return result;
+}
+
+namespace {
+
+std::string Quoted(std::span<const uint8_t> bytes) {
+  std::string text = "\"";
+  for (const uint8_t b : bytes) {
+    if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
+      text += static_cast<char>(b);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned{b});
+      text += escaped;
+    }
+  }
+  return text + '"';
+}
+
+}  // namespace
+
+std::string WrongTitleReason(const RomReadResult& read) {
+  const std::string at =
+      read.headerSize ? "at 0xFFC0 after its 512-byte copier header" : "at 0xFFC0";
+  const std::string expected =
+      Quoted({reinterpret_cast<const uint8_t*>(kExpectedTitle.data()), kExpectedTitle.size()});
+  const std::string size = std::to_string(read.fileSize) + " bytes";
+  if (read.fileSize < uint64_t{read.headerSize} + kTitleOffset + kExpectedTitle.size()) {
+    return size + ", too few to reach the title " + at + ", where a ROM of this game holds " +
+           expected;
+  }
+  if (read.titleFound.empty()) return size + "; the title " + at + " could not be read";
+  return size + ", with " + Quoted(read.titleFound) + " " + at + " where the internal title " +
+         expected + " belongs";
 }
 
 }  // namespace varnel::common

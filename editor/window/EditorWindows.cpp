@@ -2,6 +2,8 @@
 
 #include "varnel/ui/SlotGuard.h"
 
+#include <memory>
+
 namespace varnel::editor::window {
 
 EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs, QSettings* settings)
@@ -38,11 +40,18 @@ void EditorWindows::Show() {
   cmForm.show();
   myForm.RestoreDefaultWindowSize();
   myForm.activateWindow();
-  // Again once the frames are known: the arrangement places outer bounds.
-  for (QWidget* form : {static_cast<QWidget*>(&myForm), static_cast<QWidget*>(&TxtForm),
-                        static_cast<QWidget*>(&cmForm)}) {
-    WhenFramed(form, [this] { myForm.ArrangeSatellites(); });
-  }
+  // Again once the frames are known, since the arrangement places outer
+  // bounds: when the main window has its frame and the text editor and "List
+  // Data" have theirs and the outer sizes they take then. Arranged before the
+  // last of them, "List Data" would sit below a text editor one title bar
+  // taller than it ends up. Each of them comes within a second.
+  auto pending = std::make_shared<int>(3);
+  auto arrange = [this, pending] {
+    if (--*pending == 0) myForm.ArrangeSatellites();
+  };
+  WhenFramed(&myForm, arrange);
+  TxtForm.WhenSized(arrange);
+  cmForm.WhenSized(arrange);
 }
 
 }  // namespace varnel::editor::window

@@ -2,7 +2,9 @@
 // it, encoded through the table file and written into the image in memory.
 
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <filesystem>
@@ -139,9 +141,20 @@ void MainWindow::InsertBlockTranslation() {
   list->scrollToItem(firstError ? firstError : list->item(list->count() - 1));
   if (!plan.ok()) return;
 
-  // The game box draws the string from its new place; the status bar shows the new pointer.
-  RedrawPreview(state_, preview_);
-  SetStatus(0, FromAscii(OffsetStatusText(state_)));
+  // The selected string is shown again as choosing it shows it: the game box
+  // from its new place and its first line (scrolled rows may hold nothing of
+  // the new string), the lower box from its section, the status bar, and the
+  // hex and kana windows from the new bytes. Only the text editor stays as the
+  // translator left it: its caret and view are not moved to the heading.
+  QPlainTextEdit* memo = s_.TxtForm->Editor();
+  const QTextCursor caret = memo->textCursor();
+  const int hValue = memo->horizontalScrollBar()->value();
+  const int vValue = memo->verticalScrollBar()->value();
+  state_.scrollRows.fill(0);
+  ShowSelectedString(SelectionTrigger::Programmatic);
+  memo->setTextCursor(caret);
+  memo->horizontalScrollBar()->setValue(hValue);
+  memo->verticalScrollBar()->setValue(vValue);
 }
 
 }  // namespace varnel::editor::window

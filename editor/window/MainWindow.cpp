@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -310,6 +311,12 @@ void MainWindow::ShowMessage(std::string_view text) {
 void MainWindow::SetStatus(int panel, const QString& text) {
   QLabel* label = panel == 0 ? panel0_ : panel1_;
   if (label->text() != text) label->setText(text);
+  // The line numbers say nothing of where they come from until explained.
+  if (panel == 1) {
+    const bool lines = text.startsWith(FromAscii(messages::kLineStatusPrefix));
+    const QString tip = lines ? FromAscii(messages::kLineStatusToolTip) : QString();
+    if (label->toolTip() != tip) label->setToolTip(tip);
+  }
 }
 
 void MainWindow::FatalClose() {
@@ -323,6 +330,9 @@ void MainWindow::AskForRomAndOpen() {
   Open1.title = FromAscii(messages::kOpenRomTitle);
   Open1.filter = FromAscii(messages::kOpenRomFilter);
   Open1.initialDir = ui::ToQString(state_.startDir);
+  // The ROM loaded, or no name: never the file another command chose last (a
+  // data file offered as the ROM).
+  Open1.fileName = state_.rom.loaded() ? ui::ToQString(state_.rom.romPath) : QString();
   const QString file = dialogs_.OpenFile(this, Open1);
   if (file.isEmpty()) return;
   OpenRomFile(ui::ToPath(file), std::nullopt);
@@ -448,7 +458,9 @@ bool MainWindow::SaveText() {
     s_.TxtForm->SetModified(false);
     ScriptRead();
   }
-  ShowMessage(saved.message);
+  ShowMessage(saved.saved() || !savingToClose_
+                  ? saved.message
+                  : saved.message + std::string(messages::kCloseKeptOpen));
   return saved.saved();
 }
 
@@ -488,9 +500,18 @@ bool MainWindow::SaveRom() {
   }
   const RomSaveResult saved = editor::SaveRom(state_, RomLockForSave());
   // Stamped before the message box, as Save Text File does.
-  if (saved.status == RomSaveStatus::Saved) RomRead();
+  if (saved.status == RomSaveStatus::Saved) {
+    RomRead();
+    emit RomSaved();
+  }
   SyncRomLock();
-  if (!saved.message.empty()) ShowMessage(saved.message);
+  if (saved.status == RomSaveStatus::Failed && savingToClose_) {
+    RomSaveResult shown = saved;
+    shown.note += std::string(messages::kCloseRomKeptOpen);
+    ui::ShowOutcome(this, dialogs_, shown);
+    return false;
+  }
+  ui::ShowOutcome(this, dialogs_, saved);  // its message, and its note below
   return saved.status != RomSaveStatus::Failed;
 }
 
@@ -509,8 +530,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
                      bool (MainWindow::*save)()) {
     if (!modified) return false;
     switch (dialogs_.QuestionOrCancel(this, FromAscii(question), FromAscii(caption))) {
-      case ui::Answer::Yes:
+      case ui::Answer::Yes: {
+        const QScopedValueRollback<bool> atClose(savingToClose_, true);
         return !(this->*save)();
+      }
       case ui::Answer::No:
         return false;
       case ui::Answer::Cancel:

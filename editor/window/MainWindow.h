@@ -148,6 +148,7 @@ class MainWindow final : public QMainWindow {
   void DataFileLoaded(const QString& path);
   void Closing();      // the close goes ahead; the buffers are still there
   void TableLoaded();  // a table file was chosen and read (or found unreadable)
+  void RomSaved();     // the image reached the ROM file (by any command or at close)
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -226,6 +227,7 @@ class MainWindow final : public QMainWindow {
   QAction* PATCHRomFile1 = nullptr;
   QAction* UseVWFRoutine1 = nullptr;
   bool closing_ = false;
+  bool savingToClose_ = false;       // Yes at a question of the close: a failed save keeps it open
   SearchMemo lastFind_;              // the string selection's last search
   bool kanaCodesExplained_ = false;  // the missing Japanese font was reported
   QFileSystemWatcher* watcher_ = nullptr;

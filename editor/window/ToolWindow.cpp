@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 namespace varnel::editor::window {
 
 ToolWindow::ToolWindow(QWidget* parent, const QSize& outerSize, Qt::WindowFlags extraFlags)
@@ -20,7 +22,17 @@ void ToolWindow::showEvent(QShowEvent* event) {
   WhenFramed(this, [this] {
     const QSize frame = frameGeometry().size() - size();
     if (frame.width() > 0 || frame.height() > 0) resize(outerSize_ - frame);
+    sized_ = true;
+    for (const std::function<void()>& then : std::exchange(whenSized_, {})) then();
   });
+}
+
+void ToolWindow::WhenSized(std::function<void()> then) {
+  if (sized_) {
+    then();
+    return;
+  }
+  whenSized_.push_back(std::move(then));
 }
 
 namespace {

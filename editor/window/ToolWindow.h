@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace varnel::editor::window {
 
@@ -17,12 +18,18 @@ class ToolWindow : public QWidget {
  public:
   ToolWindow(QWidget* parent, const QSize& outerSize, Qt::WindowFlags extraFlags = {});
 
+  // Runs `then` once the window has its frame and its outer size (at once
+  // when it has them already): only then do its outer bounds hold still.
+  void WhenSized(std::function<void()> then);
+
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   QSize outerSize_;
-  bool frameAdjusted_ = false;
+  bool frameAdjusted_ = false;  // the adjustment is asked for
+  bool sized_ = false;          // and done
+  std::vector<std::function<void()>> whenSized_;
 };
 
 // Runs `then` once the window manager has put its frame around the window

@@ -24,6 +24,14 @@ inline constexpr std::string_view kBlockTextCaption = "File Modified...";
 inline constexpr std::string_view kCloseTextQuestion =
     "TEXT data not saved. Do you wish to save it?";
 inline constexpr std::string_view kCloseTextCaption = "TEXT File Modified...";
+// Ours: after the message of a text save that failed at close, on a line of its own.
+inline constexpr std::string_view kCloseKeptOpen =
+    "\nThe editor stays open with your changes: Exit again once the text is saved, or answer No "
+    "to close without saving it.";
+// Ours: after the note of a ROM save that failed at close, on a line of its own.
+inline constexpr std::string_view kCloseRomKeptOpen =
+    "\nThe editor stays open with your changes: Exit again once the ROM is saved, or answer No "
+    "to close without saving it.";
 inline constexpr std::string_view kCloseRomQuestion =
     "ROM data modified. Do you wish to save changes?";
 inline constexpr std::string_view kCloseRomCaption = "ROM File Modified...";
@@ -36,5 +44,10 @@ inline constexpr std::string_view kInsertFormCaption = "InsertForm";
 inline constexpr std::string_view kInsertPanelCaption = "Panel1";
 inline constexpr std::string_view kFirstOffsetStatus = "Offset: 000000 | PTR: 0000";
 inline constexpr std::string_view kFirstLineStatus = "Control Codes: Visible | VWF: Inactive";
+// Ours: the tool tip of status panel 1 while it shows "Line {Kana, Ascii}: a, b".
+inline constexpr std::string_view kLineStatusToolTip =
+    "The first text line shown in each box: the game's box (Kana), then the translation's "
+    "(Ascii), counted from 0.\nShift+Up and Shift+Down scroll the game's box, Ctrl+Up and "
+    "Ctrl+Down the translation's box.";
 
 }  // namespace varnel::editor::messages

@@ -59,7 +59,9 @@ Workflow::Workflow(EditorState& state, ui::Dialogs& dialogs, EditorWindows& wind
       marks_->RefreshIfShown();
     });
   });
-  connect(main.SaveRomItem(), &QAction::triggered, this, [this] { session_->RomSaved(); });
+  // Whichever command saved the image (the menu item, PATCH Rom File's offer, the
+  // close question): the session's stamp is of the file as it now is.
+  connect(&main, &MainWindow::RomSaved, this, [this] { session_->RomSaved(); });
   // A table now loaded measures every string in the game's box.
   connect(&main, &MainWindow::TableLoaded, this, [this] {
     c_->Guarded([this] {

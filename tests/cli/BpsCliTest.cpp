@@ -181,7 +181,10 @@ TEST_F(BpsCli, ACutOrEmptyRomIsRefusedAsTooShort) {
   Spit(dir_ / "other.smc", other);
   Run r = Varnel2("make-bps " + P("other.smc") + " " + P("mod.smc") + " -o " + P("c.bps"));
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("its internal title is not"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("This is not the correct ROM: 2097152 bytes, with \"XARNEL QUORATH2\" at "
+                       "0xFFC0 where the internal title \"VARNEL QUORATH2\" belongs."),
+            std::string::npos)
+      << r.err;
   EXPECT_FALSE(fs::exists(dir_ / "c.bps"));
 }
 

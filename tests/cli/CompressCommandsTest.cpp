@@ -129,7 +129,8 @@ TEST_F(CompressCommandsTest, MessagesAndExitCodes) {
        "varnel2: " + (dir_ / "missing.smc").string() + ": Error: Could not open ROM file.\n"},
       {"decompress " + Q(dir_ / "wrong.smc"), 1,
        "varnel2: " + (dir_ / "wrong.smc").string() +
-           ": This is not the correct ROM.\nPlease load the correct ROM file.\n"},
+           ": 65536 bytes, with \"xxxxxxxxxxxxxxx\" at 0xFFC0 where the internal title \"VARNEL "
+           "QUORATH2\" belongs. This is not the correct ROM.\nPlease load the correct ROM file.\n"},
       {"decompress " + Q(rom_) + " --table 12XY", 2, "varnel2: not a hexadecimal address: 12XY\n"},
       {"recompress " + Q(rom_) + " " + Q(dir_ / "none.txt") + " --in-place", 1,
        "varnel2: " + (dir_ / "none.txt").string() + ": Error: Could not open TEXT SOURCE file.\n"},

@@ -156,18 +156,24 @@ TEST_F(EditorCliTest, SectionPrintsTheEncodedBytes) {
 }
 
 TEST_F(EditorCliTest, CheckReportsTheDemoWorkspace) {
+  // Each finding says what to do next.
+  const std::string noFileNextStep =
+      " (selecting the block in Varnel2Text writes its skeleton; varnel2 export and varnel2 "
+      "import fill one from a PO or CSV file)";
   const std::string args = "check " + Ws("demo.smc") + " " + Ws("demo-data.txt");
   CmdRun run = Varnel2(args);
   EXPECT_EQ(run.exitCode, 1) << run.err;  // string 10 runs past the last line
   EXPECT_EQ(run.out,
-            "block 0 string 6: empty section\n"
-            "block 0 string 10: 7 lines, the box shows 6\n"
+            "block 0 string 6: empty section (not translated yet: write its text between "
+            "\".STRING 6\" and \".ENDS\")\n"
+            "block 0 string 10: 7 lines, the box shows 6 (in the editor's lower box: shorten the "
+            "text or take out a [NEWLINE])\n"
             "block 1: no script file \"" +
-                Ws("Dumps/00050000.txt") +
-                "\"\n"
+                Ws("Dumps/00050000.txt") + "\"" + noFileNextStep +
+                "\n"
                 "block 2: no script file \"" +
-                Ws("Dumps/00060000.txt") +
-                "\"\n"
+                Ws("Dumps/00060000.txt") + "\"" + noFileNextStep +
+                "\n"
                 "block 0: 11 of 12 strings translated (92%), 1 do not fit\n"
                 "block 1: 0 of 4 strings translated (0%), 0 do not fit\n"
                 "block 2: 0 of 3 strings translated (0%), 0 do not fit\n"
@@ -271,6 +277,16 @@ TEST_F(EditorCliTest, CheckReadsTheDumpsFolderItIsGiven) {
   run = Varnel2(args);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("block 0 string 0: unknown code \"[PLAYR]\" in line 1\n"),
+            std::string::npos)
+      << run.out;
+
+  // A line too wide for the lower box says how to mend it.
+  WriteFile("other/00030000.txt",
+            ".STRING 0\r\nThis line is much too long for the box below.\r\n.ENDS\r\n");
+  run = Varnel2(args);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find(" pixels too wide (in the editor's lower box: shorten the line or break "
+                         "it with [NEWLINE])\n"),
             std::string::npos)
       << run.out;
 }

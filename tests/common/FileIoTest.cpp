@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -406,12 +407,21 @@ TEST(WriteFileAtomically, ASignalDuringAnInPlaceRewriteWaitsForTheWholeFile) {
   EXPECT_EQ(ReadFileBytes(dir / "other.smc"), kNew);
 }
 
-// The size limit makes a write fail for root too.
+// The size limit makes a write fail for root too. The replace fails through an
+// unnamed temporary file and through a named one (where the file system has
+// no unnamed ones), the in-place rewrite of a file with two names puts back
+// what it wrote; each leaves the folder as it was.
 TEST(WriteFileAtomically, AFailedWriteLeavesTheOldBytesAndMode) {
   ScratchDir dir("efbig");
   const Bytes big = varnel::testing::RandomBytes(20000, 3);
   const Bytes bigger = varnel::testing::RandomBytes(20000, 4);
-  for (const bool linked : {false, true}) {
+  const struct {
+    bool linked;
+    bool unnamed;
+  } cases[] = {{false, true}, {false, false}, {true, true}};
+  for (const auto& c : cases) {
+    const bool linked = c.linked;
+    const bool unnamed = c.unnamed;
     const fs::path rom = dir / "rom.smc";
     WriteFileBytes(rom, big);
     ASSERT_EQ(::chmod(rom.c_str(), 0640), 0);
@@ -420,18 +430,87 @@ TEST(WriteFileAtomically, AFailedWriteLeavesTheOldBytesAndMode) {
       ::signal(SIGXFSZ, SIG_IGN);
       const struct rlimit limit = {8192, 8192};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
-      const WriteResult w = WriteFileAtomically(rom, bigger);
+      WriteOptions options;
+      options.unnamedTemporary = unnamed;
+      const WriteResult w = WriteFileAtomically(rom, bigger, options);
       if (w.ok || w.status != WriteStatus::Failed || w.detail.empty()) return 11;
       // In place, the bytes already written were put back.
       if (linked && w.detail.find("put back") == std::string::npos) return 12;
       return 0;
     });
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "linked " << linked;
-    EXPECT_EQ(ReadFileBytes(rom), big) << "linked " << linked;
-    EXPECT_EQ(Stat(rom).st_mode & 07777, 0640u);
-    EXPECT_EQ(Names(dir.path()).size(), linked ? 2u : 1u);
+    const std::string at =
+        std::string("linked ") + (linked ? "1" : "0") + ", unnamed " + (unnamed ? "1" : "0");
+    ASSERT_TRUE(WIFEXITED(status)) << at;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << at;
+    EXPECT_EQ(ReadFileBytes(rom), big) << at;
+    EXPECT_EQ(Stat(rom).st_mode & 07777, 0640u) << at;
+    const std::set<std::string> left =
+        linked ? std::set<std::string>{"link.smc", "rom.smc"} : std::set<std::string>{"rom.smc"};
+    EXPECT_EQ(Names(dir.path()), left) << at;
     fs::remove(dir / "link.smc");
+  }
+}
+
+// The new bytes reach the disk before the file is renamed or linked into the
+// folder, whichever temporary file the save uses and whether it replaces a
+// file or makes one; a durable save then syncs the folder. Otherwise a crash
+// just after the save could leave the name on an empty or partial file.
+TEST(WriteFileAtomically, TheNewBytesAreSyncedBeforeTheFileTakesItsName) {
+  const struct {
+    bool unnamed;
+    bool exists;
+    Durability durability;
+  } cases[] = {
+      {true, true, Durability::Durable},  {false, true, Durability::Durable},
+      {true, false, Durability::Durable}, {false, false, Durability::Durable},
+      {true, true, Durability::Batch},    {false, true, Durability::Batch},
+  };
+  for (const auto& c : cases) {
+    const std::string at = std::string("unnamed ") + (c.unnamed ? "1" : "0") + ", exists " +
+                           (c.exists ? "1" : "0") + ", durable " +
+                           (c.durability == Durability::Durable ? "1" : "0");
+    ScratchDir dir("sync-order");
+    const fs::path rom = dir / "rom.smc";
+    if (c.exists) WriteFileBytes(rom, kOld);
+    std::vector<WriteStep> steps;
+    std::vector<std::string> paths;
+    WriteOptions options;
+    options.unnamedTemporary = c.unnamed;
+    options.durability = c.durability;
+    options.observe = [&](WriteStep step, const std::string& path) {
+      steps.push_back(step);
+      paths.push_back(path);
+    };
+    const WriteResult w = WriteFileAtomically(rom, kNew, options);
+    ASSERT_TRUE(w.ok) << at << ": " << w.detail;
+    ASSERT_EQ(w.method, WriteMethod::Replaced) << at;
+    EXPECT_EQ(ReadFileBytes(rom), kNew) << at;
+    // The step that gave the file the target's name, and every naming before it.
+    size_t named = steps.size();
+    for (size_t i = 0; i < steps.size(); ++i) {
+      if ((steps[i] == WriteStep::Renamed || steps[i] == WriteStep::Linked) &&
+          fs::path(paths[i]) == rom) {
+        named = i;
+      }
+    }
+    ASSERT_LT(named, steps.size()) << at << ": the file never took its name";
+    size_t firstName = named;
+    for (size_t i = 0; i < named; ++i) {
+      if (steps[i] == WriteStep::Renamed || steps[i] == WriteStep::Linked) {
+        firstName = std::min(firstName, i);
+      }
+    }
+    bool syncedFirst = false;
+    for (size_t i = 0; i < firstName; ++i) syncedFirst |= steps[i] == WriteStep::FileSynced;
+    EXPECT_TRUE(syncedFirst) << at << ": named before its bytes were synced";
+    bool folderAfter = false;
+    for (size_t i = named + 1; i < steps.size(); ++i) {
+      folderAfter |= steps[i] == WriteStep::FolderSynced && fs::path(paths[i]) == dir.path();
+    }
+    if (c.durability == Durability::Durable) {
+      EXPECT_TRUE(folderAfter) << at;
+    }
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"rom.smc"}) << at;
   }
 }
 

@@ -90,6 +90,45 @@ TEST(ReadRomFile, RefusesWrongTitlesShortFilesAndMissingFiles) {
   EXPECT_TRUE(ReadRomFile(dir.path() / "lower.smc").file.empty());
 }
 
+TEST(WrongTitleReason, SaysTheSizeAndWhatLiesWhereTheTitleBelongs) {
+  TempDir dir;
+  std::vector<uint8_t> other(0x20000, 'x');
+  std::copy_n("SOME OTHER GAME", 15, other.begin() + kTitleOffset);
+  std::vector<uint8_t> binary(0x10000, 0);
+  binary[kTitleOffset] = '"';
+  binary[kTitleOffset + 1] = 0xFF;
+  // Bit 9 of the size set: the title is looked for after a copier header.
+  std::vector<uint8_t> header(0x10200, 'y');
+  std::copy(kExpectedTitle.begin(), kExpectedTitle.end(), header.begin() + kTitleOffset);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::string reason;
+  } const cases[] = {
+      {"a text file", std::vector<uint8_t>(2345, 'a'),
+       "2345 bytes, too few to reach the title at 0xFFC0, where a ROM of this game holds "
+       "\"VARNEL QUORATH2\""},
+      {"short, with a copier header by its size", std::vector<uint8_t>(0x8200, 'b'),
+       "33280 bytes, too few to reach the title at 0xFFC0 after its 512-byte copier "
+       "header, where a ROM of this game holds \"VARNEL QUORATH2\""},
+      {"another game", other,
+       "131072 bytes, with \"SOME OTHER GAME\" at 0xFFC0 where the internal title "
+       "\"VARNEL QUORATH2\" belongs"},
+      {"bytes that are no text", binary,
+       "65536 bytes, with \"\\x22\\xFF\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
+       "\\x00\\x00\\x00\" at 0xFFC0 where the internal title \"VARNEL QUORATH2\" belongs"},
+      {"title without the copier header its size says", header,
+       "66048 bytes, with \"yyyyyyyyyyyyyyy\" at 0xFFC0 after its 512-byte copier "
+       "header where the internal title \"VARNEL QUORATH2\" belongs"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir.path() / "file", c.file);
+    const RomReadResult r = ReadRomFile(dir.path() / "file");
+    ASSERT_EQ(r.status, RomReadStatus::WrongTitle) << c.what;
+    EXPECT_EQ(WrongTitleReason(r), c.reason) << c.what;
+  }
+}
+
 TEST(ReadRomFile, ChecksTheSizeAndTheTitleBeforeReadingTheFile) {
   TempDir dir;
   const std::vector<uint8_t> rom = demo::RomBuilder(0x20000).Build(false);

@@ -213,7 +213,8 @@ TEST_F(RomFileTest, AWriteProtectedRomIsNotSaved) {
   const RomSaveResult r = SaveRom(*s);
   ::chmod(path.c_str(), 0644);
   EXPECT_EQ(r.status, RomSaveStatus::Failed);
-  EXPECT_EQ(r.message, "Error: The ROM File is read-only. It was not saved.");
+  EXPECT_EQ(r.message, "Fatal Error: Could not open ROM File for saving...");
+  EXPECT_EQ(r.note, "The ROM File is read-only. It was not saved; nothing was replaced.");
   EXPECT_TRUE(s->rom.romModified);
   EXPECT_EQ(Read(path), before);
 }

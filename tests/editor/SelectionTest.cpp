@@ -152,6 +152,35 @@ TEST_F(SelectionTest, SaveTextFile) {
   EXPECT_NE(failed.message.find("\"00030000.txt\""), std::string::npos);
 }
 
+// A save that fails says the file is unchanged, why, and what to do next: the
+// text is still in the text editor.
+TEST_F(SelectionTest, AFailedSaveSaysTheWayOut) {
+  namespace fs = std::filesystem;
+  const fs::path script = dir_ / "00030000.txt";
+  testing::WriteFileText(script, "old\r\n");
+  fs::permissions(script, fs::perms::none, fs::perm_options::replace);
+  state_.scriptPath = script.string();
+  const SaveTextResult locked = SaveTextFile(state_, u"new");
+  fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write,
+                  fs::perm_options::replace);
+  EXPECT_EQ(locked.status, SaveTextStatus::Failed);
+  EXPECT_EQ(locked.message,
+            "The text was not saved; the file on disk is unchanged: \"00030000.txt\" (the file is "
+            "write-protected). Make the file writable and save again, or save the text to another "
+            "file with File > Save Text File As...");
+  EXPECT_EQ(ReadFileText(script), "old\r\n");
+
+  // Another reason: the folder is gone.
+  state_.scriptPath = (dir_ / "gone" / "00030000.txt").string();
+  const SaveTextResult gone = SaveTextFile(state_, u"new");
+  EXPECT_EQ(gone.status, SaveTextStatus::Failed);
+  const std::string way =
+      ". Mend the cause and save again, or save the text to another file with File > Save Text "
+      "File As...";
+  ASSERT_GE(gone.message.size(), way.size());
+  EXPECT_EQ(gone.message.substr(gone.message.size() - way.size()), way) << gone.message;
+}
+
 TEST_F(SelectionTest, StatusTextsAndCaption) {
   SelectBlock(state_, 0, false);
   StringSelection s = Select(5, "");

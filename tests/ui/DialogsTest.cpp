@@ -1,10 +1,18 @@
-// The Dialogs seam: the filter conversion and the scripted dialogs.
+// The Dialogs seam: the filter conversion, the scripted dialogs and what
+// Qt's own file dialog lists.
 
 #include <QtTest>
 
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "varnel/ui/QtDialogs.h"
 #include "varnel/ui/ScriptedDialogs.h"
 
 using varnel::ui::OpenFileSettings;
+using varnel::ui::QtDialogs;
 using varnel::ui::SaveFileSettings;
 using varnel::ui::ScriptedDialogs;
 using varnel::ui::ToQtFilter;
@@ -71,7 +79,61 @@ class DialogsTest : public QObject {
     QCOMPARE(dialogs.Texts(ScriptedDialogs::Kind::Stop), QStringList{u"broken"_s});
     QCOMPARE(shown[5].caption, QStringLiteral("Varnel2Comp"));
   }
+
+  // Qt's own open dialog with the ROM filter: it lists what the patterns
+  // match, in any letter case, and a file preselected by an earlier command
+  // that the filter hides is neither listed nor offered.
+  void theOpenDialogListsWhatItsFilterMatches_data() {
+    QTest::addColumn<QString>("preselected");
+    QTest::addColumn<QString>("nameShown");
+    QTest::newRow("a data file chosen before") << u"demo-data.txt"_s << u""_s;
+    QTest::newRow("the ROM chosen before") << u"demo.smc"_s << u"demo.smc"_s;
+    QTest::newRow("nothing") << u""_s << u""_s;
+  }
+  void theOpenDialogListsWhatItsFilterMatches() {
+    QFETCH(QString, preselected);
+    QFETCH(QString, nameShown);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString& name : {u"demo.smc"_s, u"GAME.SFC"_s, u"copy.fig"_s, u"demo-data.txt"_s,
+                                u"demo.smc.bak"_s, u"notes.sc.txt"_s}) {
+      QFile file(dir.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(u"Dumps"_s));
+
+    QStringList listed;
+    QString nameEdit;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      seen = true;
+      auto* view = dialog->findChild<QAbstractItemView*>(u"listView"_s);
+      auto* edit = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+      if (view && edit) {
+        // The folder is read by a thread of its own; wait until it has come.
+        auto rows = [view] { return view->model()->rowCount(view->rootIndex()); };
+        QDeadlineTimer deadline(5000);
+        while (rows() < 4 && !deadline.hasExpired()) QTest::qWait(20);
+        QTest::qWait(200);  // the last entries of the same folder
+        for (int row = 0; row < rows(); ++row) {
+          listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        }
+        nameEdit = edit->text();
+      }
+      dialog->reject();
+    });
+    QtDialogs dialogs;
+    OpenFileSettings settings{u"Open ROM File"_s, u"SNES ROM | *.s*c; *.fig;"_s, dir.path(),
+                              preselected.isEmpty() ? QString() : dir.filePath(preselected), false};
+    QCOMPARE(dialogs.OpenFiles(nullptr, settings), QStringList());
+    QVERIFY(seen);
+    listed.sort(Qt::CaseInsensitive);
+    QCOMPARE(listed, (QStringList{u"copy.fig"_s, u"demo.smc"_s, u"Dumps"_s, u"GAME.SFC"_s}));
+    QCOMPARE(nameEdit, nameShown);
+  }
 };
 
-QTEST_GUILESS_MAIN(DialogsTest)
+QTEST_MAIN(DialogsTest)
 #include "DialogsTest.moc"

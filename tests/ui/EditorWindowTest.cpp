@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -11,11 +12,17 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <random>
+#include <set>
+
+#include <sys/stat.h>
 
 #include "EditorWindowFixture.h"
 #include "TestFiles.h"
@@ -305,10 +312,50 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     vt::WriteFileBytes(ws_ / "wrong.smc", wrong);
     dialogs_->QueueOpen(Q(ws_ / "wrong.smc"));
     Action("OpenBinaryTextData1")->trigger();
-    QCOMPARE(dialogs_->Messages(),
-             QStringList{u"Error: This is not the ROM used.\nPlease load the correct ROM."_s});
+    // The message as it stands, then which file and why.
+    QCOMPARE(
+        dialogs_->Messages(),
+        QStringList{u"Error: This is not the ROM used.\nPlease load the correct ROM.\n\n"_s +
+                    Q(ws_ / "wrong.smc") +
+                    u": 2097152 bytes, with \"vARNEL QUORATH2\" at 0xFFC0 where the internal title "
+                    u"\"VARNEL QUORATH2\" belongs."_s});
     QVERIFY(!state_->rom.loaded());
     QVERIFY(w_->myForm.isVisible());
+  }
+
+  // The data file offered as the ROM: refused with its size; the next ROM
+  // dialog starts with no name (never the data file), and once a ROM is
+  // loaded, with that ROM, whatever another command chose since.
+  void theDataFileAsTheRomIsNamedAndNeverOfferedAgain() {
+    const QString data = Q(ws_ / "demo-data.txt");
+    dialogs_->QueueOpen(data);
+    Action("OpenBinaryTextData1")->trigger();
+    // Bit 9 of its size says where a copier header would put the title.
+    const auto size = std::filesystem::file_size(ws_ / "demo-data.txt");
+    const QString at = (size & 0x200) ? u"0xFFC0 after its 512-byte copier header"_s : u"0xFFC0"_s;
+    QCOMPARE(
+        dialogs_->Messages(),
+        QStringList{u"Error: This is not the ROM used.\nPlease load the correct ROM.\n\n"_s + data +
+                    u": %1 bytes, too few to reach the title at %2, where a ROM of this game "
+                    u"holds \"VARNEL QUORATH2\"."_s.arg(size)
+                        .arg(at)});
+    QVERIFY(!state_->rom.loaded());
+
+    dialogs_->QueueOpen(Q(ws_ / "demo.smc"));
+    dialogs_->QueueOpen(data);
+    Action("OpenBinaryTextData1")->trigger();
+    QVERIFY(state_->rom.loaded());
+    dialogs_->QueueCancel();
+    Action("OpenBinaryTextData1")->trigger();
+
+    std::vector<QString> romDialogs;
+    for (const auto& shown : dialogs_->shown()) {
+      if (shown.kind == ScriptedDialogs::Kind::Open && shown.caption == u"Open ROM File"_s) {
+        QCOMPARE(shown.open.filter, u"SNES ROM | *.s*c; *.fig;"_s);
+        romDialogs.push_back(shown.open.fileName);
+      }
+    }
+    QCOMPARE(romDialogs, (std::vector<QString>{QString(), QString(), Q(ws_ / "demo.smc")}));
   }
 
   void theCommandLineOpensWithoutDialogs() {
@@ -404,11 +451,20 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
   }
 
   void scrollKeys() {
+    // The line numbers carry a tool tip that says what they count; the first
+    // text of the panel has none.
+    auto* lines = w_->myForm.findChild<QLabel*>(u"StatusBar1Panel1"_s);
+    QCOMPARE(lines->text(), u"Control Codes: Visible | VWF: Inactive"_s);
+    QCOMPARE(lines->toolTip(), QString());
     OpenDemo();
     w_->myForm.setFocus();
     for (int i = 0; i < 6; ++i) QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(state_->scrollRows[0], 96);
     QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 6, 0"_s);
+    QCOMPARE(lines->toolTip(),
+             u"The first text line shown in each box: the game's box (Kana), then the "
+             u"translation's (Ascii), counted from 0.\nShift+Up and Shift+Down scroll the game's "
+             u"box, Ctrl+Up and Ctrl+Down the translation's box."_s);
 
     // Ctrl+Shift: the translated box only.
     QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ControlModifier);
@@ -604,6 +660,77 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     QTest::keyClick(Memo(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(int(dialogs_->Messages().size()), messages);
     QCOMPARE(Memo()->textCursor().selectedText().size(), Memo()->toPlainText().size());
+  }
+
+  // Every Ctrl+letter of the menu, pressed in the Text Editor with the caret in
+  // mid-line: the text stays as it is and the item runs, where Qt's editor
+  // would act on some of them itself (Ctrl+K deletes to the end of the line,
+  // Ctrl+U the whole line). The editor keeps the edit control's own keys
+  // (select all, cut, copy, paste); disabled items run on no key.
+  void menuKeysInTheTextEditor_data() {
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<int>("dialog");  // 1: an open dialog, cancelled; 2: a save dialog
+    const auto row = [](const char* item, Qt::Key key, bool runs, int dialog = 0,
+                        bool shift = false) {
+      const QKeySequence seq(QKeyCombination(
+          shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier, key));
+      QTest::newRow(qPrintable(seq.toString() + u' ' + QLatin1String(item)))
+          << seq << QString::fromLatin1(item) << runs << dialog;
+    };
+    row("OpenBinaryTextData1", Qt::Key_O, true, 1);
+    row("LoadDataFile", Qt::Key_F, true, 1);
+    row("SaveTextFile1", Qt::Key_S, true);
+    row("SaveTextFileAs1", Qt::Key_S, true, 2, true);
+    row("SaveRomFile1", Qt::Key_A, false);  // select all
+    row("Insert1", Qt::Key_I, true);
+    row("PATCHRomFile1", Qt::Key_P, true, 1);
+    row("LoadTableFile1", Qt::Key_T, true, 1);
+    row("InsertCOMPRESSIONintoROM1", Qt::Key_C, false);  // copy; the item is off
+    row("DTT", Qt::Key_D, true);
+    row("ViewHexData1", Qt::Key_X, false);  // cut
+    row("DisplayKanaTextDump1", Qt::Key_K, true);
+    row("DecompresstoFiles1", Qt::Key_B, true);
+    row("HideCodes", Qt::Key_H, true);
+    row("UseVWFRoutine1", Qt::Key_U, true);
+    row("DumpMemory1", Qt::Key_M, false);       // off
+    row("DumpKanatoafile1", Qt::Key_N, false);  // off
+    row("ViewKanaDump1", Qt::Key_V, false);     // paste; the item is off
+    row("DefaultWindowSize1", Qt::Key_W, true);
+    row("CopyPreview1", Qt::Key_C, true, 0, true);
+    row("FindInStrings1", Qt::Key_F, true, 0, true);
+    row("NextUntranslated1", Qt::Key_N, true, 0, true);
+    row("GoToString1", Qt::Key_G, true, 0, true);
+  }
+  void menuKeysInTheTextEditor() {
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, item);
+    QFETCH(bool, runs);
+    QFETCH(int, dialog);
+    OpenDemo();
+    QApplication::clipboard()->clear();
+    QAction* action = Action(item.toLatin1().constData());
+    QVERIFY2(action, qPrintable(item));
+    QCOMPARE(action->shortcut(), key);
+    Activate(&w_->TxtForm);
+    QTextCursor c = Memo()->document()->find(u"Welcome to"_s);
+    QVERIFY(!c.isNull());
+    c.clearSelection();
+    c.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, 5);  // "Welco|me to"
+    Memo()->setTextCursor(c);
+    Memo()->setFocus();
+    const QString text = Memo()->toPlainText();
+    const int caret = Memo()->textCursor().position();
+    if (dialog == 1) dialogs_->QueueCancel();
+    if (dialog == 2) dialogs_->QueueSave(QString());
+    QSignalSpy triggered(action, &QAction::triggered);
+    const QKeyCombination combination = key[0];
+    QTest::keyClick(Memo(), combination.key(), combination.keyboardModifiers());
+    QCOMPARE(Memo()->toPlainText(), text);
+    QCOMPARE(triggered.count(), runs ? 1 : 0);
+    QVERIFY(!w_->TxtForm.Modified());
+    if (!runs) QCOMPARE(Memo()->textCursor().position() == caret, key != QKeySequence::SelectAll);
   }
 
   void shortcutsOfHiddenItemsAndCtrlT() {
@@ -833,6 +960,119 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     dialogs_->QueueAnswer(false);
     Action("Exit1")->trigger();
     QVERIFY(!w_->myForm.isVisible());
+  }
+
+  // A write-protected script: Save Text File says how to go on; at Exit the
+  // message says too that the editor stays open, and it does.
+  void aFailedSaveSaysWhatToDo() {
+    OpenDemo();
+    TypeAfter(u"Welcome"_s, u"W"_s);
+    const fs::path script = Script(0x030000);
+    fs::permissions(script, fs::perms::owner_read | fs::perms::group_read,
+                    fs::perm_options::replace);
+    const QString failed =
+        u"The text was not saved; the file on disk is unchanged: \"00030000.txt\" (the file is "
+        u"write-protected). Make the file writable and save again, or save the text to another "
+        u"file with File > Save Text File As..."_s;
+    dialogs_->ClearShown();
+    Action("SaveTextFile1")->trigger();
+    QCOMPARE(dialogs_->Messages(), QStringList{failed});
+
+    dialogs_->ClearShown();
+    dialogs_->QueueAnswer(true);
+    Action("Exit1")->trigger();
+    QCOMPARE(dialogs_->Messages(),
+             QStringList{failed + u"\nThe editor stays open with your changes: Exit again once the "
+                                  u"text is saved, or answer No to close without saving it."_s});
+    QVERIFY(w_->myForm.isVisible());
+    QVERIFY(w_->TxtForm.Modified());
+
+    // Made writable, Exit saves and closes.
+    fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    dialogs_->QueueAnswer(true);
+    Action("Exit1")->trigger();
+    QVERIFY(!w_->myForm.isVisible());
+    QVERIFY(vt::ReadFileText(script).find("WelcomeW to the town") != std::string::npos);
+  }
+
+  // A write-protected ROM: Save Rom File and the save at close both show the
+  // one text for a ROM that cannot be saved, with the reason below; the file
+  // stays as it was, the image stays modified and the program open.
+  void aWriteProtectedRomIsNotSavedAndSaysWhy() {
+    OpenDemo();
+    const fs::path rom = ws_ / "demo.smc";
+    const vt::Bytes before = vt::ReadFileBytes(rom);
+    auto Names = [](const fs::path& folder) {
+      std::set<std::string> names;
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+      }
+      return names;
+    };
+    const std::set<std::string> names = Names(ws_);
+    state_->rom.image()[0x1234] ^= 0xFF;
+    state_->rom.romModified = true;
+    QCOMPARE(::chmod(rom.c_str(), 0444), 0);  // refused for root too
+    const QString expected =
+        u"Fatal Error: Could not open ROM File for saving...\n\n"
+        u"The ROM File is read-only. It was not saved; nothing was replaced."_s;
+    dialogs_->ClearShown();
+    Action("SaveRomFile1")->trigger();
+    QCOMPARE(dialogs_->Messages(), QStringList{expected});
+
+    dialogs_->ClearShown();
+    dialogs_->QueueAnswer(true);  // save the ROM at close
+    Action("Exit1")->trigger();
+    QCOMPARE(dialogs_->Texts(ScriptedDialogs::Kind::Question),
+             QStringList{u"ROM data modified. Do you wish to save changes?"_s});
+    // At close, a line of ours says the program stays open.
+    QCOMPARE(
+        dialogs_->Messages(),
+        QStringList{expected + u"\nThe editor stays open with your changes: Exit again once "
+                               u"the ROM is saved, or answer No to close without saving it."_s});
+    QVERIFY(w_->myForm.isVisible());
+    QVERIFY(state_->rom.loaded());
+    QVERIFY(state_->rom.romModified);
+    QCOMPARE(::chmod(rom.c_str(), 0644), 0);
+    QCOMPARE(vt::ReadFileBytes(rom), before);
+    QCOMPARE(Names(ws_), names);  // nothing left beside it
+  }
+
+  // The ROM's save at close fails (the file is write-protected): the program
+  // stays open with the changed image, still marked, and the file as it was.
+  void aFailedRomSaveAtCloseKeepsTheImage() {
+    OpenDemo();
+    TypeAfter(u"Welcome"_s, u"W"_s);
+    const fs::path rom = ws_ / "demo.smc";
+    const vt::Bytes onDisk = vt::ReadFileBytes(rom);
+    state_->rom.file[0x300] ^= 0xFF;  // as a patch or an insertion changes it
+    state_->rom.romModified = true;
+    const vt::Bytes image = state_->rom.file;
+    QCOMPARE(::chmod(rom.c_str(), 0444), 0);
+    dialogs_->QueueAnswer(false);  // the text: No
+    dialogs_->QueueAnswer(true);   // the ROM: Yes
+    dialogs_->ClearShown();
+    Action("Exit1")->trigger();
+    QCOMPARE(dialogs_->Texts(ScriptedDialogs::Kind::Question).size(), 2);
+    QVERIFY2(dialogs_->Messages().value(0).startsWith(
+                 u"Fatal Error: Could not open ROM File for saving..."_s),
+             qPrintable(dialogs_->Messages().join(u'\n')));
+    QVERIFY(w_->myForm.isVisible());
+    QVERIFY(state_->mainWindowReady);
+    QVERIFY(state_->rom.loaded());
+    QVERIFY(state_->rom.romModified);
+    QVERIFY(state_->rom.file == image);
+    QVERIFY(w_->TxtForm.Modified());
+    QVERIFY(w_->HexForm.HasBitmap());
+    QVERIFY(vt::ReadFileBytes(rom) == onDisk);
+    // Writable again, Yes saves the image and closes.
+    QCOMPARE(::chmod(rom.c_str(), 0644), 0);
+    dialogs_->QueueAnswer(false);
+    dialogs_->QueueAnswer(true);
+    Action("Exit1")->trigger();
+    QVERIFY(!w_->myForm.isVisible());
+    QVERIFY(vt::ReadFileBytes(rom) == image);
   }
 };
 

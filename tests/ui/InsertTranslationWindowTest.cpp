@@ -245,6 +245,81 @@ class InsertTranslationWindowTest : public QObject, protected vt::EditorWindowFi
     QCOMPARE(List()->count(), 13);
   }
 
+  // After an insertion the selected string is shown as choosing it again shows
+  // it: the upper box from its new place and from its first line, the lower box
+  // from its section, the status bar, and the hex and kana windows from the new
+  // bytes. The text editor's caret and view stay where they were.
+  void theSelectedStringIsShownAgainAfterTheInsertion_data() {
+    QTest::addColumn<int>("string");
+    QTest::addColumn<bool>("intoItsSection");  // else after string 0's text
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("scrolled");  // both boxes scrolled before the insertion
+    QTest::newRow("string 6, typed into its empty section")
+        << 6 << true << u"You found the key!"_s << false;
+    QTest::newRow("string 6 left empty, moved by string 0") << 6 << false << u"[#1B1]"_s << false;
+    QTest::newRow("string 6, both boxes scrolled")
+        << 6 << true << u"You found the key![NEWLINE]At last."_s << true;
+    QTest::newRow("string 6 left empty, both boxes scrolled") << 6 << false << u"[#1B1]"_s << true;
+    QTest::newRow("string 3, moved by string 0") << 3 << false << u"[#1B1]"_s << false;
+    QTest::newRow("string 0, the one typed into") << 0 << true << u"[#1B1]"_s << false;
+  }
+  void theSelectedStringIsShownAgainAfterTheInsertion() {
+    QFETCH(int, string);
+    QFETCH(bool, intoItsSection);
+    QFETCH(QString, typed);
+    QFETCH(bool, scrolled);
+    OpenDemo();
+    state_->tablePath = (ws_ / "demo.tbl").string();
+    if (!intoItsSection || string == 0) {
+      TypeAfter(u"Welcome to the town of Varnel!"_s, typed);
+    } else {
+      // The section's empty line, below its heading.
+      QTextCursor c = Memo()->document()->find(u".STRING "_s + QString::number(string));
+      QVERIFY(!c.isNull());
+      c.movePosition(QTextCursor::NextBlock);
+      QApplication::setActiveWindow(&w_->TxtForm);
+      Memo()->setTextCursor(c);
+      Memo()->setFocus();
+      QTest::keyClicks(Memo(), typed);
+    }
+    Activate(&w_->cmForm);
+    ClickString(string);
+    QCOMPARE(state_->currentString, uint32_t(string));
+    if (scrolled) {
+      Activate(&w_->myForm);
+      QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ShiftModifier);
+      QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ControlModifier);
+      QTest::keyClick(&w_->myForm, Qt::Key_Down, Qt::ControlModifier);
+      QCOMPARE(Panel(1), u"Line {Kana, Ascii}: 1, 2"_s);
+    }
+    const QTextCursor caret = Memo()->textCursor();
+    const int firstLine = w_->TxtForm.FirstVisibleLine();
+
+    Activate(&w_->myForm);
+    Insert()->trigger();
+    QVERIFY(dialogs_->Messages().isEmpty());
+    QVERIFY(state_->rom.romModified);
+    QVERIFY(Entries().last().startsWith(u"Inserted "_s));
+    QCOMPARE(Memo()->textCursor().position(), caret.position());
+    QCOMPARE(w_->TxtForm.FirstVisibleLine(), firstLine);
+    const QImage inserted = Picture().copy();
+    const QStringList panels{Panel(0), Panel(1)};
+    const QString kana = w_->KanaForm.findChild<QPlainTextEdit*>(u"kanaEdit"_s)->toPlainText();
+    const HexView hex = w_->HexForm.View();
+
+    Activate(&w_->cmForm);
+    ClickString(string);
+    QCOMPARE(panels, (QStringList{Panel(0), Panel(1)}));
+    QCOMPARE(kana, w_->KanaForm.findChild<QPlainTextEdit*>(u"kanaEdit"_s)->toPlainText());
+    QCOMPARE(hex.pageStart, w_->HexForm.View().pageStart);
+    QVERIFY(hex.page == w_->HexForm.View().page);
+    for (int y = 0; y < inserted.height(); ++y) {
+      QVERIFY2(std::memcmp(inserted.constScanLine(y), Picture().constScanLine(y),
+                           static_cast<size_t>(inserted.bytesPerLine())) == 0,
+               qPrintable(u"row "_s + QString::number(y)));
+    }
+  }
+
   void aTranslationWithAnErrorWritesNothing() {
     OpenDemo();
     state_->tablePath = (ws_ / "demo.tbl").string();

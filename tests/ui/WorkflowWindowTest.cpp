@@ -244,6 +244,26 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     QVERIFY(!Menu("RecentFiles1")->actions()[0]->isEnabled());
   }
 
+  // Every mark, the empty one before the check included, explains itself in
+  // its entry's tool tip, followed by the block's progress.
+  void eachMarkHasItsLegend() {
+    varnel::editor::window::StringListModel model(nullptr);
+    model.SetCount(5);
+    model.SetMarks({StringMark::Unchecked, StringMark::Untranslated, StringMark::Fits,
+                    StringMark::DoesNotFit, StringMark::UnknownCode});
+    const QString legends[] = {
+        u"Not checked yet"_s,
+        u"Untranslated: no section, or a section without text"_s,
+        u"Translated; fits the box"_s,
+        u"Does not fit: a line too wide, or more lines than the box shows"_s,
+        u"Names a code the encoder does not know"_s,
+    };
+    for (int row = 0; row < 5; ++row) {
+      QCOMPARE(model.index(row, 0).data(Qt::ToolTipRole).toString(),
+               legends[row] + u"\n3 of 5 strings translated (60%), 2 do not fit"_s);
+    }
+  }
+
   void theStringListMarksEachString() {
     OpenDemo();
     QAbstractItemModel* model = List("pList")->model();
@@ -799,6 +819,94 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     Action("RecentFile1")->trigger();
     QVERIFY(dialogs_->Messages().last().startsWith(u"This file no longer exists"_s));
     QVERIFY(!Action("RecentFile1"));
+  }
+
+  // One byte of the ROM changed with its size and its time kept: the session
+  // tells it apart by the bytes, then reopens the file as it now is.
+  void aRomChangedInOneByteIsReported() {
+    OpenDemo();
+    Restart();
+    const fs::path rom = ws_ / "demo.smc";
+    vt::Bytes bytes = vt::ReadFileBytes(rom);
+    const fs::file_time_type time = fs::last_write_time(rom);
+    bytes[0x300] ^= 0x01;
+    vt::WriteFileBytes(rom, bytes);
+    fs::last_write_time(rom, time);
+    QCOMPARE(fs::file_size(rom), bytes.size());
+    Action("ReopenLastSession1")->trigger();
+    QCOMPARE(dialogs_->Messages(),
+             QStringList{u"The ROM file has changed since the last session:\n"_s + Q(rom)});
+    QVERIFY(state_->rom.loaded());
+    QVERIFY(state_->rom.file == bytes);
+  }
+
+  // The ROM the editor saved is what the session stamps, whichever command
+  // saved it, also when the program then ends without its close (killed): the
+  // next Reopen Last Session has no change to tell.
+  void aRomTheEditorSavedIsNoChangeAtTheNextReopen_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Save Rom File, then Exit") << 0;
+    QTest::newRow("Yes at the close question") << 1;
+    QTest::newRow("saved at PATCH Rom File's offer, no close") << 2;
+  }
+  void aRomTheEditorSavedIsNoChangeAtTheNextReopen() {
+    QFETCH(int, how);
+    OpenDemo();
+    const fs::path patch = ws_ / "mine.ips";
+    vt::WriteFileBytes(patch, {'P', 'A', 'T', 'C', 'H', 0, 3, 0, 0, 1, 0xAA, 'E', 'O', 'F'});
+    dialogs_->QueueOpen(Q(patch));
+    Action("PATCHRomFile1")->trigger();
+    QVERIFY(state_->rom.romModified);
+    const vt::Bytes image = state_->rom.file;
+    QVERIFY(vt::ReadFileBytes(ws_ / "demo.smc") != image);
+    switch (how) {
+      case 0:
+        Action("SaveRomFile1")->trigger();
+        Restart();
+        break;
+      case 1:
+        dialogs_->QueueAnswer(varnel::ui::Answer::Yes);
+        Restart();
+        break;
+      default:
+        dialogs_->QueueAnswer(true);  // save it first
+        dialogs_->QueueCancel();      // then no patch
+        Action("PATCHRomFile1")->trigger();
+        QVERIFY(!state_->rom.romModified);
+        w_.reset();
+        Start();
+        break;
+    }
+    QVERIFY(vt::ReadFileBytes(ws_ / "demo.smc") == image);
+    dialogs_->ClearShown();
+    Action("ReopenLastSession1")->trigger();
+    QVERIFY2(dialogs_->Messages().isEmpty(), qPrintable(dialogs_->Messages().join(u'\n')));
+    QVERIFY(state_->rom.file == image);
+  }
+
+  // Nine workspaces opened one after another: the eight newest, newest first,
+  // numbered from 1, also in the next run.
+  void recentFilesKeepTheEightNewest() {
+    QStringList expected;
+    for (int i = 1; i <= 9; ++i) {
+      const fs::path folder = dir_->path() / ("ws " + std::to_string(i));
+      QVERIFY(varnel::demo::WriteDemoWorkspace(folder).ok);
+      dialogs_->QueueOpen(Q(folder / "demo.smc"));
+      dialogs_->QueueOpen(Q(folder / "demo-data.txt"));
+      Action("OpenBinaryTextData1")->trigger();
+      QCOMPARE(state_->rom.romPath, (folder / "demo.smc").string());
+      expected.prepend(Q(folder / "demo.smc") + u"  [demo-data.txt]"_s);
+    }
+    expected.removeLast();
+    for (int n = 0; n < expected.size(); ++n) expected[n] = u"&%1 "_s.arg(n + 1) + expected[n];
+    for (const bool restarted : {false, true}) {
+      if (restarted) Restart();
+      QStringList shown;
+      for (const QAction* a : Menu("RecentFiles1")->actions()) {
+        if (a->objectName().startsWith(u"RecentFile"_s)) shown << a->text();
+      }
+      QCOMPARE(shown, expected);
+    }
   }
 
   void aRecentFileOpensWithItsDataFile() {

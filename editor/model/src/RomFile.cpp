@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "varnel/common/BlockCodec.h"
+#include "varnel/common/Printf.h"
 #include "varnel/common/RomImage.h"
 #include "varnel/editor/RomFileMessages.h"
 
@@ -31,6 +32,7 @@ RomOpenResult OpenRom(EditorState& state, const std::filesystem::path& path) {
     case RomReadStatus::WrongTitle:
       result.status = RomOpenStatus::WrongTitle;
       result.message = messages::kWrongRom;
+      result.note = Printf(messages::kWrongRomNote, path.c_str(), WrongTitleReason(read).c_str());
       return result;
     case RomReadStatus::TooLarge:
       result.status = RomOpenStatus::TooLarge;
@@ -80,9 +82,11 @@ RomSaveResult SaveRom(EditorState& state, const TargetLock* lock) {
   const WriteResult write = WriteFileAtomically(state.rom.romPath, state.rom.file, options);
   if (!write.ok) {
     result.status = RomSaveStatus::Failed;
-    result.message = write.status == WriteStatus::ReadOnly ? messages::kRomReadOnly
-                     : write.status == WriteStatus::InUse  ? messages::kRomInUse
-                                                           : messages::kCannotSaveRom;
+    // Every failed save says so in the one text for it; a write-protected
+    // file and another program's save add their reason below.
+    result.message = messages::kCannotSaveRom;
+    if (write.status == WriteStatus::ReadOnly) result.note = messages::kRomReadOnly;
+    if (write.status == WriteStatus::InUse) result.note = messages::kRomInUse;
     result.detail = write.detail;
     return result;
   }

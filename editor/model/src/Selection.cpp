@@ -180,7 +180,10 @@ SaveTextResult SaveTextFileAs(const std::string& path, std::u16string_view text,
     result.status = SaveTextStatus::Failed;
     result.detail = write.detail;
     result.message =
-        std::string(messages::kScriptNotWritten) + "\"" + name + "\" (" + write.detail + ").";
+        std::string(messages::kScriptNotWritten) + "\"" + name + "\" (" + write.detail + ")." +
+        std::string(write.status == WriteStatus::ReadOnly ? messages::kScriptNotWrittenReadOnly
+                    : write.status == WriteStatus::InUse  ? messages::kScriptNotWrittenInUse
+                                                          : messages::kScriptNotWrittenOther);
     return result;
   }
   result.status = SaveTextStatus::Saved;

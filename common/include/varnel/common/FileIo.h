@@ -56,6 +56,15 @@ enum class Durability : uint8_t {
   Batch,
 };
 
+// The steps of a save that decide what a crash leaves, in the order they
+// happen (reported to WriteOptions::observe once each has succeeded).
+enum class WriteStep : uint8_t {
+  FileSynced,    // the new bytes reached the disk (fsync of the file written)
+  Linked,        // an unnamed temporary file got a name (the target's or one beside it)
+  Renamed,       // a temporary file took the target's name
+  FolderSynced,  // the folder's entries reached the disk
+};
+
 struct WriteOptions {
   Durability durability = Durability::Durable;
   // The caller's lock on the target, taken before it read the file. Without
@@ -69,6 +78,9 @@ struct WriteOptions {
   // temporary file's rename, or the end of an in-place rewrite); tests
   // interrupt a save there.
   std::function<void()> beforeCommit;
+  // Told of each step of WriteStep with the path it concerns (the file's own
+  // name for FileSynced of an unnamed file is empty); tests follow the order.
+  std::function<void(WriteStep, const std::string&)> observe;
 };
 
 // Writes a whole file so that the file keeps what it is, and an interrupted or

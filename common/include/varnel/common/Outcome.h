@@ -23,6 +23,10 @@ struct Outcome {
   std::string caption;  // Stop: the box's caption
   bool closeMainWindow = false;
   std::string detail;
+  // Ours, said beside the message (UTF-8: it may name a file): which file and
+  // why, under a described text that says neither. The windows show it below
+  // the message in the same box.
+  std::string note;
   // A note on a success the user should hear of (a save written in place
   // because no temporary file could be made); the windows may leave it unshown.
   std::string warning;

@@ -63,11 +63,21 @@ struct RomReadResult {
   RomReadStatus status = RomReadStatus::CannotOpen;
   std::vector<uint8_t> file;
   uint32_t headerSize = 0;
+  // WrongTitle: the file's size and the 15 bytes found where the title belongs
+  // (after the copier header its size says), none when it ends before them.
+  uint64_t fileSize = 0;
+  std::vector<uint8_t> titleFound;
 };
 
 // Reads a ROM file by the rules both programs share: the size and the title are
 // checked first, and only a file that passes both is read whole. On success the
 // result holds the file and its copier header size.
 RomReadResult ReadRomFile(const std::filesystem::path& path);
+
+// Why a file failed the title check, in words for the user: its size, and what
+// it holds where the title belongs against the title expected there
+// ('2345 bytes, too few to reach the title at 0xFFC0 ...'). Bytes that are
+// no printable ASCII are written as \xNN, so the text is ASCII.
+std::string WrongTitleReason(const RomReadResult& read);
 
 }  // namespace varnel::common

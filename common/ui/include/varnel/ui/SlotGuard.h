@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -27,6 +29,14 @@ void Guarded(QWidget* parent, Dialogs& dialogs, Work&& work) {
   }
 }
 
+// A described message with our note below it, after an empty line, so the
+// message stays first and whole; the message alone when there is no note.
+inline QString WithNote(const QString& message, std::string_view note) {
+  if (note.empty()) return message;
+  return message + QStringLiteral("\n\n") +
+         QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size()));
+}
+
 // Shows a library outcome's message, when it has one, as its kind asks (a
 // plain box, or one with the stop icon and its caption); true when the outcome
 // asks for the main window to close.
@@ -35,7 +45,8 @@ bool ShowOutcome(QWidget* parent, Dialogs& dialogs, const Result& result) {
   const common::Outcome& outcome = result;
   if (!outcome.message.empty()) {
     const QString text =
-        QString::fromLatin1(outcome.message.data(), qsizetype(outcome.message.size()));
+        WithNote(QString::fromLatin1(outcome.message.data(), qsizetype(outcome.message.size())),
+                 outcome.note);
     if (outcome.kind == common::MessageKind::Stop) {
       dialogs.Stop(parent, text,
                    QString::fromLatin1(outcome.caption.data(), qsizetype(outcome.caption.size())));

@@ -14,6 +14,7 @@ enum class RomOpenStatus : uint8_t {
   CannotOpen,       // "Fatal Error: Could not open file!"
   OutOfMemory,      // "Fatal Error: Could not allocate needed memory!" (closes the main window)
   WrongTitle,       // "Error: This is not the ROM used.\nPlease load the correct ROM."
+                    // (the note: the file, its size and what it holds for a title)
   FontOutOfMemory,  // "Fatal Error: Could allocate needed memory for 'gFONT'!" (closes it)
   TooLarge,         // larger than any dump of the game: not read
 };
@@ -33,8 +34,8 @@ RomOpenResult OpenRom(EditorState& state, const std::filesystem::path& path);
 
 enum class RomSaveStatus : uint8_t {
   NothingToSave,  // no image (or no work area): nothing happens, no message
-  Failed,         // "Fatal Error: Could not open ROM File for saving..." (or the file is
-                  // read-only, or another program is saving it)
+  Failed,         // "Fatal Error: Could not open ROM File for saving..." (the note: the
+                  // file is read-only, or another program is saving it)
   Saved,          // "ROM File saved successfully!" while the main window is ready
 };
 

@@ -19,10 +19,14 @@ inline constexpr std::string_view kRomSaved = "ROM File saved successfully!";
 // Ours: a file far larger than any dump of the game, refused before it is read.
 inline constexpr std::string_view kRomTooLarge =
     "Error: This file is too large to be the ROM used.\nPlease load the correct ROM.";
-// Ours: the ROM file is write-protected, or another program is saving it.
+// Ours, below the title message: which file was refused and why ("%s" the
+// file's path, then WrongTitleReason).
+inline constexpr char kWrongRomNote[] = "%s: %s.";
+// Ours, below the message of a ROM that cannot be saved: the file is
+// write-protected, or another program is saving it.
 inline constexpr std::string_view kRomReadOnly =
-    "Error: The ROM File is read-only. It was not saved.";
+    "The ROM File is read-only. It was not saved; nothing was replaced.";
 inline constexpr std::string_view kRomInUse =
-    "Error: Another program is saving the ROM File. It was not saved; please try again.";
+    "Another program is saving the ROM File. It was not saved; please try again.";
 
 }  // namespace varnel::editor::messages

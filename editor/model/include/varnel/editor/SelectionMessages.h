@@ -25,6 +25,15 @@ inline constexpr std::string_view kCharacterNotSavedInSection =
 // Followed by the file's name and the reason.
 inline constexpr std::string_view kScriptNotWritten =
     "The text was not saved; the file on disk is unchanged: ";
+// Then the way out, by the reason: the text is still in the text editor.
+inline constexpr std::string_view kScriptNotWrittenReadOnly =
+    " Make the file writable and save again, or save the text to another file with File > Save "
+    "Text File As...";
+inline constexpr std::string_view kScriptNotWrittenInUse =
+    " Save again in a moment, or save the text to another file with File > Save Text File As...";
+inline constexpr std::string_view kScriptNotWrittenOther =
+    " Mend the cause and save again, or save the text to another file with File > Save Text File "
+    "As...";
 inline constexpr std::string_view kScriptUnreadable =
     "The script text file could not be read; the text editor was emptied: ";
 inline constexpr std::string_view kScriptNotRegular =
