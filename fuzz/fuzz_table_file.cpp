@@ -73,11 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Expected expected;
   const std::string text = EntriesText(data, size, expected);
+  // Empty tables first: a file without an entry line is refused and leaves
+  // the tables as they were, which is then empty, as expected.
+  static auto fresh = std::make_unique<EditorState>();
+  fresh->TableFileShortTexts = {};
+  fresh->TableFileLongTexts = {};
+  fresh->TableFileWordTexts = {};
   LoadTableFileText(
-      *state, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  if (state->TableFileShortTexts != expected.shortTexts ||
-      state->TableFileLongTexts != expected.longTexts ||
-      state->TableFileWordTexts != expected.wordTexts) {
+      *fresh, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  if (fresh->TableFileShortTexts != expected.shortTexts ||
+      fresh->TableFileLongTexts != expected.longTexts ||
+      fresh->TableFileWordTexts != expected.wordTexts) {
     std::abort();
   }
   return 0;
