@@ -625,7 +625,11 @@ void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
   request.memo = &lastFind_;
   const StringSelection selection = SelectString(state_, s_.TxtForm->Text(), request);
   if (!selection.selected) return;
-  DrawSelection(state_, preview_, selection.redraw);
+  // Typing changes the translation; the game box is drawn again only when
+  // something it draws from changed.
+  DrawSelection(state_, preview_, selection.redraw,
+                trigger == SelectionTrigger::Editing ? render::GameBoxReuse::KeepWhenUnchanged
+                                                     : render::GameBoxReuse::Redraw);
   Action("DTT")->setChecked(state_.view.translatedTextMark);
   const QString caption = FromAscii(selection.kanaCaption);
   if (s_.KanaForm->windowTitle() != caption) s_.KanaForm->setWindowTitle(caption);

@@ -279,24 +279,55 @@ void ClearFrameBuffer(std::vector<Pixel>& screenBuffer, int width) {
   }
 }
 
-void LayOutGameString(EditorState& state, PreviewBuffers& buffers, Layout& layout) {
+// What a render of the game box would read now. A pointer-table entry outside
+// the image reads as pointer 0; a string that runs past the end of the image
+// draws no glyphs.
+PreviewBuffers::GameBoxInputs ReadGameBoxInputs(const EditorState& state,
+                                                const PreviewBuffers& buffers, uint8_t glyphRows,
+                                                uint8_t glyphColumns) {
+  PreviewBuffers::GameBoxInputs in;
+  in.romLoaded = state.rom.loaded();
+  in.dataFileLoaded = state.dataFileLoaded;
+  in.pictureWidth = buffers.videoBitmap->width();
+  in.pictureHeight = buffers.videoBitmap->height();
+  in.screenBufferSize = buffers.screenBuffer.size();
+  in.canvasRows = buffers.canvases[0].rows;
+  in.scrollRow = state.scrollRows[0];
+  in.glyphRows = glyphRows;
+  in.glyphColumns = glyphColumns;
+  in.format = state.fontFormat;
+  in.view = state.view;
   GameString s;
   if (state.currentBlock < state.blocks.size()) {
     s = ReadGameString(state.rom.view(), state.blocks[state.currentBlock], state.currentString);
   }
-  // A pointer-table entry outside the image reads as pointer 0; a string that
-  // runs past the end of the image draws no glyphs.
-  state.currentStringPointer = s.pointer;
-  if (buffers.gameCodes.active) {
-    for (uint32_t i = 0; i < buffers.gameCodes.count; ++i) {
-      GameGlyphToCell(state.gFONT, buffers.gameCodes.codes[i] & 0x7FFu, buffers.glyphCell);
-      DrawCell(layout);
-    }
-    return;
+  in.stringValid = s.valid;
+  in.pointer = s.pointer;
+  in.codesShown = buffers.gameCodes.active;
+  const uint32_t count = in.codesShown ? std::min<uint32_t>(buffers.gameCodes.count, 32)
+                         : s.valid     ? s.count
+                                       : 0;
+  in.count = count;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint16_t code = in.codesShown ? buffers.gameCodes.codes[i] : s.codes[i];
+    in.codes[i] = code;
+    const size_t offset = ((code & 0x7FFu) * 32u) & 0xFFFFu;
+    if (offset + 32 > state.gFONT.size()) continue;
+    in.recordsPresent |= 1u << i;
+    std::copy_n(state.gFONT.begin() + static_cast<ptrdiff_t>(offset), 32, in.records[i].begin());
   }
-  if (!s.valid) return;
-  for (uint32_t i = 0; i < s.count; ++i) {
-    GameGlyphToCell(state.gFONT, s.codes[i] & 0x7FFu, buffers.glyphCell);
+  in.readsUpperCell = size_t{glyphRows} * glyphColumns > kGlyphCellSize / 2;
+  if (in.readsUpperCell) {
+    std::copy_n(buffers.glyphCell.begin() + kGlyphCellSize / 2, kGlyphCellSize / 2,
+                in.upperCell.begin());
+  }
+  return in;
+}
+
+void LayOutGameString(const EditorState& state, PreviewBuffers& buffers, Layout& layout,
+                      const PreviewBuffers::GameBoxInputs& in) {
+  for (uint32_t i = 0; i < in.count; ++i) {
+    GameGlyphToCell(state.gFONT, in.codes[i] & 0x7FFu, buffers.glyphCell);
     DrawCell(layout);
   }
 }
@@ -361,6 +392,12 @@ void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget tar
   TextCanvas& canvas = buffers.canvases[game ? 0 : 1];
   const uint16_t scrollRow = state.scrollRows[game ? 0 : 1];
   if (canvas.rows == 0) return;
+  PreviewBuffers::GameBoxInputs inputs;
+  if (game) {
+    // Read before the set-up below sets the line width.
+    inputs = ReadGameBoxInputs(state, buffers, glyphRows, glyphColumns);
+    buffers.gameBoxShown.valid = false;
+  }
 
   // Set-up.
   ClearCanvas(canvas);
@@ -385,7 +422,8 @@ void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget tar
                 state.view.variableWidth,
                 game ? kGameBoxRule : kTranslatedBoxRule};
   if (game) {
-    LayOutGameString(state, buffers, layout);
+    state.currentStringPointer = inputs.pointer;
+    LayOutGameString(state, buffers, layout, inputs);
   } else {
     LayOutTranslatedText(state, buffers, layout);
   }
@@ -413,6 +451,16 @@ void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget tar
                  canvas.stride, CopyOver);
   }
 
+  if (game) {
+    PreviewBuffers::GameBoxShown& shown = buffers.gameBoxShown;
+    shown.inputs = inputs;
+    shown.rows.resize(static_cast<size_t>(width) * kFramePixelRows);
+    for (int i = 0; i < kFramePixelRows; ++i) {
+      std::copy_n(picture.row(box.frameTop + i), width,
+                  shown.rows.begin() + static_cast<ptrdiff_t>(i) * width);
+    }
+    shown.valid = true;
+  }
   PresentPreview(state, buffers);
 }
 
@@ -423,10 +471,59 @@ void RedrawPreview(EditorState& state, PreviewBuffers& buffers) {
                 state.fontFormat.glyphColumns);
 }
 
-void DrawSelection(EditorState& state, PreviewBuffers& buffers, const PreviewRedraw& redraw) {
+namespace {
+
+// Leaves the game box as it is, and everything else as its render would leave
+// it, when that render would read exactly what the last complete one read and
+// the picture still holds the rows that one left. False: it is to be drawn.
+bool KeepGameBox(EditorState& state, PreviewBuffers& buffers, uint8_t glyphRows,
+                 uint8_t glyphColumns) {
+  const PreviewBuffers::GameBoxShown& shown = buffers.gameBoxShown;
+  if (!shown.valid || !buffers.videoBitmap) return false;
+  const PreviewBuffers::GameBoxInputs inputs =
+      ReadGameBoxInputs(state, buffers, glyphRows, glyphColumns);
+  if (!(inputs == shown.inputs)) return false;
+  const PictureRows& picture = *buffers.videoBitmap;
+  const int width = inputs.pictureWidth;
+  if (shown.rows.size() != static_cast<size_t>(width) * kFramePixelRows) return false;
+  for (int i = 0; i < kFramePixelRows; ++i) {
+    if (!std::equal(picture.row(kGameBox.frameTop + i), picture.row(kGameBox.frameTop + i) + width,
+                    shown.rows.begin() + static_cast<ptrdiff_t>(i) * width)) {
+      return false;
+    }
+  }
+  // The render's other results: the same values it would write again.
+  state.currentStringPointer = inputs.pointer;
+  state.fontFormat.lineWidth = kGameBoxTileColumns * 8;
+  TextCanvas& canvas = buffers.canvases[0];
+  canvas.stride = kGameBox.stride;
+  canvas.inkedStride = kGameBox.stride;
+  canvas.pictureRow = static_cast<uint16_t>(kGameBox.textTop);
+  TileMap& map = buffers.tileMap;
+  map.codes.fill(0);
+  map.columns = kGameBox.tileColumns;
+  WriteFrameCodes(map);
+  map.cursorY = kFramePixelRows;
+  map.cursorX = 0;
+  if (inputs.count > 0) {
+    GameGlyphToCell(state.gFONT, inputs.codes[inputs.count - 1] & 0x7FFu, buffers.glyphCell);
+  }
+  return true;
+}
+
+}  // namespace
+
+void DrawSelection(EditorState& state, PreviewBuffers& buffers, const PreviewRedraw& redraw,
+                   GameBoxReuse reuse) {
   if (redraw.gameBox) {
-    RenderTextbox(state, buffers, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
-                  state.fontFormat.glyphColumns);
+    const uint8_t rows = state.fontFormat.glyphRows;
+    const uint8_t columns = state.fontFormat.glyphColumns;
+    if (reuse == GameBoxReuse::KeepWhenUnchanged && KeepGameBox(state, buffers, rows, columns)) {
+      // The picture is the one a render would present; the lower box's render presents it too.
+      if (!redraw.translatedBox) PresentPreview(state, buffers);
+    } else {
+      RenderTextbox(state, buffers, RenderTarget::GameTextBox, rows, columns);
+    }
   }
   if (redraw.translatedBox) RenderTextbox(state, buffers, RenderTarget::TranslatedTextBox, 16, 8);
 }

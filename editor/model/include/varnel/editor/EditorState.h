@@ -33,6 +33,8 @@ struct FontFormat {
   uint8_t formatValue7 = 0;
   uint8_t formatValue8 = 0;
   uint8_t formatValue9 = 0;
+
+  bool operator==(const FontFormat&) const = default;
 };
 
 inline constexpr size_t kMaxBlocks = 4096;

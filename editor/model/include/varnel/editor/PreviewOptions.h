@@ -20,6 +20,8 @@ struct PreviewOptions {
   // The mark of "Display Translated Text": set by its toggle and by the data
   // file's ".TransText SHOW"; every string selection leaves it clear.
   bool translatedTextMark = false;
+
+  bool operator==(const PreviewOptions&) const = default;
 };
 
 }  // namespace varnel::editor

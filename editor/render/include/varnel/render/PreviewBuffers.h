@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "varnel/editor/EditorState.h"
 #include "varnel/render/PixelRoutines.h"
 
 namespace varnel::render {
@@ -99,6 +100,42 @@ struct PreviewBuffers {
     uint32_t count = 0;
     std::array<uint16_t, 32> codes{};
   } gameCodes;
+
+  // Everything a render of the game box reads, taken before it draws: the
+  // same inputs give the same canvas, frame and picture rows.
+  struct GameBoxInputs {
+    bool romLoaded = false;
+    bool dataFileLoaded = false;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    size_t screenBufferSize = 0;
+    uint16_t canvasRows = 0;
+    uint16_t scrollRow = 0;
+    uint8_t glyphRows = 0;
+    uint8_t glyphColumns = 0;
+    editor::FontFormat format;    // as found, before the render sets its line width
+    editor::PreviewOptions view;  // every option, read or not
+    bool codesShown = false;      // gameCodes in place of the string
+    bool stringValid = false;
+    uint16_t pointer = 0;
+    uint32_t count = 0;                // codes drawn
+    std::array<uint16_t, 32> codes{};  // 0 past count
+    uint32_t recordsPresent = 0;       // bit i: code i's font record lies inside gFONT
+    std::array<std::array<uint8_t, 32>, 32> records{};  // those records' bytes
+    // A cell wider than 128 values reads the cell buffer's upper half, which
+    // the game's glyphs never write: what the last drawn glyph left there.
+    bool readsUpperCell = false;
+    std::array<uint8_t, kGlyphCellSize / 2> upperCell{};
+
+    bool operator==(const GameBoxInputs&) const = default;
+  };
+  // The last complete render of the game box: its inputs, and the picture rows
+  // it left (the frame's rows, the text window's among them).
+  struct GameBoxShown {
+    bool valid = false;
+    GameBoxInputs inputs;
+    std::vector<Pixel> rows;
+  } gameBoxShown;
 };
 
 }  // namespace varnel::render

@@ -42,10 +42,20 @@ void RenderTextbox(editor::EditorState& state, PreviewBuffers& buffers, RenderTa
 // Both boxes with the cell size of fontFormat.
 void RedrawPreview(editor::EditorState& state, PreviewBuffers& buffers);
 
+// Whether a selection may leave the game box as it is.
+enum class GameBoxReuse : uint8_t {
+  Redraw,
+  // Only when its render would read exactly what the last complete render of
+  // it read (PreviewBuffers::GameBoxInputs) and the picture still holds the
+  // rows that render left: the picture and every buffer then end as a render
+  // would leave them.
+  KeepWhenUnchanged,
+};
+
 // What a string selection asks for: the game box with fontFormat's cell, then
 // the translated box with the built-in font's 16 x 8 cell.
 void DrawSelection(editor::EditorState& state, PreviewBuffers& buffers,
-                   const editor::PreviewRedraw& redraw);
+                   const editor::PreviewRedraw& redraw, GameBoxReuse reuse = GameBoxReuse::Redraw);
 
 // Hands the picture to the presenter, when a ROM is loaded and a presenter is set.
 void PresentPreview(const editor::EditorState& state, PreviewBuffers& buffers);
