@@ -31,6 +31,7 @@
 #include "editor/window/VideoBox.h"
 #include "varnel/demo/DemoRom.h"
 #include "varnel/demo/RomBuilder.h"
+#include "varnel/editor/GameString.h"
 #include "varnel/editor/ScriptTextFile.h"
 #include "varnel/render/TextboxRenderer.h"
 #include "varnel/ui/MenuTable.h"
@@ -892,6 +893,108 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
         }
       }
     }
+  }
+
+  // While typing, the game box is left as it was when nothing it draws from
+  // changed. Before each keystroke an input of the box may change behind the
+  // window's back (its scroll row, an option, a byte of the string or of its
+  // glyphs in the ROM, the game-font preview); after it the picture must be
+  // the one both boxes rendered from scratch give, and the window must show it.
+  void theGameBoxKeptWhileTypingIsTheBoxDrawnFromScratch() {
+    OpenDemo();
+    state_->tablePath = (ws_ / "demo.tbl").string();
+    ClickString(2);
+    Activate(&w_->TxtForm);
+    QPlainTextEdit* memo = Memo();
+    QTextCursor c = memo->document()->find(u".STRING 2"_s);
+    c.clearSelection();
+    c.movePosition(QTextCursor::NextBlock);
+    c.movePosition(QTextCursor::EndOfBlock);
+    memo->setTextCursor(c);
+    memo->setFocus();
+    VideoBox* video = w_->myForm.Video();
+    QWidget* top = video->window();
+    varnel::render::PictureRows& picture = *w_->preview.videoBitmap;
+    std::mt19937 random(18);
+    auto pick = [&random](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+    int typed = 0;
+    int kept = 0;
+    int inGameFont = 0;
+    for (int step = 0; step < 160; ++step) {
+      const varnel::editor::BlockDescriptor& block = state_->blocks[state_->currentBlock];
+      const varnel::editor::GameString string =
+          varnel::editor::ReadGameString(state_->rom.view(), block, state_->currentString);
+      switch (pick(12)) {
+        case 0:
+          state_->scrollRows[0] = static_cast<uint16_t>(16 * pick(3));
+          break;
+        case 1:
+          state_->view.hue = static_cast<varnel::editor::BoxHue>(pick(3));
+          break;
+        case 2:
+          state_->view.solid = !state_->view.solid;
+          break;
+        case 3:
+          state_->view.variableWidth = !state_->view.variableWidth;
+          break;
+        case 4:
+          if (string.valid) {
+            const size_t at =
+                state_->rom.romHeaderSize + string.offset + 1 + pick(string.length - 1);
+            state_->rom.file[at] = static_cast<uint8_t>(pick(0x80));
+          }
+          break;
+        case 5:
+          if (string.valid) {
+            const size_t at = (string.codes[pick(string.count)] & 0x7FFu) * 32u + pick(32);
+            if (at < state_->gFONT.size()) state_->gFONT[at] ^= static_cast<uint8_t>(1 + pick(255));
+          }
+          break;
+        case 6:
+          if (step > 80) Action("PreviewGameFont1")->trigger();
+          break;
+        case 7:
+          // From here on mostly with the translation in the upper box.
+          if (step > 80 && !Action("PreviewGameFont1")->isChecked()) {
+            Action("PreviewGameFont1")->trigger();
+          }
+          break;
+        default:
+          break;
+      }
+      // A letter or a BackSpace, the section kept short enough to go in.
+      const bool letter = typed < 6 && (typed == 0 || pick(2) == 0);
+      // The translator types in the text editor: the boxes keep their scroll rows.
+      Activate(&w_->TxtForm);
+      const int presented = Presentations();
+      QTest::keyClick(memo, letter ? Qt::Key_A : Qt::Key_Backspace);
+      typed += letter ? 1 : -1;
+      // Kept: only the lower box's render presents.
+      if (Presentations() == presented + 1 && !w_->preview.gameCodes.active) ++kept;
+      if (w_->preview.gameCodes.active) ++inGameFont;
+      QTest::qWait(1);
+
+      varnel::render::PreviewBuffers fresh(picture.width(), picture.height());
+      fresh.gameCodes = w_->preview.gameCodes;
+      varnel::render::DrawSelection(*state_, fresh, {.gameBox = true, .translatedBox = true});
+      for (int y = 0; y < picture.height(); ++y) {
+        const varnel::render::Pixel* shown = picture.row(y);
+        if (!std::equal(shown, shown + picture.width(), fresh.videoBitmap->row(y))) {
+          QFAIL(qPrintable(u"step %1: picture row %2"_s.arg(step).arg(y)));
+        }
+      }
+      const QPoint at = video->mapTo(top, QPoint(0, 0));
+      const QImage window =
+          top->screen()
+              ->grabWindow(top->winId(), at.x(), at.y(), video->width(), video->height())
+              .toImage()
+              .convertToFormat(QImage::Format_RGB32);
+      if (window != video->grab().toImage().convertToFormat(QImage::Format_RGB32)) {
+        QFAIL(qPrintable(u"step %1: the window shows another picture"_s.arg(step)));
+      }
+    }
+    QVERIFY(kept > 20);
+    QVERIFY(inGameFont > 20);
   }
 
   void listDataLayout() {
