@@ -118,9 +118,12 @@ void TableFitView::ShowCodes(const SectionCodes* fit) {
     shown += QStringLiteral(" | ") + problem;
   }
   const bool bad = fit->codeCount > kMaxGameStringCodes || !fit->errors.empty();
-  panel_->setStyleSheet(bad ? QStringLiteral("color: red;") : QString());
-  panel_->setText(shown);
-  panel_->setToolTip(shown);
+  // Shown at every keystroke: what is already so is not set again (a style
+  // sheet set, even the same one, polishes the panel anew).
+  const QString style = bad ? QStringLiteral("color: red;") : QString();
+  if (panel_->styleSheet() != style) panel_->setStyleSheet(style);
+  if (panel_->text() != shown) panel_->setText(shown);
+  if (panel_->toolTip() != shown) panel_->setToolTip(shown);
   panel_->show();
 }
 
