@@ -1,9 +1,10 @@
 #include "editor/window/TableFitView.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -30,11 +31,20 @@ TableFitView::TableFitView(EditorState& state, render::PreviewBuffers& preview, 
 
 const TableMap* TableFitView::Table() {
   if (state_.tablePath.empty()) return nullptr;
-  // Loaded again when another file is chosen or the file has changed on disk.
-  const QFileInfo file(ui::ToQString(state_.tablePath));
-  const QString stamp = file.exists() ? QString::number(file.size()) + QLatin1Char('@') +
-                                            file.lastModified().toString(Qt::ISODateWithMs)
-                                      : QString();
+  // Loaded again when another file is chosen or the file has changed on disk:
+  // its size or its modification time (in milliseconds) is another. Asked at
+  // every keystroke, so read with one stat, without a local time made of it.
+  if (state_.tablePath != nameFor_) {
+    nameFor_ = state_.tablePath;
+    name_ = QFile::encodeName(ui::ToQString(state_.tablePath));
+  }
+  std::optional<FileStamp> stamp;
+  struct stat st {};
+  if (::stat(name_.constData(), &st) == 0) {
+    stamp =
+        FileStamp{static_cast<int64_t>(st.st_size),
+                  static_cast<int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
+  }
   if (state_.tablePath != tableFor_ || stamp != tableStamp_) {
     tableFor_ = state_.tablePath;
     tableStamp_ = stamp;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -60,7 +61,14 @@ class TableFitView final : public QObject {
   QTextDocument* memo_;  // the text editor's document
   std::optional<TableMap> table_;
   std::string tableFor_;
-  QString tableStamp_;
+  struct FileStamp {
+    int64_t size = 0;
+    int64_t modifiedMs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  std::optional<FileStamp> tableStamp_;  // nothing: no such file
+  std::string nameFor_;                  // the path name_ encodes
+  QByteArray name_;
   std::unique_ptr<render::GameBox> box_;
   struct BoxKey {
     const uint8_t* font = nullptr;

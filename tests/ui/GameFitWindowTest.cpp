@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -462,6 +463,42 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
   }
 
   // The sample's data file names its table: loading it loads the table.
+  // The table is read again when its file changes on disk, also when only the
+  // modification time tells (the same size): the next keystroke fits through it.
+  void theTableIsReadAgainWhenItsFileChanges() {
+    OpenDemo();
+    LoadTable();
+    ClickString(0);
+    Activate(&w_->TxtForm);
+    QPlainTextEdit* memo = w_->TxtForm.Editor();
+    QTextCursor c = memo->document()->find(u".STRING 0"_s);
+    c.clearSelection();
+    c.movePosition(QTextCursor::NextBlock);
+    c.movePosition(QTextCursor::EndOfBlock);
+    memo->setTextCursor(c);
+    const fs::path file = ws_ / "demo.tbl";
+    const std::string table = vt::ReadFileText(file);
+    const size_t entry = table.find("\n41=A");
+    QVERIFY(entry != std::string::npos);
+    std::string changed = table;
+    changed[entry + 4] = '~';  // 'A' has no code any more; the size stays
+    const auto written = fs::last_write_time(file);
+    const struct Step {
+      const std::string* text;
+      int seconds;
+      bool noCode;
+    } steps[] = {{&table, 0, false}, {&changed, 2, true}, {&table, 4, false}};
+    for (const Step& step : steps) {
+      if (step.seconds != 0) {
+        vt::WriteFileText(file, *step.text);
+        fs::last_write_time(file, written + std::chrono::seconds(step.seconds));
+      }
+      QTest::keyClicks(memo, u"A"_s);
+      QVERIFY(CodesPanel()->isVisible());
+      QCOMPARE(CodesPanel()->text().contains(u"\"A\" has no code in the table"_s), step.noCode);
+    }
+  }
+
   void theDemoWorkspaceNamesItsTable() {
     ws_ = dir_->path() / "with its table";
     QVERIFY(varnel::demo::WriteDemoWorkspace(ws_).ok);
