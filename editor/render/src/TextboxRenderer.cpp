@@ -318,8 +318,12 @@ PreviewBuffers::GameBoxInputs ReadGameBoxInputs(const EditorState& state,
   }
   in.readsUpperCell = size_t{glyphRows} * glyphColumns > kGlyphCellSize / 2;
   if (in.readsUpperCell) {
-    std::copy_n(buffers.glyphCell.begin() + kGlyphCellSize / 2, kGlyphCellSize / 2,
-                in.upperCell.begin());
+    // Values below the box's ink threshold all draw as background (those the
+    // lower box's glyphs leave there are 0 and 1).
+    const uint8_t* upper = buffers.glyphCell.data() + kGlyphCellSize / 2;
+    for (size_t i = 0; i < in.upperCell.size(); ++i) {
+      in.upperCell[i] = upper[i] < kGameBox.inkThreshold ? 0 : upper[i];
+    }
   }
   return in;
 }

@@ -122,8 +122,9 @@ struct PreviewBuffers {
     std::array<uint16_t, 32> codes{};  // 0 past count
     uint32_t recordsPresent = 0;       // bit i: code i's font record lies inside gFONT
     std::array<std::array<uint8_t, 32>, 32> records{};  // those records' bytes
-    // A cell wider than 128 values reads the cell buffer's upper half, which
-    // the game's glyphs never write: what the last drawn glyph left there.
+    // A cell of more than 128 values reads the cell buffer's upper half, which
+    // the game's glyphs never write: what the last drawn glyph left there,
+    // each value below the box's ink threshold as 0.
     bool readsUpperCell = false;
     std::array<uint8_t, kGlyphCellSize / 2> upperCell{};
 
