@@ -79,7 +79,8 @@ void MainWindow::InsertBlockTranslation() {
   const std::optional<TableMap> table = LoadTableMap(state_.tablePath, &refusal);
   if (!table) {
     // A file refused as no table file says why on a line of its own.
-    ShowMessage(std::string(messages::kInsertTableUnreadable) +
+    ShowMessage(std::string(refusal.empty() ? messages::kInsertTableUnreadable
+                                            : messages::kInsertTableRefused) +
                 std::filesystem::path(state_.tablePath).filename().string() +
                 (refusal.empty() ? std::string() : "\n" + refusal));
     return;

@@ -96,7 +96,7 @@ class InsertTranslationWindowTest : public QObject, protected vt::EditorWindowFi
         << u"Error: The table file could not be read, so nothing was inserted: missing.tbl"_s;
     QTest::newRow("the data file chosen as the table")
         << Refusal::DataFileAsTable
-        << u"Error: The table file could not be read, so nothing was inserted: demo-data.txt\n"
+        << u"Error: The file is not a table file, so nothing was inserted: demo-data.txt\n"
            u"line 17 holds the text block data file's directive \".BLOCK\": this is a data file, "
            u"not a table file; choose the table file (the one the data file names with "
            u".INSERTTABLE)"_s;

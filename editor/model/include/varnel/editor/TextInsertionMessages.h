@@ -69,6 +69,9 @@ inline constexpr std::string_view kInsertSelectBlock =
 // Followed by the file's name.
 inline constexpr std::string_view kInsertTableUnreadable =
     "Error: The table file could not be read, so nothing was inserted: ";
+// A file that was read but is no table file; its reason follows on a line of its own.
+inline constexpr std::string_view kInsertTableRefused =
+    "Error: The file is not a table file, so nothing was inserted: ";
 
 // Followed by the character's code, line and column.
 inline constexpr std::string_view kInsertCharacterNotHeld =
