@@ -646,8 +646,11 @@ void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
   }
   SetStatus(0, FromAscii(OffsetStatusText(state_)));
   SetStatus(1, FromAscii(selection.lineStatus));
-  // The hex window follows the string, not the typing.
-  if (trigger != SelectionTrigger::Editing) {
+  // The hex and kana windows follow the string, not the typing: they change
+  // when another string is shown, the caret's section included.
+  const std::pair<uint32_t, uint32_t> shown{state_.currentBlock, state_.currentString};
+  if (trigger != SelectionTrigger::Editing || shown != sourceShown_) {
+    sourceShown_ = shown;
     s_.HexForm->ShowSelection();
     s_.KanaForm->ShowSourceText(SelectedSourceText(state_),
                                 HasCharacterTable(state_.singleByteTable, state_.doubleByteTable));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "varnel/common/FileLock.h"
@@ -227,8 +228,10 @@ class MainWindow final : public QMainWindow {
   QAction* PATCHRomFile1 = nullptr;
   QAction* UseVWFRoutine1 = nullptr;
   bool closing_ = false;
-  bool savingToClose_ = false;       // Yes at a question of the close: a failed save keeps it open
-  SearchMemo lastFind_;              // the string selection's last search
+  bool savingToClose_ = false;  // Yes at a question of the close: a failed save keeps it open
+  SearchMemo lastFind_;         // the string selection's last search
+  // The block and string the hex and kana windows show.
+  std::pair<uint32_t, uint32_t> sourceShown_{UINT32_MAX, UINT32_MAX};
   bool kanaCodesExplained_ = false;  // the missing Japanese font was reported
   QFileSystemWatcher* watcher_ = nullptr;
   QLabel* note_ = nullptr;  // our panel beside the two, for the reload notes

@@ -395,6 +395,16 @@ class GameFitWindowTest : public QObject, protected vt::EditorWindowFixture {
     QCOMPARE(selected(), 11);
     for (int i = 0; i < 2; ++i) QTest::keyClick(Memo(), Qt::Key_Up);
     QCOMPARE(selected(), 10);
+    // The kana and hex windows show string 10's bytes, as choosing it shows them.
+    const auto kanaText = [this] {
+      return w_->KanaForm.findChild<QPlainTextEdit*>(u"kanaEdit"_s)->toPlainText();
+    };
+    const QString followedKana = kanaText();
+    const HexView followedHex = w_->HexForm.View();
+    ClickString(10);
+    QCOMPARE(followedKana, kanaText());
+    QCOMPARE(followedHex.pageStart, w_->HexForm.View().pageStart);
+    QVERIFY(followedHex.page == w_->HexForm.View().page);
     // Off: the selection stays.
     Action("FollowCaret1")->trigger();
     Memo()->setTextCursor(Memo()->document()->find(u"Welcome"_s));
