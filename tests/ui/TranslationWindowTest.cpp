@@ -68,7 +68,11 @@ class TranslationWindowTest : public QObject, protected vt::EditorWindowFixture 
     QCOMPARE(KanaEdit()->toPlainText(), SourceByProgram(11));
     QCOMPARE(w_->KanaForm.windowTitle(), u"Kana Text: String #11"_s);
 
-    // Typing in the editor re-selects the string but leaves the window alone.
+    // Typing in the editor re-selects the string but leaves the window alone
+    // (typed in the string shown: the caret entering another string's section
+    // shows that string's text).
+    ClickString(1);
+    QCOMPARE(KanaEdit()->toPlainText(), SourceByProgram(1));
     KanaEdit()->setPlainText(u"marker"_s);
     Activate(&w_->TxtForm);
     TypeInEditorAfter(u"Hello. How are you"_s, u"!"_s);
