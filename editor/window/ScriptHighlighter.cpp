@@ -112,21 +112,23 @@ bool ScriptHighlighter::Read(QTextBlock block, bool inSectionBefore, bool colour
 }
 
 // The colours of colours_ onto the block's layout, keeping an input method's
-// text being composed as it is; the layout is redone only when they changed.
+// text being composed as it is. The layout and the document are touched only
+// when the ranges differ from the layout's: marking a line dirty makes the
+// editor lay it out again and, while a change is being reported, repaint the
+// whole view, where a keystroke that leaves the colours as they were should
+// repaint one line.
 void ScriptHighlighter::ApplyColours(QTextBlock block) {
   QTextLayout* layout = block.layout();
-  QList<QTextLayout::FormatRange> ranges = layout->formats();
+  const QList<QTextLayout::FormatRange> old = layout->formats();
   const int preeditStart = layout->preeditAreaPosition();
   const int preeditLength = static_cast<int>(layout->preeditAreaText().size());
-  bool changed = false;
+  QList<QTextLayout::FormatRange> ranges;
   if (preeditLength != 0) {
-    const auto outsidePreedit = [&](const QTextLayout::FormatRange& r) {
-      return r.start < preeditStart || r.start + r.length > preeditStart + preeditLength;
-    };
-    changed = ranges.removeIf(outsidePreedit) > 0;
-  } else if (!ranges.isEmpty()) {
-    ranges.clear();
-    changed = true;
+    for (const QTextLayout::FormatRange& r : old) {
+      if (r.start >= preeditStart && r.start + r.length <= preeditStart + preeditLength) {
+        ranges << r;
+      }
+    }
   }
   const int size = static_cast<int>(colours_.size());
   for (int i = 0; i < size;) {
@@ -146,11 +148,10 @@ void ScriptHighlighter::ApplyColours(QTextBlock block) {
         }
       }
       ranges << r;
-      changed = true;
     }
     i = end;
   }
-  if (!changed) return;
+  if (ranges == old) return;
   layout->setFormats(ranges);
   editor_->document()->markContentsDirty(block.position(), block.length());
 }

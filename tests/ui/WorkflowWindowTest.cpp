@@ -12,8 +12,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -30,6 +32,7 @@
 #include "editor/window/CheckWindow.h"
 #include "editor/window/EditorWindows.h"
 #include "editor/window/ListModels.h"
+#include "editor/window/ScriptEditorWindow.h"
 #include "editor/window/ScriptHighlighter.h"
 #include "editor/window/VideoBox.h"
 #include "varnel/common/HeaderChecksum.h"
@@ -694,6 +697,105 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     for (int i = 0; i < 10; ++i) {
       const QTextBlock b = memo.document()->findBlockByNumber(shown.blockNumber() + i);
       QCOMPARE(FormatsOf(b), FormatsOf(expected.findBlockByNumber(b.blockNumber())));
+    }
+  }
+
+  // A keystroke repaints the lines whose look it changed: where the colours
+  // stay as they were (a letter typed into a section's text and taken back,
+  // the ".ENDS" line below it read again) a line, not the whole view. After
+  // random keystrokes and pastes, in lines coloured and not, what the window
+  // shows is what painting the whole view afresh shows.
+  void theTextEditorShowsAfterEachKeystrokeWhatAWholeRepaintShows() {
+    const auto restore = qScopeGuard([flashTime = QApplication::cursorFlashTime()] {
+      QApplication::setCursorFlashTime(flashTime);
+    });
+    QApplication::setCursorFlashTime(0);  // the caret drawn, not blinking
+    ScriptEditorWindow window(nullptr);
+    ScriptHighlighter colours(window.Editor(), 300);
+    QString script;
+    for (int n = 0; n < 40; ++n) {
+      script += u".STRING %1\nHello, [PLAYER]! [$12AB]\nplain text\n.ENDS\n\n"_s.arg(n);
+    }
+    window.SetText(script.toStdString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Activate(&window);
+    QPlainTextEdit* memo = window.Editor();
+    QWidget* view = memo->viewport();
+    memo->setFocus();
+    QTest::qWait(1);
+    const auto shownMatchesWhole = [&] {
+      const QPoint at = view->mapTo(&window, QPoint(0, 0));
+      const QImage shown =
+          window.screen()
+              ->grabWindow(window.winId(), at.x(), at.y(), view->width(), view->height())
+              .toImage()
+              .convertToFormat(QImage::Format_RGB32);
+      return shown == view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QVERIFY(shownMatchesWhole());
+
+    // The painted area of one keystroke, through the viewport's paint events.
+    struct PaintedArea final : QObject {
+      QRegion painted;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+      }
+    } area;
+    view->installEventFilter(&area);
+    QTextCursor c = memo->document()->find(u"plain text"_s);
+    c.clearSelection();
+    memo->setTextCursor(c);
+    QTest::qWait(1);
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_Backspace}) {
+      area.painted = QRegion();
+      QTest::keyClick(memo, key);
+      QTest::qWait(1);
+      QVERIFY(!area.painted.isEmpty());
+      QVERIFY2(area.painted.boundingRect().height() <= 2 * memo->fontMetrics().lineSpacing(),
+               qPrintable(u"%1 rows painted"_s.arg(area.painted.boundingRect().height())));
+      QVERIFY(shownMatchesWhole());
+    }
+    view->removeEventFilter(&area);
+
+    std::mt19937 random(21);
+    static const QString typed[] = {u"a"_s, u"["_s,      u"]"_s,         u"$"_s,     u"1"_s, u"."_s,
+                                    u" "_s, u"PLAYER"_s, u".STRING 7"_s, u".ENDS"_s, u"[$"_s};
+    for (int step = 0; step < 240; ++step) {
+      // A line in view, at its end or anywhere in it.
+      const int first = memo->verticalScrollBar()->value();
+      const QTextBlock line = memo->document()->findBlockByNumber(
+          std::min(memo->document()->blockCount() - 1, first + static_cast<int>(random() % 14)));
+      QTextCursor caret(line);
+      caret.setPosition(line.position() +
+                        (random() % 2
+                             ? line.length() - 1
+                             : static_cast<int>(random() % static_cast<unsigned>(line.length()))));
+      memo->setTextCursor(caret);
+      switch (random() % 8) {
+        case 0:
+          QTest::keyClick(memo, Qt::Key_Backspace);
+          break;
+        case 1:
+          QTest::keyClick(memo, Qt::Key_Delete);
+          break;
+        case 2:
+          QTest::keyClick(memo, Qt::Key_Return);
+          break;
+        case 3: {
+          // A paste large enough to be coloured where it is shown.
+          QTextCursor paste = memo->textCursor();
+          paste.insertText(RandomScriptText(random, 30 + static_cast<int>(random() % 30)));
+          break;
+        }
+        default:
+          QTest::keyClicks(memo, typed[random() % std::size(typed)]);
+          break;
+      }
+      // Lines coloured as they are painted ask for one more paint, which
+      // must come without any input.
+      QTRY_VERIFY2_WITH_TIMEOUT(shownMatchesWhole(), qPrintable(u"step %1"_s.arg(step)), 2000);
     }
   }
 
