@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/window/ScriptHighlighter.h"
 #include "editor/window/WindowMessages.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/Fonts.h"
@@ -95,6 +96,11 @@ void TwoSidedText::Regrow(size_t at, size_t gone, std::u16string_view with) {
 
 ScriptEdit::ScriptEdit(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName(QStringLiteral("TDMemo"));
+  // A layout that repaints a keystroke's line when only that line's colours
+  // changed (see ScriptTextLayout).
+  auto* document = new QTextDocument(this);
+  document->setDocumentLayout(new ScriptTextLayout(document));
+  setDocument(document);
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setWordWrapMode(QTextOption::NoWrap);
   setTabChangesFocus(true);

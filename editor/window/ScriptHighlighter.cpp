@@ -7,6 +7,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "varnel/editor/ScriptSyntax.h"
 #include "varnel/editor/TextSearch.h"
@@ -55,7 +56,13 @@ ScriptHighlighter::ScriptHighlighter(QPlainTextEdit* editor, int shownOnlyFrom)
   flagged.setUnderlineStyle(QTextCharFormat::WaveUnderline);
   flagged.setUnderlineColor(QColor(0xC6, 0x28, 0x28));
   QTextDocument* document = editor->document();
-  connect(document, &QTextDocument::contentsChange, this, &ScriptHighlighter::ContentsChange);
+  connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+    reported_ = {from, removed, added, true, true};
+    ContentsChange(from, removed, added);
+  });
+  if (auto* layout = qobject_cast<ScriptTextLayout*>(document->documentLayout())) {
+    layout->SetHighlighter(this);
+  }
   editor->viewport()->installEventFilter(this);
   if (document->characterCount() > 1) ContentsChange(0, 0, document->characterCount() - 1);
 }
@@ -152,8 +159,36 @@ void ScriptHighlighter::ApplyColours(QTextBlock block) {
     i = end;
   }
   if (ranges == old) return;
+  const int position = block.position();
+  if (reported_.pending && (position > reported_.from ||
+                            reported_.from + reported_.added >= position + block.length())) {
+    reported_.oneLine = false;
+  }
   layout->setFormats(ranges);
-  editor_->document()->markContentsDirty(block.position(), block.length());
+  editor_->document()->markContentsDirty(position, block.length());
+}
+
+bool ScriptHighlighter::TakeOneLineChange(int* from, int* removed, int* added) {
+  const ReportedChange change = std::exchange(reported_, {});
+  if (!change.pending || !change.oneLine) return false;
+  *from = change.from;
+  *removed = change.removed;
+  *added = change.added;
+  return true;
+}
+
+void ScriptTextLayout::documentChanged(int from, int removed, int added) {
+  int ownFrom = 0;
+  int ownRemoved = 0;
+  int ownAdded = 0;
+  // The reported change, when the merged range holds it (the keystroke and
+  // its line's colours); anything else is laid out as reported.
+  if (highlighter_ && highlighter_->TakeOneLineChange(&ownFrom, &ownRemoved, &ownAdded) &&
+      from <= ownFrom && ownFrom + ownAdded <= from + added) {
+    QPlainTextDocumentLayout::documentChanged(ownFrom, ownRemoved, ownAdded);
+    return;
+  }
+  QPlainTextDocumentLayout::documentChanged(from, removed, added);
 }
 
 bool ScriptHighlighter::InSectionBefore(const QTextBlock& block) {
@@ -226,6 +261,7 @@ void ScriptHighlighter::ContentsChange(int from, int removed, int added) {
 
 bool ScriptHighlighter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Paint && !colouring_) {
+    reported_ = {};
     // The lines shown, and a page on either side, so that scrolling a line
     // at a time colours a page at a time.
     colouring_ = true;

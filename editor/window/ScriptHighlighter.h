@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCharFormat>
 
@@ -12,6 +14,28 @@
 class QPlainTextEdit;
 
 namespace varnel::editor::window {
+
+class ScriptHighlighter;
+
+// The text editor's document layout. When a keystroke changes the colours of
+// its own line only, the document reports the keystroke merged with the
+// colours' mark (the whole line, counted as removed and added again), which
+// Qt's plain layout takes for a change over several lines: it repaints the
+// whole view. This layout is told the keystroke alone instead, so it lays out
+// and repaints that line, as it does where the colours stay as they were.
+class ScriptTextLayout final : public QPlainTextDocumentLayout {
+  Q_OBJECT
+
+ public:
+  explicit ScriptTextLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+  void SetHighlighter(ScriptHighlighter* highlighter) { highlighter_ = highlighter; }
+
+ protected:
+  void documentChanged(int from, int removed, int added) override;
+
+ private:
+  QPointer<ScriptHighlighter> highlighter_;
+};
 
 // Colours in the text editor, read by the rules the editor itself follows:
 // ".STRING" lines that the search can stop at and the ".ENDS" lines that close
@@ -43,6 +67,11 @@ class ScriptHighlighter final : public QObject {
   static bool LineColours(std::u16string_view line, bool inSection, std::vector<uint8_t>* colours);
   const std::array<QTextCharFormat, 5>& Formats() const { return formats_; }
 
+  // The change being reported, for the layout: true, with the change as the
+  // document reported it, when the only colours it changed are those of the
+  // one line that holds it. Asked once per change.
+  bool TakeOneLineChange(int* from, int* removed, int* added);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,6 +89,14 @@ class ScriptHighlighter final : public QObject {
   std::array<QTextCharFormat, 5> formats_;
   std::vector<uint8_t> colours_;  // scratch: the line being coloured
   bool colouring_ = false;
+  // The change whose lines are being coloured, as the document reported it.
+  struct ReportedChange {
+    int from = 0;
+    int removed = 0;
+    int added = 0;
+    bool pending = false;  // reported, not yet laid out
+    bool oneLine = true;   // every line coloured again is the one holding it
+  } reported_;
 };
 
 }  // namespace varnel::editor::window

@@ -700,11 +700,12 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
     }
   }
 
-  // A keystroke repaints the lines whose look it changed: where the colours
-  // stay as they were (a letter typed into a section's text and taken back,
-  // the ".ENDS" line below it read again) a line, not the whole view. After
-  // random keystrokes and pastes, in lines coloured and not, what the window
-  // shows is what painting the whole view afresh shows.
+  // A keystroke repaints the lines whose look it changed: where only its own
+  // line's colours changed (a letter typed before a code moves the code) or
+  // none did (a letter typed into plain text and taken back, the ".ENDS" line
+  // below read again), that line, not the whole view. After random
+  // keystrokes and pastes, in lines coloured and not, what the window shows
+  // is what painting the whole view afresh shows.
   void theTextEditorShowsAfterEachKeystrokeWhatAWholeRepaintShows() {
     const auto restore = qScopeGuard([flashTime = QApplication::cursorFlashTime()] {
       QApplication::setCursorFlashTime(flashTime);
@@ -744,17 +745,26 @@ class WorkflowWindowTest : public QObject, protected vt::EditorWindowFixture {
       }
     } area;
     view->installEventFilter(&area);
-    QTextCursor c = memo->document()->find(u"plain text"_s);
-    c.clearSelection();
-    memo->setTextCursor(c);
-    QTest::qWait(1);
-    for (const Qt::Key key : {Qt::Key_A, Qt::Key_Backspace}) {
+    const struct {
+      QString at;  // the caret goes after it
+      Qt::Key key;
+    } keys[] = {{u"plain text"_s, Qt::Key_A},
+                {u"plain texta"_s, Qt::Key_Backspace},
+                {u"Hello,"_s, Qt::Key_X},
+                {u"Hello,x"_s, Qt::Key_Backspace}};
+    for (const auto& k : keys) {
+      QTextCursor c = memo->document()->find(k.at);
+      QVERIFY(!c.isNull());
+      c.clearSelection();
+      memo->setTextCursor(c);
+      QTest::qWait(1);
       area.painted = QRegion();
-      QTest::keyClick(memo, key);
+      QTest::keyClick(memo, k.key);
       QTest::qWait(1);
       QVERIFY(!area.painted.isEmpty());
       QVERIFY2(area.painted.boundingRect().height() <= 2 * memo->fontMetrics().lineSpacing(),
-               qPrintable(u"%1 rows painted"_s.arg(area.painted.boundingRect().height())));
+               qPrintable(u"after \"%1\": %2 rows painted"_s.arg(k.at).arg(
+                   area.painted.boundingRect().height())));
       QVERIFY(shownMatchesWhole());
     }
     view->removeEventFilter(&area);
