@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
   // The session and the recent files (never the preview's marks, which the
   // data file sets).
   QSettings settings(QStringLiteral("Varnel2"), QStringLiteral("Varnel2Text"));
-  varnel::editor::window::EditorWindows windows(state, dialogs, &settings);
+  // The main window is mapped first, before its satellites are made.
+  varnel::editor::window::EditorWindows windows(
+      state, dialogs, &settings, varnel::editor::window::EditorWindows::Start::MainWindowFirst);
   windows.Show();
   if (!files.file.empty()) {
     const QString rom = QFile::decodeName(QByteArray::fromStdString(files.file));
