@@ -7,6 +7,9 @@
 #include <QTimer>
 
 #include <iostream>
+#include <thread>  // std::jthread
+
+#include <fontconfig/fontconfig.h>
 
 #include "editor/window/EditorWindows.h"
 #include "editor/window/WindowMessages.h"
@@ -50,6 +53,12 @@ int main(int argc, char** argv) {
   if (const auto status = varnel::ui::AnswerInfoArguments(argc, argv, info, std::cout)) {
     return *status;
   }
+  // The system's font configuration (dozens of files, the largest cost of the
+  // first text) is read on a thread of its own while the display is opened,
+  // and is ready before the windows are made. The fonts found are the same:
+  // the library keeps one configuration for the process, and its start is
+  // safe to race.
+  std::jthread fontConfiguration([] { FcInit(); });
   QApplication app(argc, argv);
   // The QApplication has taken its own options out of argv.
   const varnel::ui::FileArgument files = varnel::ui::ReadFileArgument(argc, argv, info, std::cerr);
@@ -63,6 +72,7 @@ int main(int argc, char** argv) {
   // The session and the recent files (never the preview's marks, which the
   // data file sets).
   QSettings settings(QStringLiteral("Varnel2"), QStringLiteral("Varnel2Text"));
+  fontConfiguration.join();
   // The main window is mapped first, before its satellites are made.
   varnel::editor::window::EditorWindows windows(
       state, dialogs, &settings, varnel::editor::window::EditorWindows::Start::MainWindowFirst);
