@@ -1,7 +1,6 @@
 #include "varnel/ui/Fonts.h"
 
 #include <QAbstractItemView>
-#include <QFontDatabase>
 #include <QListView>
 #include <QStyledItemDelegate>
 
@@ -24,26 +23,9 @@ class FixedHeightDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-QStringList InstalledFamilyFirst(const QStringList& families) {
-  QStringList installed = QFontDatabase::families();
-  for (QString& name : installed) {
-    // A family that more than one foundry makes is listed as "Family [Foundry]".
-    const qsizetype foundry = name.indexOf(QLatin1String(" ["));
-    if (foundry > 0) name.truncate(foundry);
-  }
-  for (qsizetype i = 0; i < families.size(); ++i) {
-    if (!installed.contains(families[i], Qt::CaseInsensitive)) continue;
-    if (i == 0) break;
-    QStringList first = families;
-    first.move(i, 0);
-    return first;
-  }
-  return families;
-}
-
 QFont NamedFont(const QStringList& families, int pixelHeight) {
   QFont font;
-  font.setFamilies(InstalledFamilyFirst(families));
+  font.setFamilies(families);
   font.setPixelSize(pixelHeight);
   return font;
 }

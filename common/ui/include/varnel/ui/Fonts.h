@@ -11,14 +11,6 @@ namespace varnel::ui {
 // first family installed wins.
 QFont NamedFont(const QStringList& families, int pixelHeight);
 
-// `families` with its first installed member moved to the front (unchanged
-// when none is installed or the first one is). The font is the one the list
-// gives, with the same stand-ins for characters it lacks, but found at once:
-// a missing first family sends every font load through a search of all
-// installed fonts for look-alikes, which is most of the cost of a window's
-// first text.
-QStringList InstalledFamilyFirst(const QStringList& families);
-
 // The Windows fonts the programs name, each with its stand-ins.
 QStringList CourierNewFamilies();  // Liberation Mono
 QStringList ArialFamilies();       // Liberation Sans
