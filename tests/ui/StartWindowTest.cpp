@@ -63,10 +63,11 @@ struct Arrangement {
   bool operator==(const Arrangement&) const = default;
 };
 
-// Each window as it is shown: where, how large, in the order shown.
+// Each window as it is shown: its caption, where, how large, in the order
+// shown.
 class ShowRecorder : public QObject {
  public:
-  QStringList shows;  // name and size
+  QStringList shows;  // name, caption and size
   std::vector<QPoint> places;
 
  protected:
@@ -74,7 +75,10 @@ class ShowRecorder : public QObject {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::Show && widget && widget->isWindow()) {
       const QRect g = widget->geometry();
-      shows << u"%1 %2x%3"_s.arg(widget->objectName()).arg(g.width()).arg(g.height());
+      shows << u"%1 \"%2\" %3x%4"_s.arg(widget->objectName())
+                   .arg(widget->windowTitle())
+                   .arg(g.width())
+                   .arg(g.height());
       places.push_back(g.topLeft());
     }
     return false;
@@ -136,8 +140,8 @@ class StartWindowTest : public QObject {
     QVERIFY(!ordinary.shown.windows.isEmpty());
     const Started mainFirst = Start(EditorWindows::Start::MainWindowFirst);
     QVERIFY(!mainFirst.shown.windows.isEmpty());
-    // The same windows shown in the same order and sizes, and the same
-    // arrangement after. A satellite is first placed beside the main window's
+    // The same windows shown in the same order, captions and sizes, and the
+    // same arrangement after. A satellite is first placed beside the main window's
     // frame as far as it is known then: shown first, the main window may have
     // its frame already (as offscreen gives it at once).
     QVERIFY(ordinary.shows.size() >= 5);
