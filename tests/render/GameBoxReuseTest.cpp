@@ -16,34 +16,7 @@ namespace varnel {
 namespace {
 
 using testing::CountingPresenter;
-
-// Every buffer a render writes, equal between two sets of buffers.
-void ExpectSameBuffers(const PreviewBuffers& a, const PreviewBuffers& b, int step) {
-  SCOPED_TRACE("step " + std::to_string(step));
-  const PictureRows& pa = *a.videoBitmap;
-  const PictureRows& pb = *b.videoBitmap;
-  ASSERT_EQ(pa.width(), pb.width());
-  for (int y = 0; y < pa.height(); ++y) {
-    ASSERT_TRUE(std::equal(pa.row(y), pa.row(y) + pa.width(), pb.row(y))) << "picture row " << y;
-  }
-  ASSERT_EQ(a.screenBuffer, b.screenBuffer);
-  for (size_t i = 0; i < a.canvases.size(); ++i) {
-    const TextCanvas& ca = a.canvases[i];
-    const TextCanvas& cb = b.canvases[i];
-    ASSERT_EQ(ca.pixels, cb.pixels) << "canvas " << i;
-    ASSERT_EQ(ca.inkedRows, cb.inkedRows) << "canvas " << i;
-    ASSERT_EQ(ca.inkedRowEnd, cb.inkedRowEnd) << "canvas " << i;
-    ASSERT_EQ(ca.inkedStride, cb.inkedStride) << "canvas " << i;
-    ASSERT_EQ(ca.stride, cb.stride) << "canvas " << i;
-    ASSERT_EQ(ca.pictureRow, cb.pictureRow) << "canvas " << i;
-  }
-  ASSERT_EQ(a.tileMap.codes, b.tileMap.codes);
-  ASSERT_EQ(a.tileMap.rows, b.tileMap.rows);
-  ASSERT_EQ(a.tileMap.columns, b.tileMap.columns);
-  ASSERT_EQ(a.tileMap.cursorY, b.tileMap.cursorY);
-  ASSERT_EQ(a.tileMap.cursorX, b.tileMap.cursorX);
-  ASSERT_EQ(a.glyphCell, b.glyphCell);
-}
+using testing::ExpectSameBuffers;
 
 // Selections drawn twice over the same random changes: once with the game box
 // always drawn, once leaving it when unchanged. Each change is one the typing

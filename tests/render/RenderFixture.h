@@ -1,6 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +63,34 @@ inline Pixel At(const PictureRows& picture, int x, int y) {
 inline Pixel CanvasAt(const PreviewBuffers& preview, RenderTarget target, int x, int y) {
   const TextCanvas& c = preview.canvases[static_cast<int>(target)];
   return c.pixels[static_cast<size_t>(y) * c.stride + x];
+}
+
+// Every buffer a render writes, equal between two sets of buffers.
+inline void ExpectSameBuffers(const PreviewBuffers& a, const PreviewBuffers& b, int step) {
+  SCOPED_TRACE("step " + std::to_string(step));
+  const PictureRows& pa = *a.videoBitmap;
+  const PictureRows& pb = *b.videoBitmap;
+  ASSERT_EQ(pa.width(), pb.width());
+  for (int y = 0; y < pa.height(); ++y) {
+    ASSERT_TRUE(std::equal(pa.row(y), pa.row(y) + pa.width(), pb.row(y))) << "picture row " << y;
+  }
+  ASSERT_EQ(a.screenBuffer, b.screenBuffer);
+  for (size_t i = 0; i < a.canvases.size(); ++i) {
+    const TextCanvas& ca = a.canvases[i];
+    const TextCanvas& cb = b.canvases[i];
+    ASSERT_EQ(ca.pixels, cb.pixels) << "canvas " << i;
+    ASSERT_EQ(ca.inkedRows, cb.inkedRows) << "canvas " << i;
+    ASSERT_EQ(ca.inkedRowEnd, cb.inkedRowEnd) << "canvas " << i;
+    ASSERT_EQ(ca.inkedStride, cb.inkedStride) << "canvas " << i;
+    ASSERT_EQ(ca.stride, cb.stride) << "canvas " << i;
+    ASSERT_EQ(ca.pictureRow, cb.pictureRow) << "canvas " << i;
+  }
+  ASSERT_EQ(a.tileMap.codes, b.tileMap.codes);
+  ASSERT_EQ(a.tileMap.rows, b.tileMap.rows);
+  ASSERT_EQ(a.tileMap.columns, b.tileMap.columns);
+  ASSERT_EQ(a.tileMap.cursorY, b.tileMap.cursorY);
+  ASSERT_EQ(a.tileMap.cursorX, b.tileMap.cursorX);
+  ASSERT_EQ(a.glyphCell, b.glyphCell);
 }
 
 }  // namespace varnel::testing

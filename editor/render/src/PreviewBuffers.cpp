@@ -24,6 +24,9 @@ PreviewBuffers::PreviewBuffers(int width, int height)
 void PreviewBuffers::UsePicture(std::unique_ptr<PictureRows> picture) {
   if (!picture) return;
   videoBitmap = std::move(picture);
+  // A new picture and a cleared frame buffer hold neither box's last render.
+  gameBoxShown.valid = false;
+  translatedBoxShown.valid = false;
   screenBuffer.assign(static_cast<size_t>(videoBitmap->width()) * videoBitmap->height(), 0);
 }
 

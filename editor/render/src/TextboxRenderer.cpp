@@ -363,12 +363,73 @@ void WriteFrameCodes(TileMap& map) {
   }
 }
 
+// Whether a render composes canvas row scrollRow + j over text window row j:
+// the row lies inside the store and holds ink or shadow (every other row is
+// all 0, which the copy would skip anyway).
+bool ComposesCanvasRow(const TextCanvas& canvas, uint16_t scrollRow, int j) {
+  const size_t y = size_t{scrollRow} + static_cast<size_t>(j);
+  return y < TextCanvas::kMaxRows && (y + 1) * canvas.stride <= canvas.pixels.size() &&
+         canvas.inkedRows[y] != 0;
+}
+
+void ComposeCanvasRow(Pixel* pictureRow, const TextCanvas& canvas, uint16_t scrollRow, int j) {
+  const size_t source = (size_t{scrollRow} + static_cast<size_t>(j)) * canvas.stride;
+  CopyPixels16(pictureRow + kTextLeft, canvas.pixels.data() + source, canvas.stride, CopyOver);
+}
+
+// Whether the picture's frame rows from `top` on still hold `rows`.
+bool PictureHolds(const PictureRows& picture, int top, const std::vector<Pixel>& rows) {
+  const int width = picture.width();
+  if (rows.size() != static_cast<size_t>(width) * kFramePixelRows) return false;
+  for (int i = 0; i < kFramePixelRows; ++i) {
+    const Pixel* row = picture.row(top + i);
+    if (!std::equal(row, row + width, rows.begin() + static_cast<ptrdiff_t>(i) * width)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void CopyFrameRows(const PictureRows& picture, int top, std::vector<Pixel>& rows) {
+  const int width = picture.width();
+  rows.resize(static_cast<size_t>(width) * kFramePixelRows);
+  for (int i = 0; i < kFramePixelRows; ++i) {
+    std::copy_n(picture.row(top + i), width, rows.begin() + static_cast<ptrdiff_t>(i) * width);
+  }
+}
+
+// Whether the translated box's last recorded render drew the frame this one
+// would draw and the picture still holds its rows. Its frame buffer rows then
+// hold that frame, and only the text window rows that show text now or did
+// then (at whatever scroll row) can differ from a whole render.
+bool TranslatedFrameShown(const EditorState& state, const PreviewBuffers& buffers) {
+  const PreviewBuffers::TranslatedBoxShown& shown = buffers.translatedBoxShown;
+  const PictureRows& picture = *buffers.videoBitmap;
+  return shown.valid && shown.pictureWidth == picture.width() &&
+         shown.pictureHeight == picture.height() && shown.hue == state.view.hue &&
+         shown.solid == state.view.solid &&
+         PictureHolds(picture, kTranslatedBox.frameTop, shown.rows);
+}
+
+// Renders one box; with `recordTranslated` the translated box's render builds
+// on its last recorded one (redrawing only the text rows that can have
+// changed) and is recorded in turn.
+void RenderBox(EditorState& state, PreviewBuffers& buffers, RenderTarget target, uint8_t glyphRows,
+               uint8_t glyphColumns, bool recordTranslated);
+
 }  // namespace
 
 const std::array<Pixel, 256> PreviewPalette = BuildPalette();
 
 void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget target,
                    uint8_t glyphRows, uint8_t glyphColumns) {
+  RenderBox(state, buffers, target, glyphRows, glyphColumns, false);
+}
+
+namespace {
+
+void RenderBox(EditorState& state, PreviewBuffers& buffers, RenderTarget target, uint8_t glyphRows,
+               uint8_t glyphColumns, bool recordTranslated) {
   if (!state.rom.loaded() || !state.dataFileLoaded) return;
   FontFormat& format = state.fontFormat;
   if (format.lineWidth == 0) {
@@ -397,10 +458,15 @@ void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget tar
   const uint16_t scrollRow = state.scrollRows[game ? 0 : 1];
   if (canvas.rows == 0) return;
   PreviewBuffers::GameBoxInputs inputs;
+  // A render that stops half way leaves its box's record invalid.
+  bool buildOnShown = false;
   if (game) {
     // Read before the set-up below sets the line width.
     inputs = ReadGameBoxInputs(state, buffers, glyphRows, glyphColumns);
     buffers.gameBoxShown.valid = false;
+  } else {
+    buildOnShown = recordTranslated && TranslatedFrameShown(state, buffers);
+    buffers.translatedBoxShown.valid = false;
   }
 
   // Set-up.
@@ -434,6 +500,31 @@ void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget tar
 
   // Frame.
   WriteFrameCodes(map);
+  if (buildOnShown) {
+    // The frame buffer holds this frame already; the tile map ends as the
+    // drawing leaves it.
+    map.cursorY = kFramePixelRows;
+    map.cursorX = 0;
+    // The rows that show text now or did then, each composed as below; every
+    // other row is the frame row the picture holds.
+    PreviewBuffers::TranslatedBoxShown& shown = buffers.translatedBoxShown;
+    canvas.pictureRow = static_cast<uint16_t>(box.textTop);
+    for (int j = 0; j < kTextWindowRows; ++j) {
+      const bool composed = ComposesCanvasRow(canvas, scrollRow, j);
+      if (!composed && !shown.textRows[j]) continue;
+      const int y = box.textTop + j;
+      Pixel* row = picture.row(y);
+      CopyPixels16(row, buffers.screenBuffer.data() + static_cast<size_t>(y) * width, width,
+                   CopyPlain);
+      if (composed) ComposeCanvasRow(row, canvas, scrollRow, j);
+      std::copy_n(row, width,
+                  shown.rows.begin() + static_cast<ptrdiff_t>(y - box.frameTop) * width);
+      shown.textRows[j] = composed ? 1 : 0;
+    }
+    shown.valid = true;
+    PresentPreview(state, buffers);
+    return;
+  }
   DrawTileMap(buffers.screenBuffer.data() + static_cast<size_t>(box.frameTop) * width + kFrameLeft,
               map, width, CopyPlain, state.view.hue, state.view.solid);
 
@@ -446,27 +537,32 @@ void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget tar
   }
   canvas.pictureRow = static_cast<uint16_t>(box.textTop);
   for (int j = 0; j < kTextWindowRows; ++j) {
-    const size_t source = static_cast<size_t>(scrollRow + j) * canvas.stride;
-    const size_t y = scrollRow + j;
-    if (source + canvas.stride > canvas.pixels.size() || y >= TextCanvas::kMaxRows) break;
-    // A row without ink or shadow is all 0, which the copy would skip anyway.
-    if (!canvas.inkedRows[y]) continue;
-    CopyPixels16(picture.row(canvas.pictureRow + j) + kTextLeft, canvas.pixels.data() + source,
-                 canvas.stride, CopyOver);
+    if (ComposesCanvasRow(canvas, scrollRow, j)) {
+      ComposeCanvasRow(picture.row(canvas.pictureRow + j), canvas, scrollRow, j);
+    }
   }
 
   if (game) {
     PreviewBuffers::GameBoxShown& shown = buffers.gameBoxShown;
     shown.inputs = inputs;
-    shown.rows.resize(static_cast<size_t>(width) * kFramePixelRows);
-    for (int i = 0; i < kFramePixelRows; ++i) {
-      std::copy_n(picture.row(box.frameTop + i), width,
-                  shown.rows.begin() + static_cast<ptrdiff_t>(i) * width);
+    CopyFrameRows(picture, box.frameTop, shown.rows);
+    shown.valid = true;
+  } else if (recordTranslated) {
+    PreviewBuffers::TranslatedBoxShown& shown = buffers.translatedBoxShown;
+    shown.pictureWidth = width;
+    shown.pictureHeight = picture.height();
+    shown.hue = state.view.hue;
+    shown.solid = state.view.solid;
+    for (int j = 0; j < kTextWindowRows; ++j) {
+      shown.textRows[j] = ComposesCanvasRow(canvas, scrollRow, j) ? 1 : 0;
     }
+    CopyFrameRows(picture, box.frameTop, shown.rows);
     shown.valid = true;
   }
   PresentPreview(state, buffers);
 }
+
+}  // namespace
 
 void RedrawPreview(EditorState& state, PreviewBuffers& buffers) {
   RenderTextbox(state, buffers, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
@@ -487,15 +583,7 @@ bool KeepGameBox(EditorState& state, PreviewBuffers& buffers, uint8_t glyphRows,
   const PreviewBuffers::GameBoxInputs inputs =
       ReadGameBoxInputs(state, buffers, glyphRows, glyphColumns);
   if (!(inputs == shown.inputs)) return false;
-  const PictureRows& picture = *buffers.videoBitmap;
-  const int width = inputs.pictureWidth;
-  if (shown.rows.size() != static_cast<size_t>(width) * kFramePixelRows) return false;
-  for (int i = 0; i < kFramePixelRows; ++i) {
-    if (!std::equal(picture.row(kGameBox.frameTop + i), picture.row(kGameBox.frameTop + i) + width,
-                    shown.rows.begin() + static_cast<ptrdiff_t>(i) * width)) {
-      return false;
-    }
-  }
+  if (!PictureHolds(*buffers.videoBitmap, kGameBox.frameTop, shown.rows)) return false;
   // The render's other results: the same values it would write again.
   state.currentStringPointer = inputs.pointer;
   state.fontFormat.lineWidth = kGameBoxTileColumns * 8;
@@ -529,7 +617,10 @@ void DrawSelection(EditorState& state, PreviewBuffers& buffers, const PreviewRed
       RenderTextbox(state, buffers, RenderTarget::GameTextBox, rows, columns);
     }
   }
-  if (redraw.translatedBox) RenderTextbox(state, buffers, RenderTarget::TranslatedTextBox, 16, 8);
+  if (redraw.translatedBox) {
+    RenderBox(state, buffers, RenderTarget::TranslatedTextBox, 16, 8,
+              reuse == GameBoxReuse::KeepWhenUnchanged);
+  }
 }
 
 void PresentPreview(const EditorState& state, PreviewBuffers& buffers) {

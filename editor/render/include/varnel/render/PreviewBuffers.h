@@ -8,6 +8,7 @@
 
 #include "varnel/editor/EditorState.h"
 #include "varnel/render/PixelRoutines.h"
+#include "varnel/render/TextLayout.h"
 
 namespace varnel::render {
 
@@ -137,6 +138,21 @@ struct PreviewBuffers {
     GameBoxInputs inputs;
     std::vector<Pixel> rows;
   } gameBoxShown;
+
+  // The last render of the translated box that a selection may build on: what
+  // its frame was drawn from, which text window rows had text composed over
+  // the frame, and the picture rows it left. Only that box's render writes its
+  // rows of the frame buffer, so with the same frame inputs they still hold
+  // that frame.
+  struct TranslatedBoxShown {
+    bool valid = false;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    editor::BoxHue hue = editor::BoxHue::Blue;
+    bool solid = false;
+    std::array<uint8_t, kTextWindowRows> textRows{};  // 1: a canvas row was composed
+    std::vector<Pixel> rows;
+  } translatedBoxShown;
 };
 
 }  // namespace varnel::render
