@@ -48,9 +48,10 @@ CountingPicture* UseCountingPicture(PreviewBuffers& buffers, int width, int heig
 }
 
 // Selections drawn twice over the same random changes: once with both boxes
-// drawn whole, once letting the translated box redraw only the text rows that
-// can have changed. The changes are those a keystroke can meet: edits anywhere
-// in the text (line breaks, lines that wrap, text longer than the window), the
+// drawn whole, once letting the translated box draw again only the lines of
+// text and the picture rows that can have changed. The changes are those a
+// keystroke can meet: edits anywhere in the text (line breaks, lines that
+// wrap, any byte, texts longer than the window and than a smaller canvas), the
 // lower box's scroll row (to the end of the canvas store), frame hue and fill,
 // variable width, the format's defaults, a foreign write into the lower box's
 // rows, a new picture, a selection drawn whole in between, and selections that
@@ -79,7 +80,7 @@ TEST(TranslatedBoxRows, EndsAsAWholeRenderOverRandomEdits) {
     int partial = 0;
     for (int step = 0; step < 400; ++step) {
       GameBoxReuse reuse = GameBoxReuse::KeepWhenUnchanged;
-      switch (pick(20)) {
+      switch (pick(21)) {
         case 0: {
           static constexpr uint16_t kScrolls[] = {0, 16, 48, 96, 672, 700, 760};
           state.scrollRows[1] = kScrolls[pick(7)];
@@ -126,6 +127,15 @@ TEST(TranslatedBoxRows, EndsAsAWholeRenderOverRandomEdits) {
         case 8:
           state.scrollRows[0] = static_cast<uint16_t>(16 * pick(4));
           break;
+        case 9: {
+          // A canvas of fewer rows: long texts reach its end, where the pen
+          // goes back to the top.
+          static constexpr uint16_t kRows[] = {TextCanvas::kRows, 100, 40};
+          const uint16_t canvasRows = kRows[pick(3)];
+          whole.canvases[1].rows = canvasRows;
+          rows.canvases[1].rows = canvasRows;
+          break;
+        }
         default: {
           // Typing at any place of the text, now and then several keys.
           const size_t keys = pick(4) == 0 ? 1 + pick(30) : 1;
@@ -133,8 +143,13 @@ TEST(TranslatedBoxRows, EndsAsAWholeRenderOverRandomEdits) {
             const size_t at = pick(static_cast<uint32_t>(translation.size() + 1));
             if (!translation.empty() && pick(3) == 0) {
               translation.erase(std::min(at, translation.size() - 1), 1);
-            } else if (translation.size() < 400) {
-              translation.insert(at, 1, static_cast<char>(pick(6) == 0 ? '\n' : 'A' + pick(58)));
+            } else if (translation.size() < 700) {
+              // Mostly letters, now and then any byte the text can hold.
+              const uint32_t kind = pick(12);
+              const char c = kind < 2    ? '\n'
+                             : kind == 2 ? static_cast<char>(pick(0xFE))
+                                         : static_cast<char>('A' + pick(58));
+              translation.insert(at, 1, c);
             }
           }
           break;

@@ -254,15 +254,20 @@ void BuiltinGlyphToCell(uint8_t b, std::array<uint8_t, kGlyphCellSize>& cell) {
   }
 }
 
-void ClearCanvas(TextCanvas& canvas) {
+// Clears the marked rows among [from, to).
+void ClearRows(TextCanvas& canvas, size_t from, size_t to) {
   const size_t stride = canvas.inkedStride;
-  for (size_t y = 0; y < canvas.inkedRowEnd; ++y) {
+  for (size_t y = from; y < to; ++y) {
     if (!canvas.inkedRows[y]) continue;
     canvas.inkedRows[y] = 0;
     if ((y + 1) * stride <= canvas.pixels.size()) {
       std::fill_n(canvas.pixels.begin() + static_cast<ptrdiff_t>(y * stride), stride, Pixel{0});
     }
   }
+}
+
+void ClearCanvas(TextCanvas& canvas) {
+  ClearRows(canvas, 0, canvas.inkedRowEnd);
   canvas.inkedRowEnd = 0;
 }
 
@@ -347,6 +352,68 @@ void LayOutTranslatedText(const EditorState& state, PreviewBuffers& buffers, Lay
     }
     BuiltinGlyphToCell(b, buffers.glyphCell);
     DrawCell(layout);
+  }
+}
+
+// The translated box's text as lines of its canvas: line L holds the glyphs
+// drawn with the pen at row 16 x L, in order. Each line starts at column 0 and
+// its cells fill its 16 rows and no others, so it is drawn from its glyphs
+// alone. False when a glyph would be drawn at or past the canvas' last row,
+// where the pen goes back to the top and lines share rows.
+static_assert(kTranslatedBoxRule.lineStep == kBuiltinGlyphRows);
+bool SplitTranslatedLines(const std::vector<uint8_t>& text, bool variableWidth, uint16_t canvasRows,
+                          std::vector<std::string>& lines, size_t& count) {
+  const std::array<uint8_t, kBuiltinGlyphCount>& ink = BuiltinInkColumns();
+  count = 0;
+  uint32_t penX = 0;
+  uint32_t penY = 0;
+  for (const uint8_t b : text) {
+    if (b == 0xFF) break;
+    if (b == 0xFE) {
+      penX = 0;
+      penY += kTranslatedBoxRule.lineStep;
+      continue;
+    }
+    if (penY >= canvasRows) return false;
+    const size_t line = penY / kTranslatedBoxRule.lineStep;
+    if (line >= lines.size()) lines.resize(line + 1);
+    for (; count <= line; ++count) lines[count].clear();
+    lines[line].push_back(static_cast<char>(b));
+    const PenStep step = StepPen(penX, kTranslatedBoxRule, ink[b], variableWidth);
+    penX = step.x;
+    if (step.wrapped) penY += kTranslatedBoxRule.lineStep;
+  }
+  return true;
+}
+
+// Brings a canvas that holds the lines `before` to the lines `now`, as a
+// whole layout of them leaves it: each line that differs is cleared and drawn
+// again, each line of the canvas past the text's last is cleared.
+void RedrawChangedLines(PreviewBuffers& buffers, Layout& layout,
+                        const std::vector<std::string>& before, size_t beforeCount,
+                        const std::vector<std::string>& now, size_t nowCount) {
+  static const std::string kNoLine;
+  TextCanvas& canvas = layout.canvas;
+  const size_t lineRows = kTranslatedBoxRule.lineStep;
+  for (size_t line = 0; line < std::max(beforeCount, nowCount); ++line) {
+    const std::string& drawn = line < beforeCount ? before[line] : kNoLine;
+    const std::string& glyphs = line < nowCount ? now[line] : kNoLine;
+    if (drawn == glyphs) continue;
+    ClearRows(canvas, line * lineRows, (line + 1) * lineRows);
+    layout.penX = 0;
+    layout.penY = static_cast<uint16_t>(line * lineRows);
+    for (const char b : glyphs) {
+      BuiltinGlyphToCell(static_cast<uint8_t>(b), buffers.glyphCell);
+      DrawCell(layout);
+    }
+  }
+  // The mark end and the cell buffer as the text's last glyph leaves them.
+  canvas.inkedRowEnd = 0;
+  for (size_t line = nowCount; line-- > 0;) {
+    if (now[line].empty()) continue;
+    canvas.inkedRowEnd = static_cast<uint16_t>((line + 1) * lineRows);
+    BuiltinGlyphToCell(static_cast<uint8_t>(now[line].back()), buffers.glyphCell);
+    break;
   }
 }
 
@@ -468,9 +535,20 @@ void RenderBox(EditorState& state, PreviewBuffers& buffers, RenderTarget target,
     buildOnShown = recordTranslated && TranslatedFrameShown(state, buffers);
     buffers.translatedBoxShown.valid = false;
   }
+  // The translated text's lines, and whether the canvas holds the last
+  // recorded ones: only the lines that differ are drawn again.
+  PreviewBuffers::TranslatedBoxShown& lines = buffers.translatedBoxShown;
+  const bool splitLines = !game && recordTranslated && glyphRows == kBuiltinGlyphRows &&
+                          glyphColumns == 8 &&
+                          SplitTranslatedLines(state.translatedText, state.view.variableWidth,
+                                               canvas.rows, lines.nextLines, lines.nextLineCount);
+  const bool layOutOnShown = splitLines && lines.linesValid &&
+                             lines.variableWidth == state.view.variableWidth &&
+                             canvas.inkedStride == box.stride && canvas.stride == box.stride;
+  if (!game) lines.linesValid = false;
 
   // Set-up.
-  ClearCanvas(canvas);
+  if (!layOutOnShown) ClearCanvas(canvas);
   TileMap& map = buffers.tileMap;
   map.codes.fill(0);
   if (game) {
@@ -482,7 +560,10 @@ void RenderBox(EditorState& state, PreviewBuffers& buffers, RenderTarget target,
   canvas.inkedStride = box.stride;
   // The store must hold every row a glyph can reach (penY < rows, plus the cell).
   const size_t reach = static_cast<size_t>(canvas.rows) + glyphRows;
-  if (reach * canvas.stride > canvas.pixels.size() || reach > TextCanvas::kMaxRows) return;
+  if (reach * canvas.stride > canvas.pixels.size() || reach > TextCanvas::kMaxRows) {
+    if (layOutOnShown) ClearCanvas(canvas);
+    return;
+  }
 
   Layout layout{canvas,
                 buffers.glyphCell,
@@ -494,8 +575,17 @@ void RenderBox(EditorState& state, PreviewBuffers& buffers, RenderTarget target,
   if (game) {
     state.currentStringPointer = inputs.pointer;
     LayOutGameString(state, buffers, layout, inputs);
+  } else if (layOutOnShown) {
+    RedrawChangedLines(buffers, layout, lines.lines, lines.lineCount, lines.nextLines,
+                       lines.nextLineCount);
   } else {
     LayOutTranslatedText(state, buffers, layout);
+  }
+  if (splitLines) {
+    std::swap(lines.lines, lines.nextLines);
+    lines.lineCount = lines.nextLineCount;
+    lines.variableWidth = state.view.variableWidth;
+    lines.linesValid = true;
   }
 
   // Frame.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "varnel/editor/EditorState.h"
@@ -152,6 +153,14 @@ struct PreviewBuffers {
     bool solid = false;
     std::array<uint8_t, kTextWindowRows> textRows{};  // 1: a canvas row was composed
     std::vector<Pixel> rows;
+    // The text its canvas holds, line by line (each line's glyph bytes), when
+    // valid; the next render's lines are split into `nextLines`.
+    bool linesValid = false;
+    bool variableWidth = false;
+    std::vector<std::string> lines;
+    size_t lineCount = 0;
+    std::vector<std::string> nextLines;
+    size_t nextLineCount = 0;
   } translatedBoxShown;
 };
 
