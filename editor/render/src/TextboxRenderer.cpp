@@ -444,25 +444,16 @@ void ComposeCanvasRow(Pixel* pictureRow, const TextCanvas& canvas, uint16_t scro
   CopyPixels16(pictureRow + kTextLeft, canvas.pixels.data() + source, canvas.stride, CopyOver);
 }
 
-// Whether the picture's frame rows from `top` on still hold `rows`.
-bool PictureHolds(const PictureRows& picture, int top, const std::vector<Pixel>& rows) {
-  const int width = picture.width();
-  if (rows.size() != static_cast<size_t>(width) * kFramePixelRows) return false;
-  for (int i = 0; i < kFramePixelRows; ++i) {
-    const Pixel* row = picture.row(top + i);
-    if (!std::equal(row, row + width, rows.begin() + static_cast<ptrdiff_t>(i) * width)) {
-      return false;
-    }
-  }
-  return true;
+// Whether the picture's frame rows from `top` on are still as they were when
+// the picture had handed out `written` rows: none was written since.
+bool FrameRowsUnwritten(const PictureRows& picture, int top, uint64_t written) {
+  const WatchedPicture* watched = picture.watched();
+  return watched != nullptr && watched->Unwritten(top, kFramePixelRows, written);
 }
 
-void CopyFrameRows(const PictureRows& picture, int top, std::vector<Pixel>& rows) {
-  const int width = picture.width();
-  rows.resize(static_cast<size_t>(width) * kFramePixelRows);
-  for (int i = 0; i < kFramePixelRows; ++i) {
-    std::copy_n(picture.row(top + i), width, rows.begin() + static_cast<ptrdiff_t>(i) * width);
-  }
+uint64_t RowsWritten(const PictureRows& picture) {
+  const WatchedPicture* watched = picture.watched();
+  return watched != nullptr ? watched->written() : 0;
 }
 
 // Whether the translated box's last recorded render drew the frame this one
@@ -475,7 +466,7 @@ bool TranslatedFrameShown(const EditorState& state, const PreviewBuffers& buffer
   return shown.valid && shown.pictureWidth == picture.width() &&
          shown.pictureHeight == picture.height() && shown.hue == state.view.hue &&
          shown.solid == state.view.solid &&
-         PictureHolds(picture, kTranslatedBox.frameTop, shown.rows);
+         FrameRowsUnwritten(picture, kTranslatedBox.frameTop, shown.written);
 }
 
 // Renders one box; with `recordTranslated` the translated box's render builds
@@ -607,10 +598,9 @@ void RenderBox(EditorState& state, PreviewBuffers& buffers, RenderTarget target,
       CopyPixels16(row, buffers.screenBuffer.data() + static_cast<size_t>(y) * width, width,
                    CopyPlain);
       if (composed) ComposeCanvasRow(row, canvas, scrollRow, j);
-      std::copy_n(row, width,
-                  shown.rows.begin() + static_cast<ptrdiff_t>(y - box.frameTop) * width);
       shown.textRows[j] = composed ? 1 : 0;
     }
+    shown.written = RowsWritten(picture);
     shown.valid = true;
     PresentPreview(state, buffers);
     return;
@@ -635,7 +625,7 @@ void RenderBox(EditorState& state, PreviewBuffers& buffers, RenderTarget target,
   if (game) {
     PreviewBuffers::GameBoxShown& shown = buffers.gameBoxShown;
     shown.inputs = inputs;
-    CopyFrameRows(picture, box.frameTop, shown.rows);
+    shown.written = RowsWritten(picture);
     shown.valid = true;
   } else if (recordTranslated) {
     PreviewBuffers::TranslatedBoxShown& shown = buffers.translatedBoxShown;
@@ -646,7 +636,7 @@ void RenderBox(EditorState& state, PreviewBuffers& buffers, RenderTarget target,
     for (int j = 0; j < kTextWindowRows; ++j) {
       shown.textRows[j] = ComposesCanvasRow(canvas, scrollRow, j) ? 1 : 0;
     }
-    CopyFrameRows(picture, box.frameTop, shown.rows);
+    shown.written = RowsWritten(picture);
     shown.valid = true;
   }
   PresentPreview(state, buffers);
@@ -673,7 +663,7 @@ bool KeepGameBox(EditorState& state, PreviewBuffers& buffers, uint8_t glyphRows,
   const PreviewBuffers::GameBoxInputs inputs =
       ReadGameBoxInputs(state, buffers, glyphRows, glyphColumns);
   if (!(inputs == shown.inputs)) return false;
-  if (!PictureHolds(*buffers.videoBitmap, kGameBox.frameTop, shown.rows)) return false;
+  if (!FrameRowsUnwritten(*buffers.videoBitmap, kGameBox.frameTop, shown.written)) return false;
   // The render's other results: the same values it would write again.
   state.currentStringPointer = inputs.pointer;
   state.fontFormat.lineWidth = kGameBoxTileColumns * 8;
