@@ -28,33 +28,25 @@ using testing::ExpectSameBuffers;
 TEST(GameBoxReuse, EndsAsAWholeRenderOverRandomChanges) {
   for (uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    auto pick = [&rng](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
-    EditorState state;
-    testing::LoadDemo(state);
-    state.currentBlock = 0;
-    state.currentString = 1;
-    PreviewBuffers whole;
-    PreviewBuffers kept;
-    CountingPresenter wholeShown;
-    CountingPresenter keptShown;
-    whole.presenter = &wholeShown;
-    kept.presenter = &keptShown;
+    testing::TwinRenders twin(seed);
+    auto pick = [&twin](uint32_t n) { return twin.Pick(n); };
+    EditorState& state = twin.state;
+    PreviewBuffers& whole = twin.whole;
+    PreviewBuffers& kept = twin.other;
+    CountingPresenter& wholeShown = twin.wholeShown;
+    CountingPresenter& keptShown = twin.otherShown;
     std::string translation = "Hello";
     int keeps = 0;
     for (int step = 0; step < 300; ++step) {
-      switch (pick(17)) {
+      const uint32_t change = pick(17);
+      switch (change) {
         case 0:
           state.scrollRows[pick(2)] = static_cast<uint16_t>(16 * pick(4));
           break;
         case 1:
-          state.view.hue = static_cast<BoxHue>(pick(3));
-          break;
         case 2:
-          state.view.solid = !state.view.solid;
-          break;
         case 3:
-          state.view.variableWidth = !state.view.variableWidth;
+          twin.ChangeOption(change - 1);
           break;
         case 4: {
           // Cells of 128 values or fewer, and wider ones that read the cell

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,5 +93,32 @@ inline void ExpectSameBuffers(const PreviewBuffers& a, const PreviewBuffers& b, 
   ASSERT_EQ(a.tileMap.cursorX, b.tileMap.cursorX);
   ASSERT_EQ(a.glyphCell, b.glyphCell);
 }
+
+// Two sets of buffers to draw over the same random changes: the sample's block
+// 0 with its string 1 selected, each set with a presenter that counts.
+struct TwinRenders {
+  explicit TwinRenders(uint32_t seed) : rng(seed) {
+    LoadDemo(state);
+    state.currentBlock = 0;
+    state.currentString = 1;
+    whole.presenter = &wholeShown;
+    other.presenter = &otherShown;
+  }
+  uint32_t Pick(uint32_t n) { return static_cast<uint32_t>(rng() % n); }
+  // One of the options both boxes draw with: 0 the frame's hue, 1 its fill,
+  // 2 variable width.
+  void ChangeOption(uint32_t option) {
+    if (option == 0) state.view.hue = static_cast<BoxHue>(Pick(3));
+    if (option == 1) state.view.solid = !state.view.solid;
+    if (option == 2) state.view.variableWidth = !state.view.variableWidth;
+  }
+
+  std::mt19937 rng;
+  EditorState state;
+  PreviewBuffers whole;
+  PreviewBuffers other;
+  CountingPresenter wholeShown;
+  CountingPresenter otherShown;
+};
 
 }  // namespace varnel::testing

@@ -60,40 +60,32 @@ TEST(TranslatedBoxRows, EndsAsAWholeRenderOverRandomEdits) {
   static constexpr int kSizes[][2] = {{320, 256}, {296, 248}, {333, 261}};
   for (uint32_t seed = 1; seed <= 9; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    auto pick = [&rng](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
-    EditorState state;
-    testing::LoadDemo(state);
-    state.currentBlock = 0;
-    state.currentString = 1;
-    PreviewBuffers whole;
-    PreviewBuffers rows;
+    testing::TwinRenders twin(seed);
+    auto pick = [&twin](uint32_t n) { return twin.Pick(n); };
+    EditorState& state = twin.state;
+    PreviewBuffers& whole = twin.whole;
+    PreviewBuffers& rows = twin.other;
     const int width = kSizes[seed % 3][0];
     const int height = kSizes[seed % 3][1];
     UseCountingPicture(whole, width, height);
     CountingPicture* picture = UseCountingPicture(rows, width, height);
-    CountingPresenter wholeShown;
-    CountingPresenter rowsShown;
-    whole.presenter = &wholeShown;
-    rows.presenter = &rowsShown;
+    const CountingPresenter& wholeShown = twin.wholeShown;
+    const CountingPresenter& rowsShown = twin.otherShown;
     std::string translation = "Hello";
     int partial = 0;
     for (int step = 0; step < 400; ++step) {
       GameBoxReuse reuse = GameBoxReuse::KeepWhenUnchanged;
-      switch (pick(21)) {
+      const uint32_t change = pick(21);
+      switch (change) {
         case 0: {
           static constexpr uint16_t kScrolls[] = {0, 16, 48, 96, 672, 700, 760};
           state.scrollRows[1] = kScrolls[pick(7)];
           break;
         }
         case 1:
-          state.view.hue = static_cast<BoxHue>(pick(3));
-          break;
         case 2:
-          state.view.solid = !state.view.solid;
-          break;
         case 3:
-          state.view.variableWidth = !state.view.variableWidth;
+          twin.ChangeOption(change - 1);
           break;
         case 4:
           state.fontFormat.lineWidth = 0;
