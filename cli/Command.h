@@ -76,10 +76,16 @@ bool OutputNamesAnInput(const std::string& output, const std::vector<std::string
 // recompress or repack reads beside the ROM and the list.
 std::vector<std::string> ListDataFiles(const std::string& list);
 
-// Reads an input file whole; one larger than `limit` bytes is refused unread
-// with "PATH: `tooLarge`".
-bool ReadInput(const std::string& path, uint64_t limit, const std::string& tooLarge,
-               std::vector<uint8_t>& out);
+// Maps an input file whole (common::MappedFile); one larger than `limit` bytes
+// is refused unmapped with "PATH: `tooLarge`".
+// The first call makes a SIGBUS (the file cut short by another program while
+// it is mapped) end the process with kCutShortMessage and kExitFailed; so a
+// command touches mapped bytes only before it writes anything.
+bool MapInput(const std::string& path, uint64_t limit, const std::string& tooLarge,
+              common::MappedFile& out);
+inline constexpr char kCutShortMessage[] =
+    "varnel2: an input file was cut short by another program while it was read; nothing was "
+    "written\n";
 
 // --fix-checksum on a command that writes a ROM.
 void AddFixChecksumFlag(CLI::App* cmd, bool& fix);

@@ -309,15 +309,16 @@ bool BatchOutput::Write(const std::string& path, std::span<const uint8_t> bytes)
   return ReportWrite(path, WriteFileAtomically(path, bytes, options));
 }
 
-bool ReadInput(const std::string& path, uint64_t limit, const std::string& tooLarge,
-               std::vector<uint8_t>& out) {
+bool MapInput(const std::string& path, uint64_t limit, const std::string& tooLarge,
+              MappedFile& out) {
+  static const bool handled = EndProcessOnCutShortMapping(kCutShortMessage, kExitFailed);
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (!ec && size > limit) {
     Fail(path + ": " + tooLarge);
     return false;
   }
-  if (ec || !common::ReadWholeFile(path, out)) {
+  if (ec || !handled || !out.Open(path)) {
     Fail(path + ": could not read the file");
     return false;
   }

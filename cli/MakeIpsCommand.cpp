@@ -30,14 +30,18 @@ void AddMakeIpsCommand(CLI::App& app, Action& action) {
   cmd->callback([opts, &action] {
     action = [opts]() -> int {
       if (OutputNamesAnInput(opts->output, {opts->original, opts->modified})) return kExitUsage;
-      std::vector<uint8_t> original, modified;
-      if (!ReadInput(opts->original, kIpsMaxSourceSize,
-                     "larger than 16 MiB, which an IPS patch cannot address", original) ||
-          !ReadInput(opts->modified, kIpsMaxSourceSize,
-                     "larger than 16 MiB, which an IPS patch cannot address", modified)) {
+      MappedFile originalFile, modifiedFile;
+      if (!MapInput(opts->original, kIpsMaxSourceSize,
+                    "larger than 16 MiB, which an IPS patch cannot address", originalFile) ||
+          !MapInput(opts->modified, kIpsMaxSourceSize,
+                    "larger than 16 MiB, which an IPS patch cannot address", modifiedFile)) {
         return kExitFailed;
       }
-      const IpsMakeResult made = MakeIpsPatch(original, modified);
+      const IpsMakeResult made = MakeIpsPatch(originalFile.bytes(), modifiedFile.bytes());
+      // The mapped bytes are not touched again (see MapInput): only their sizes.
+      const size_t originalSize = originalFile.size(), modifiedSize = modifiedFile.size();
+      originalFile.Close();
+      modifiedFile.Close();
       if (!made.ok) {
         Fail(made.detail);
         return kExitFailed;
@@ -46,14 +50,14 @@ void AddMakeIpsCommand(CLI::App& app, Action& action) {
       if (!WriteOutput(opts->output, made.patch)) return kExitFailed;
       if (!toStdout) {
         std::cout << "Wrote " << opts->output << " (" << made.patch.size() << " bytes)";
-        if (modified.size() < original.size()) {
+        if (modifiedSize < originalSize) {
           std::cout << "; MODIFIED is shorter: the patch carries its length for patchers that "
                        "truncate (varnel2 patch and the editor keep the rest)";
         }
         std::cout << "\n";
       }
       // IPS offsets count the copier header: such a patch is for headered ROMs.
-      if (CopierHeaderSize(original.size()) || CopierHeaderSize(modified.size())) {
+      if (CopierHeaderSize(originalSize) || CopierHeaderSize(modifiedSize)) {
         std::cerr << "varnel2: note: " << messages::patch::kIpsMadeWithHeader << "\n";
       }
       return kExitOk;

@@ -7,6 +7,10 @@
 #include <QTimer>
 
 #include <iostream>
+#include <optional>
+#include <thread>  // std::jthread
+
+#include <fontconfig/fontconfig.h>
 
 #include "editor/window/EditorWindows.h"
 #include "editor/window/WindowMessages.h"
@@ -50,6 +54,17 @@ int main(int argc, char** argv) {
   if (const auto status = varnel::ui::AnswerInfoArguments(argc, argv, info, std::cout)) {
     return *status;
   }
+  // Two things the windows need and the display does not are made on a thread
+  // of their own while the display is opened, and are ready before the windows
+  // are made: the system's font configuration (dozens of files, the largest
+  // cost of the first text) and the editor's state (its code tables). The
+  // fonts found are the same: the library keeps one configuration for the
+  // process, and its start is safe to race.
+  std::optional<varnel::editor::EditorState> state;
+  std::jthread ahead([&state] {
+    FcInit();
+    state.emplace();
+  });
   QApplication app(argc, argv);
   // The QApplication has taken its own options out of argv.
   const varnel::ui::FileArgument files = varnel::ui::ReadFileArgument(argc, argv, info, std::cerr);
@@ -57,13 +72,15 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Varnel2Text"));
   QApplication::setWindowIcon(ProgramIcon());
 
-  varnel::editor::EditorState state;
   // The application's title: the caption of its message boxes.
   varnel::ui::QtDialogs dialogs(varnel::ui::FromAscii(varnel::editor::messages::kApplicationTitle));
   // The session and the recent files (never the preview's marks, which the
   // data file sets).
   QSettings settings(QStringLiteral("Varnel2"), QStringLiteral("Varnel2Text"));
-  varnel::editor::window::EditorWindows windows(state, dialogs, &settings);
+  ahead.join();
+  // The main window is mapped first, before its satellites are made.
+  varnel::editor::window::EditorWindows windows(
+      *state, dialogs, &settings, varnel::editor::window::EditorWindows::Start::MainWindowFirst);
   windows.Show();
   if (!files.file.empty()) {
     const QString rom = QFile::decodeName(QByteArray::fromStdString(files.file));

@@ -10,7 +10,7 @@ PACKAGES="cmake ninja-build g++ pkg-config
   clang-14 libclang-rt-14-dev libfuzzer-14-dev clang-format
   xvfb xauth fonts-liberation fonts-ipafont-gothic unifont
   libpng-dev zlib1g-dev libdivsufsort-dev dpkg-dev file lintian hyperfine
-  gettext libgettextpo-dev translate-toolkit"
+  gettext libgettextpo-dev translate-toolkit libfontconfig-dev"
 
 missing=""
 for p in $PACKAGES; do

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,65 @@ bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& out) {
   }
   ::close(fd);
   return ok;
+}
+
+bool MappedFile::Open(const fs::path& path) {
+  Close();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  const auto size = static_cast<size_t>(st.st_size);
+  if (size > 0) {
+    // MAP_POPULATE: every page in one call rather than a fault per page.
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (at != MAP_FAILED) {
+      data_ = static_cast<const uint8_t*>(at);
+      size_ = size;
+      mapped_ = true;
+      ::close(fd);
+      return true;
+    }
+  }
+  ::close(fd);
+  if (!ReadWholeFile(path, copy_)) return false;
+  data_ = copy_.data();
+  size_ = copy_.size();
+  return true;
+}
+
+void MappedFile::Close() {
+  if (mapped_) ::munmap(const_cast<uint8_t*>(data_), size_);
+  mapped_ = false;
+  data_ = nullptr;
+  size_ = 0;
+  copy_ = {};
+}
+
+namespace {
+
+const char* cutShortMessage = "";
+int cutShortStatus = 1;
+
+extern "C" void EndOnCutShortMapping(int) {
+  // Only what a signal handler may call.
+  const ssize_t ignored = ::write(STDERR_FILENO, cutShortMessage, std::strlen(cutShortMessage));
+  (void)ignored;
+  ::_exit(cutShortStatus);
+}
+
+}  // namespace
+
+bool EndProcessOnCutShortMapping(const char* message, int status) {
+  cutShortMessage = message;
+  cutShortStatus = status;
+  struct sigaction action {};
+  action.sa_handler = EndOnCutShortMapping;
+  sigemptyset(&action.sa_mask);
+  return ::sigaction(SIGBUS, &action, nullptr) == 0;
 }
 
 bool IsSpecialFile(const fs::path& path) {

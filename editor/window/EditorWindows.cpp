@@ -6,8 +6,14 @@
 
 namespace varnel::editor::window {
 
-EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs, QSettings* settings)
+EditorWindows::ShownFirst::ShownFirst(MainWindow& form, Start start) {
+  if (start == Start::MainWindowFirst) form.show();
+}
+
+EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs, QSettings* settings,
+                             Start start)
     : myForm(state, preview, dialogs),
+      shownFirst_(myForm, start),
       TxtForm(&myForm),
       HexForm(state, &myForm),
       KanaForm(&myForm),
@@ -33,7 +39,13 @@ EditorWindows::EditorWindows(EditorState& state, ui::Dialogs& dialogs, QSettings
 }
 
 void EditorWindows::Show() {
-  myForm.show();
+  if (myForm.isVisible()) {
+    // Up before its satellites existed: they take the places its showing
+    // would have given them, before they are shown.
+    myForm.ArrangeSatellites();
+  } else {
+    myForm.show();
+  }
   TxtForm.show();
   HexForm.show();
   KanaForm.show();

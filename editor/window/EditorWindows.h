@@ -21,9 +21,16 @@ namespace varnel::editor::window {
 // tests both build this.
 class EditorWindows {
  public:
+  // When the main window comes up. `MainWindowFirst` (the program) shows it
+  // as soon as it is made, so that it is on the screen while its satellites
+  // are still being built; `WithTheOthers` shows every window in Show(). The
+  // windows end in the same places and states either way.
+  enum class Start { WithTheOthers, MainWindowFirst };
+
   // `settings`: where the session is remembered; none, nothing is (tests give
   // their own, so the user's settings are never touched).
-  EditorWindows(EditorState& state, ui::Dialogs& dialogs, QSettings* settings = nullptr);
+  EditorWindows(EditorState& state, ui::Dialogs& dialogs, QSettings* settings = nullptr,
+                Start start = Start::WithTheOthers);
 
   // Shows the windows that are visible at start and arranges the satellites.
   void Show();
@@ -32,6 +39,15 @@ class EditorWindows {
   // and released after it.
   render::PreviewBuffers preview;
   MainWindow myForm;
+
+ private:
+  // Shows the main window at `MainWindowFirst`: a member, so that it runs
+  // after the main window is made and before the satellites are.
+  struct ShownFirst {
+    ShownFirst(MainWindow& form, Start start);
+  } shownFirst_;
+
+ public:
   ScriptEditorWindow TxtForm;
   HexDataWindow HexForm;
   KanaTextWindow KanaForm;

@@ -99,6 +99,50 @@ TEST(ReadWholeFile, ReadsRegularFilesAndRefusesTheRest) {
   EXPECT_FALSE(IsSpecialFile(dir.path() / "absent"));
 }
 
+// A mapped file holds what reading it gives, at every size around a page
+// boundary, and refuses what ReadWholeFile refuses.
+TEST(MappedFile, HoldsWhatReadingTheFileGives) {
+  ScratchDir dir("mapped");
+  MappedFile mapped;
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097},
+                            size_t{4} * 1024 * 1024 + 1}) {
+    SCOPED_TRACE(size);
+    const fs::path file = dir.path() / ("f" + std::to_string(size));
+    WriteFileBytes(file, varnel::testing::RandomBytes(size, static_cast<uint32_t>(size)));
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(ReadWholeFile(file, read));
+    ASSERT_TRUE(mapped.Open(file));  // the same object, opened again each time
+    EXPECT_EQ(mapped.size(), size);
+    EXPECT_TRUE(std::ranges::equal(mapped.bytes(), read));
+  }
+  const fs::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& refused : {fifo, dir.path(), fs::path("/dev/null"), dir.path() / "absent"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_FALSE(mapped.Open(refused));
+    EXPECT_EQ(mapped.size(), 0u);
+  }
+}
+
+// Another program cutting a mapped file short: touching the lost part ends
+// the process with the given message and status instead of a crash.
+TEST(MappedFileDeathTest, AFileCutShortWhileMappedEndsTheProcessWithTheMessage) {
+  ScratchDir dir("cut");
+  const fs::path file = dir.path() / "rom.bin";
+  WriteFileBytes(file, varnel::testing::RandomBytes(256 * 1024, 7));
+  EXPECT_EXIT(
+      {
+        EndProcessOnCutShortMapping("the input was cut short\n", 3);
+        MappedFile mapped;
+        if (!mapped.Open(file)) std::_Exit(0);
+        ::truncate(file.c_str(), 4096);
+        volatile uint8_t sum = 0;
+        for (const uint8_t b : mapped.bytes()) sum = sum + b;
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(3), "the input was cut short");
+}
+
 TEST(WriteFileAtomically, FollowsSymbolicLinksToTheFileTheyName) {
   ScratchDir dir("links");
   fs::create_directories(dir / "real");

@@ -18,6 +18,38 @@ namespace varnel::common {
 // and refused, so that a FIFO never hangs the reader.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
 
+// A regular file's bytes, mapped read-only into memory instead of copied:
+// a 4 MiB ROM is read in a fraction of the time a read() into a new buffer
+// takes (no copy, no fresh page to clear). Refuses what ReadWholeFile refuses;
+// a file that cannot be mapped is read instead. Mapped pages stay the file's:
+// should another program cut the file short meanwhile, touching the lost part
+// raises SIGBUS, which a holder that cannot rule that out must handle (the
+// command line ends with a message and writes nothing).
+class MappedFile {
+ public:
+  MappedFile() = default;
+  ~MappedFile() { Close(); }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool Open(const std::filesystem::path& path);
+  void Close();
+  std::span<const uint8_t> bytes() const { return {data_, size_}; }
+  size_t size() const { return size_; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  bool mapped_ = false;
+  std::vector<uint8_t> copy_;  // a file that could not be mapped
+};
+
+// Makes a SIGBUS, what touching a MappedFile's lost part raises, end the
+// process at once with `message` on stderr and exit status `status` (both kept
+// for the life of the process). For a program that touches mapped bytes only
+// before it writes anything; false when the handler could not be installed.
+bool EndProcessOnCutShortMapping(const char* message, int status);
+
 // True when `path` (links followed) names something that exists and is not a
 // regular file: a folder, a pipe, a device or a socket.
 bool IsSpecialFile(const std::filesystem::path& path);
