@@ -630,7 +630,10 @@ void MainWindow::ShowSelectedString(SelectionTrigger trigger) {
   DrawSelection(state_, preview_, selection.redraw,
                 trigger == SelectionTrigger::Editing ? render::GameBoxReuse::KeepWhenUnchanged
                                                      : render::GameBoxReuse::Redraw);
-  Action("DTT")->setChecked(state_.view.translatedTextMark);
+  // Looked up once: a search of the window's children by name at every
+  // keystroke costs more than the mark itself.
+  if (!translatedTextItem_) translatedTextItem_ = Action("DTT");
+  translatedTextItem_->setChecked(state_.view.translatedTextMark);
   const QString caption = FromAscii(selection.kanaCaption);
   if (s_.KanaForm->windowTitle() != caption) s_.KanaForm->setWindowTitle(caption);
   // While typing the caret is put back where it was at once (TDMemoChange,

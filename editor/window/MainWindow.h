@@ -230,6 +230,7 @@ class MainWindow final : public QMainWindow {
   bool closing_ = false;
   bool savingToClose_ = false;  // Yes at a question of the close: a failed save keeps it open
   SearchMemo lastFind_;         // the string selection's last search
+  QAction* translatedTextItem_ = nullptr;  // "DTT", found at the first selection
   // The block and string the hex and kana windows show.
   std::pair<uint32_t, uint32_t> sourceShown_{UINT32_MAX, UINT32_MAX};
   bool kanaCodesExplained_ = false;  // the missing Japanese font was reported

@@ -16,34 +16,7 @@ namespace varnel {
 namespace {
 
 using testing::CountingPresenter;
-
-// Every buffer a render writes, equal between two sets of buffers.
-void ExpectSameBuffers(const PreviewBuffers& a, const PreviewBuffers& b, int step) {
-  SCOPED_TRACE("step " + std::to_string(step));
-  const PictureRows& pa = *a.videoBitmap;
-  const PictureRows& pb = *b.videoBitmap;
-  ASSERT_EQ(pa.width(), pb.width());
-  for (int y = 0; y < pa.height(); ++y) {
-    ASSERT_TRUE(std::equal(pa.row(y), pa.row(y) + pa.width(), pb.row(y))) << "picture row " << y;
-  }
-  ASSERT_EQ(a.screenBuffer, b.screenBuffer);
-  for (size_t i = 0; i < a.canvases.size(); ++i) {
-    const TextCanvas& ca = a.canvases[i];
-    const TextCanvas& cb = b.canvases[i];
-    ASSERT_EQ(ca.pixels, cb.pixels) << "canvas " << i;
-    ASSERT_EQ(ca.inkedRows, cb.inkedRows) << "canvas " << i;
-    ASSERT_EQ(ca.inkedRowEnd, cb.inkedRowEnd) << "canvas " << i;
-    ASSERT_EQ(ca.inkedStride, cb.inkedStride) << "canvas " << i;
-    ASSERT_EQ(ca.stride, cb.stride) << "canvas " << i;
-    ASSERT_EQ(ca.pictureRow, cb.pictureRow) << "canvas " << i;
-  }
-  ASSERT_EQ(a.tileMap.codes, b.tileMap.codes);
-  ASSERT_EQ(a.tileMap.rows, b.tileMap.rows);
-  ASSERT_EQ(a.tileMap.columns, b.tileMap.columns);
-  ASSERT_EQ(a.tileMap.cursorY, b.tileMap.cursorY);
-  ASSERT_EQ(a.tileMap.cursorX, b.tileMap.cursorX);
-  ASSERT_EQ(a.glyphCell, b.glyphCell);
-}
+using testing::ExpectSameBuffers;
 
 // Selections drawn twice over the same random changes: once with the game box
 // always drawn, once leaving it when unchanged. Each change is one the typing
@@ -55,33 +28,25 @@ void ExpectSameBuffers(const PreviewBuffers& a, const PreviewBuffers& b, int ste
 TEST(GameBoxReuse, EndsAsAWholeRenderOverRandomChanges) {
   for (uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    auto pick = [&rng](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
-    EditorState state;
-    testing::LoadDemo(state);
-    state.currentBlock = 0;
-    state.currentString = 1;
-    PreviewBuffers whole;
-    PreviewBuffers kept;
-    CountingPresenter wholeShown;
-    CountingPresenter keptShown;
-    whole.presenter = &wholeShown;
-    kept.presenter = &keptShown;
+    testing::TwinRenders twin(seed);
+    auto pick = [&twin](uint32_t n) { return twin.Pick(n); };
+    EditorState& state = twin.state;
+    PreviewBuffers& whole = twin.whole;
+    PreviewBuffers& kept = twin.other;
+    CountingPresenter& wholeShown = twin.wholeShown;
+    CountingPresenter& keptShown = twin.otherShown;
     std::string translation = "Hello";
     int keeps = 0;
     for (int step = 0; step < 300; ++step) {
-      switch (pick(17)) {
+      const uint32_t change = pick(17);
+      switch (change) {
         case 0:
           state.scrollRows[pick(2)] = static_cast<uint16_t>(16 * pick(4));
           break;
         case 1:
-          state.view.hue = static_cast<BoxHue>(pick(3));
-          break;
         case 2:
-          state.view.solid = !state.view.solid;
-          break;
         case 3:
-          state.view.variableWidth = !state.view.variableWidth;
+          twin.ChangeOption(change - 1);
           break;
         case 4: {
           // Cells of 128 values or fewer, and wider ones that read the cell

@@ -914,7 +914,8 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     memo->setFocus();
     VideoBox* video = w_->myForm.Video();
     QWidget* top = video->window();
-    varnel::render::PictureRows& picture = *w_->preview.videoBitmap;
+    // Read only: a row handed out for writing is one the renderer draws again.
+    const varnel::render::PictureRows& picture = *w_->preview.videoBitmap;
     std::mt19937 random(18);
     auto pick = [&random](uint32_t n) { return static_cast<uint32_t>(random() % n); };
     int typed = 0;

@@ -1,5 +1,6 @@
 #include "varnel/editor/Selection.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -47,8 +48,9 @@ StringSelection SelectStringT(EditorState& state, std::basic_string_view<Char> t
 
   selection.kanaCaption = std::string(messages::kKanaCaptionPrefix) + std::to_string(j);
 
-  char search[24];
-  std::snprintf(search, sizeof search, ".STRING %u", static_cast<unsigned>(j));
+  // Made at every keystroke: to_chars, not a formatted print.
+  char search[24] = ".STRING ";
+  *std::to_chars(search + 8, search + sizeof search - 1, j).ptr = '\0';
   FindRequest find;
   find.selectionStart = request.selectionStart;
   find.selectionLength = request.selectionLength;

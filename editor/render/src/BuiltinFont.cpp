@@ -1,5 +1,8 @@
 #include "varnel/render/BuiltinFont.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace varnel::render {
 
 namespace {
@@ -170,5 +173,19 @@ constexpr std::array<uint8_t, kBuiltinGlyphCount * kBuiltinGlyphRows> BuildFont(
 }  // namespace
 
 const std::array<uint8_t, kBuiltinGlyphCount* kBuiltinGlyphRows> BuiltinFont = BuildFont();
+
+const std::array<uint8_t, kBuiltinGlyphCount>& BuiltinInkColumns() {
+  static const std::array<uint8_t, kBuiltinGlyphCount> columns = [] {
+    std::array<uint8_t, kBuiltinGlyphCount> a{};
+    for (unsigned b = 0; b < a.size(); ++b) {
+      uint8_t ink = 0;
+      for (const uint8_t row : BuiltinGlyph(static_cast<uint8_t>(b))) ink |= row;
+      // Bit 7 is column 0.
+      a[b] = static_cast<uint8_t>(ink == 0 ? 0 : std::max(7 - std::countr_zero(ink), 1));
+    }
+    return a;
+  }();
+  return columns;
+}
 
 }  // namespace varnel::render

@@ -15,23 +15,6 @@ namespace {
 
 constexpr std::string_view kSectionKey = ".STRING ";
 
-// The ink column of every byte in the built-in font's 8 x 16 cell: the
-// rightmost column with ink, ink in column 0 alone counting as column 1, 0
-// without ink (as RenderTextbox finds it while drawing).
-const std::array<uint8_t, 256>& InkColumns() {
-  static const std::array<uint8_t, 256> columns = [] {
-    std::array<uint8_t, 256> a{};
-    for (unsigned b = 0; b < a.size(); ++b) {
-      uint8_t ink = 0;
-      for (const uint8_t row : BuiltinGlyph(static_cast<uint8_t>(b))) ink |= row;
-      // Bit 7 is column 0.
-      a[b] = static_cast<uint8_t>(ink == 0 ? 0 : std::max(7 - std::countr_zero(ink), 1));
-    }
-    return a;
-  }();
-  return columns;
-}
-
 // Follows the encoded bytes with the pen of the translated box.
 class FitLayout final : public EncodedTextReader {
  public:
@@ -103,7 +86,7 @@ class FitLayout final : public EncodedTextReader {
 
   TextFit& fit_;
   const bool variableWidth_;
-  const std::array<uint8_t, 256>& inkColumns_ = InkColumns();
+  const std::array<uint8_t, 256>& inkColumns_ = BuiltinInkColumns();
   std::span<LineFit> lines_;
   LineFit line_;
   uint32_t index_ = 0;    // line as written

@@ -254,15 +254,20 @@ void BuiltinGlyphToCell(uint8_t b, std::array<uint8_t, kGlyphCellSize>& cell) {
   }
 }
 
-void ClearCanvas(TextCanvas& canvas) {
+// Clears the marked rows among [from, to).
+void ClearRows(TextCanvas& canvas, size_t from, size_t to) {
   const size_t stride = canvas.inkedStride;
-  for (size_t y = 0; y < canvas.inkedRowEnd; ++y) {
+  for (size_t y = from; y < to; ++y) {
     if (!canvas.inkedRows[y]) continue;
     canvas.inkedRows[y] = 0;
     if ((y + 1) * stride <= canvas.pixels.size()) {
       std::fill_n(canvas.pixels.begin() + static_cast<ptrdiff_t>(y * stride), stride, Pixel{0});
     }
   }
+}
+
+void ClearCanvas(TextCanvas& canvas) {
+  ClearRows(canvas, 0, canvas.inkedRowEnd);
   canvas.inkedRowEnd = 0;
 }
 
@@ -350,6 +355,68 @@ void LayOutTranslatedText(const EditorState& state, PreviewBuffers& buffers, Lay
   }
 }
 
+// The translated box's text as lines of its canvas: line L holds the glyphs
+// drawn with the pen at row 16 x L, in order. Each line starts at column 0 and
+// its cells fill its 16 rows and no others, so it is drawn from its glyphs
+// alone. False when a glyph would be drawn at or past the canvas' last row,
+// where the pen goes back to the top and lines share rows.
+static_assert(kTranslatedBoxRule.lineStep == kBuiltinGlyphRows);
+bool SplitTranslatedLines(const std::vector<uint8_t>& text, bool variableWidth, uint16_t canvasRows,
+                          std::vector<std::string>& lines, size_t& count) {
+  const std::array<uint8_t, kBuiltinGlyphCount>& ink = BuiltinInkColumns();
+  count = 0;
+  uint32_t penX = 0;
+  uint32_t penY = 0;
+  for (const uint8_t b : text) {
+    if (b == 0xFF) break;
+    if (b == 0xFE) {
+      penX = 0;
+      penY += kTranslatedBoxRule.lineStep;
+      continue;
+    }
+    if (penY >= canvasRows) return false;
+    const size_t line = penY / kTranslatedBoxRule.lineStep;
+    if (line >= lines.size()) lines.resize(line + 1);
+    for (; count <= line; ++count) lines[count].clear();
+    lines[line].push_back(static_cast<char>(b));
+    const PenStep step = StepPen(penX, kTranslatedBoxRule, ink[b], variableWidth);
+    penX = step.x;
+    if (step.wrapped) penY += kTranslatedBoxRule.lineStep;
+  }
+  return true;
+}
+
+// Brings a canvas that holds the lines `before` to the lines `now`, as a
+// whole layout of them leaves it: each line that differs is cleared and drawn
+// again, each line of the canvas past the text's last is cleared.
+void RedrawChangedLines(PreviewBuffers& buffers, Layout& layout,
+                        const std::vector<std::string>& before, size_t beforeCount,
+                        const std::vector<std::string>& now, size_t nowCount) {
+  static const std::string kNoLine;
+  TextCanvas& canvas = layout.canvas;
+  const size_t lineRows = kTranslatedBoxRule.lineStep;
+  for (size_t line = 0; line < std::max(beforeCount, nowCount); ++line) {
+    const std::string& drawn = line < beforeCount ? before[line] : kNoLine;
+    const std::string& glyphs = line < nowCount ? now[line] : kNoLine;
+    if (drawn == glyphs) continue;
+    ClearRows(canvas, line * lineRows, (line + 1) * lineRows);
+    layout.penX = 0;
+    layout.penY = static_cast<uint16_t>(line * lineRows);
+    for (const char b : glyphs) {
+      BuiltinGlyphToCell(static_cast<uint8_t>(b), buffers.glyphCell);
+      DrawCell(layout);
+    }
+  }
+  // The mark end and the cell buffer as the text's last glyph leaves them.
+  canvas.inkedRowEnd = 0;
+  for (size_t line = nowCount; line-- > 0;) {
+    if (now[line].empty()) continue;
+    canvas.inkedRowEnd = static_cast<uint16_t>((line + 1) * lineRows);
+    BuiltinGlyphToCell(static_cast<uint8_t>(now[line].back()), buffers.glyphCell);
+    break;
+  }
+}
+
 void WriteFrameCodes(TileMap& map) {
   map.rows = kFrameTileRows;
   const size_t last = map.columns - 1;
@@ -363,12 +430,64 @@ void WriteFrameCodes(TileMap& map) {
   }
 }
 
+// Whether a render composes canvas row scrollRow + j over text window row j:
+// the row lies inside the store and holds ink or shadow (every other row is
+// all 0, which the copy would skip anyway).
+bool ComposesCanvasRow(const TextCanvas& canvas, uint16_t scrollRow, int j) {
+  const size_t y = size_t{scrollRow} + static_cast<size_t>(j);
+  return y < TextCanvas::kMaxRows && (y + 1) * canvas.stride <= canvas.pixels.size() &&
+         canvas.inkedRows[y] != 0;
+}
+
+void ComposeCanvasRow(Pixel* pictureRow, const TextCanvas& canvas, uint16_t scrollRow, int j) {
+  const size_t source = (size_t{scrollRow} + static_cast<size_t>(j)) * canvas.stride;
+  CopyPixels16(pictureRow + kTextLeft, canvas.pixels.data() + source, canvas.stride, CopyOver);
+}
+
+// Whether the picture's frame rows from `top` on are still as they were when
+// the picture had handed out `written` rows: none was written since.
+bool FrameRowsUnwritten(const PictureRows& picture, int top, uint64_t written) {
+  const WatchedPicture* watched = picture.watched();
+  return watched != nullptr && watched->Unwritten(top, kFramePixelRows, written);
+}
+
+uint64_t RowsWritten(const PictureRows& picture) {
+  const WatchedPicture* watched = picture.watched();
+  return watched != nullptr ? watched->written() : 0;
+}
+
+// Whether the translated box's last recorded render drew the frame this one
+// would draw and the picture still holds its rows. Its frame buffer rows then
+// hold that frame, and only the text window rows that show text now or did
+// then (at whatever scroll row) can differ from a whole render.
+bool TranslatedFrameShown(const EditorState& state, const PreviewBuffers& buffers) {
+  const PreviewBuffers::TranslatedBoxShown& shown = buffers.translatedBoxShown;
+  const PictureRows& picture = *buffers.videoBitmap;
+  return shown.valid && shown.pictureWidth == picture.width() &&
+         shown.pictureHeight == picture.height() && shown.hue == state.view.hue &&
+         shown.solid == state.view.solid &&
+         FrameRowsUnwritten(picture, kTranslatedBox.frameTop, shown.written);
+}
+
+// Renders one box; with `recordTranslated` the translated box's render builds
+// on its last recorded one (redrawing only the text rows that can have
+// changed) and is recorded in turn.
+void RenderBox(EditorState& state, PreviewBuffers& buffers, RenderTarget target, uint8_t glyphRows,
+               uint8_t glyphColumns, bool recordTranslated);
+
 }  // namespace
 
 const std::array<Pixel, 256> PreviewPalette = BuildPalette();
 
 void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget target,
                    uint8_t glyphRows, uint8_t glyphColumns) {
+  RenderBox(state, buffers, target, glyphRows, glyphColumns, false);
+}
+
+namespace {
+
+void RenderBox(EditorState& state, PreviewBuffers& buffers, RenderTarget target, uint8_t glyphRows,
+               uint8_t glyphColumns, bool recordTranslated) {
   if (!state.rom.loaded() || !state.dataFileLoaded) return;
   FontFormat& format = state.fontFormat;
   if (format.lineWidth == 0) {
@@ -397,14 +516,30 @@ void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget tar
   const uint16_t scrollRow = state.scrollRows[game ? 0 : 1];
   if (canvas.rows == 0) return;
   PreviewBuffers::GameBoxInputs inputs;
+  // A render that stops half way leaves its box's record invalid.
+  bool buildOnShown = false;
   if (game) {
     // Read before the set-up below sets the line width.
     inputs = ReadGameBoxInputs(state, buffers, glyphRows, glyphColumns);
     buffers.gameBoxShown.valid = false;
+  } else {
+    buildOnShown = recordTranslated && TranslatedFrameShown(state, buffers);
+    buffers.translatedBoxShown.valid = false;
   }
+  // The translated text's lines, and whether the canvas holds the last
+  // recorded ones: only the lines that differ are drawn again.
+  PreviewBuffers::TranslatedBoxShown& lines = buffers.translatedBoxShown;
+  const bool splitLines = !game && recordTranslated && glyphRows == kBuiltinGlyphRows &&
+                          glyphColumns == 8 &&
+                          SplitTranslatedLines(state.translatedText, state.view.variableWidth,
+                                               canvas.rows, lines.nextLines, lines.nextLineCount);
+  const bool layOutOnShown = splitLines && lines.linesValid &&
+                             lines.variableWidth == state.view.variableWidth &&
+                             canvas.inkedStride == box.stride && canvas.stride == box.stride;
+  if (!game) lines.linesValid = false;
 
   // Set-up.
-  ClearCanvas(canvas);
+  if (!layOutOnShown) ClearCanvas(canvas);
   TileMap& map = buffers.tileMap;
   map.codes.fill(0);
   if (game) {
@@ -416,7 +551,10 @@ void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget tar
   canvas.inkedStride = box.stride;
   // The store must hold every row a glyph can reach (penY < rows, plus the cell).
   const size_t reach = static_cast<size_t>(canvas.rows) + glyphRows;
-  if (reach * canvas.stride > canvas.pixels.size() || reach > TextCanvas::kMaxRows) return;
+  if (reach * canvas.stride > canvas.pixels.size() || reach > TextCanvas::kMaxRows) {
+    if (layOutOnShown) ClearCanvas(canvas);
+    return;
+  }
 
   Layout layout{canvas,
                 buffers.glyphCell,
@@ -428,12 +566,45 @@ void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget tar
   if (game) {
     state.currentStringPointer = inputs.pointer;
     LayOutGameString(state, buffers, layout, inputs);
+  } else if (layOutOnShown) {
+    RedrawChangedLines(buffers, layout, lines.lines, lines.lineCount, lines.nextLines,
+                       lines.nextLineCount);
   } else {
     LayOutTranslatedText(state, buffers, layout);
+  }
+  if (splitLines) {
+    std::swap(lines.lines, lines.nextLines);
+    lines.lineCount = lines.nextLineCount;
+    lines.variableWidth = state.view.variableWidth;
+    lines.linesValid = true;
   }
 
   // Frame.
   WriteFrameCodes(map);
+  if (buildOnShown) {
+    // The frame buffer holds this frame already; the tile map ends as the
+    // drawing leaves it.
+    map.cursorY = kFramePixelRows;
+    map.cursorX = 0;
+    // The rows that show text now or did then, each composed as below; every
+    // other row is the frame row the picture holds.
+    PreviewBuffers::TranslatedBoxShown& shown = buffers.translatedBoxShown;
+    canvas.pictureRow = static_cast<uint16_t>(box.textTop);
+    for (int j = 0; j < kTextWindowRows; ++j) {
+      const bool composed = ComposesCanvasRow(canvas, scrollRow, j);
+      if (!composed && !shown.textRows[j]) continue;
+      const int y = box.textTop + j;
+      Pixel* row = picture.row(y);
+      CopyPixels16(row, buffers.screenBuffer.data() + static_cast<size_t>(y) * width, width,
+                   CopyPlain);
+      if (composed) ComposeCanvasRow(row, canvas, scrollRow, j);
+      shown.textRows[j] = composed ? 1 : 0;
+    }
+    shown.written = RowsWritten(picture);
+    shown.valid = true;
+    PresentPreview(state, buffers);
+    return;
+  }
   DrawTileMap(buffers.screenBuffer.data() + static_cast<size_t>(box.frameTop) * width + kFrameLeft,
               map, width, CopyPlain, state.view.hue, state.view.solid);
 
@@ -446,27 +617,32 @@ void RenderTextbox(EditorState& state, PreviewBuffers& buffers, RenderTarget tar
   }
   canvas.pictureRow = static_cast<uint16_t>(box.textTop);
   for (int j = 0; j < kTextWindowRows; ++j) {
-    const size_t source = static_cast<size_t>(scrollRow + j) * canvas.stride;
-    const size_t y = scrollRow + j;
-    if (source + canvas.stride > canvas.pixels.size() || y >= TextCanvas::kMaxRows) break;
-    // A row without ink or shadow is all 0, which the copy would skip anyway.
-    if (!canvas.inkedRows[y]) continue;
-    CopyPixels16(picture.row(canvas.pictureRow + j) + kTextLeft, canvas.pixels.data() + source,
-                 canvas.stride, CopyOver);
+    if (ComposesCanvasRow(canvas, scrollRow, j)) {
+      ComposeCanvasRow(picture.row(canvas.pictureRow + j), canvas, scrollRow, j);
+    }
   }
 
   if (game) {
     PreviewBuffers::GameBoxShown& shown = buffers.gameBoxShown;
     shown.inputs = inputs;
-    shown.rows.resize(static_cast<size_t>(width) * kFramePixelRows);
-    for (int i = 0; i < kFramePixelRows; ++i) {
-      std::copy_n(picture.row(box.frameTop + i), width,
-                  shown.rows.begin() + static_cast<ptrdiff_t>(i) * width);
+    shown.written = RowsWritten(picture);
+    shown.valid = true;
+  } else if (recordTranslated) {
+    PreviewBuffers::TranslatedBoxShown& shown = buffers.translatedBoxShown;
+    shown.pictureWidth = width;
+    shown.pictureHeight = picture.height();
+    shown.hue = state.view.hue;
+    shown.solid = state.view.solid;
+    for (int j = 0; j < kTextWindowRows; ++j) {
+      shown.textRows[j] = ComposesCanvasRow(canvas, scrollRow, j) ? 1 : 0;
     }
+    shown.written = RowsWritten(picture);
     shown.valid = true;
   }
   PresentPreview(state, buffers);
 }
+
+}  // namespace
 
 void RedrawPreview(EditorState& state, PreviewBuffers& buffers) {
   RenderTextbox(state, buffers, RenderTarget::GameTextBox, state.fontFormat.glyphRows,
@@ -487,15 +663,7 @@ bool KeepGameBox(EditorState& state, PreviewBuffers& buffers, uint8_t glyphRows,
   const PreviewBuffers::GameBoxInputs inputs =
       ReadGameBoxInputs(state, buffers, glyphRows, glyphColumns);
   if (!(inputs == shown.inputs)) return false;
-  const PictureRows& picture = *buffers.videoBitmap;
-  const int width = inputs.pictureWidth;
-  if (shown.rows.size() != static_cast<size_t>(width) * kFramePixelRows) return false;
-  for (int i = 0; i < kFramePixelRows; ++i) {
-    if (!std::equal(picture.row(kGameBox.frameTop + i), picture.row(kGameBox.frameTop + i) + width,
-                    shown.rows.begin() + static_cast<ptrdiff_t>(i) * width)) {
-      return false;
-    }
-  }
+  if (!FrameRowsUnwritten(*buffers.videoBitmap, kGameBox.frameTop, shown.written)) return false;
   // The render's other results: the same values it would write again.
   state.currentStringPointer = inputs.pointer;
   state.fontFormat.lineWidth = kGameBoxTileColumns * 8;
@@ -529,7 +697,10 @@ void DrawSelection(EditorState& state, PreviewBuffers& buffers, const PreviewRed
       RenderTextbox(state, buffers, RenderTarget::GameTextBox, rows, columns);
     }
   }
-  if (redraw.translatedBox) RenderTextbox(state, buffers, RenderTarget::TranslatedTextBox, 16, 8);
+  if (redraw.translatedBox) {
+    RenderBox(state, buffers, RenderTarget::TranslatedTextBox, 16, 8,
+              reuse == GameBoxReuse::KeepWhenUnchanged);
+  }
 }
 
 void PresentPreview(const EditorState& state, PreviewBuffers& buffers) {

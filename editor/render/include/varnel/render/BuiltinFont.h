@@ -22,4 +22,9 @@ inline std::span<const uint8_t, kBuiltinGlyphRows> BuiltinGlyph(uint8_t b) {
                                                      kBuiltinGlyphRows);
 }
 
+// The ink column of every byte's glyph in the 8 x 16 cell: the rightmost
+// column with ink, ink in column 0 alone counting as column 1, 0 without ink
+// (as the translated box finds it while drawing).
+const std::array<uint8_t, kBuiltinGlyphCount>& BuiltinInkColumns();
+
 }  // namespace varnel::render

@@ -4,16 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "varnel/editor/EditorState.h"
 #include "varnel/render/PixelRoutines.h"
+#include "varnel/render/TextLayout.h"
 
 namespace varnel::render {
 
 // The picture of the preview, reached one row at a time. A window's bitmap
 // hands out its scanlines this way (they need not be contiguous, nor in order),
 // so the renderer asks for every row it writes.
+class WatchedPicture;
 class PictureRows {
  public:
   virtual ~PictureRows() = default;
@@ -21,6 +24,34 @@ class PictureRows {
   virtual int height() const = 0;
   virtual Pixel* row(int y) = 0;
   virtual const Pixel* row(int y) const = 0;
+  // The picture as one that tells which rows were written (below), or null.
+  virtual const WatchedPicture* watched() const { return nullptr; }
+};
+
+// A picture that notes, for each row, when it was last handed out for writing
+// (a running count of rows handed out): whoever left pixels in some rows can
+// tell that nobody has written them since without reading them.
+class WatchedPicture final : public PictureRows {
+ public:
+  explicit WatchedPicture(std::unique_ptr<PictureRows> picture);
+  int width() const override { return picture_->width(); }
+  int height() const override { return picture_->height(); }
+  Pixel* row(int y) override {
+    if (y >= 0 && static_cast<size_t>(y) < lastWritten_.size()) lastWritten_[y] = ++written_;
+    return picture_->row(y);
+  }
+  const Pixel* row(int y) const override {
+    return static_cast<const PictureRows&>(*picture_).row(y);
+  }
+  const WatchedPicture* watched() const override { return this; }
+  uint64_t written() const { return written_; }
+  // Whether no row of [from, from + count) was handed out after `written()` was `since`.
+  bool Unwritten(int from, int count, uint64_t since) const;
+
+ private:
+  std::unique_ptr<PictureRows> picture_;
+  std::vector<uint64_t> lastWritten_;
+  uint64_t written_ = 0;
 };
 
 // The picture the editor owns when no window supplies one: rows `pitch` pixels
@@ -85,6 +116,8 @@ struct PreviewBuffers {
   // buffer takes its size.
   void UsePicture(std::unique_ptr<PictureRows> picture);
 
+  // A WatchedPicture around the picture, so the renderer can tell which rows
+  // someone else wrote; a picture set here without one has every box drawn whole.
   std::unique_ptr<PictureRows> videoBitmap;
   std::vector<Pixel> screenBuffer;     // the picture's size, rows contiguous: frames are drawn here
   std::array<TextCanvas, 2> canvases;  // indexed by RenderTarget
@@ -130,13 +163,37 @@ struct PreviewBuffers {
 
     bool operator==(const GameBoxInputs&) const = default;
   };
-  // The last complete render of the game box: its inputs, and the picture rows
-  // it left (the frame's rows, the text window's among them).
+  // The last complete render of the game box: its inputs, and the picture's
+  // count of rows written after it (its frame's rows, the text window's among
+  // them, are left as it drew them while none of them is written again).
   struct GameBoxShown {
     bool valid = false;
     GameBoxInputs inputs;
-    std::vector<Pixel> rows;
+    uint64_t written = 0;
   } gameBoxShown;
+
+  // The last render of the translated box that a selection may build on: what
+  // its frame was drawn from, which text window rows had text composed over
+  // the frame, and the picture's count of rows written after it. Only that
+  // box's render writes its rows of the frame buffer, so with the same frame
+  // inputs they still hold that frame.
+  struct TranslatedBoxShown {
+    bool valid = false;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    editor::BoxHue hue = editor::BoxHue::Blue;
+    bool solid = false;
+    std::array<uint8_t, kTextWindowRows> textRows{};  // 1: a canvas row was composed
+    uint64_t written = 0;
+    // The text its canvas holds, line by line (each line's glyph bytes), when
+    // valid; the next render's lines are split into `nextLines`.
+    bool linesValid = false;
+    bool variableWidth = false;
+    std::vector<std::string> lines;
+    size_t lineCount = 0;
+    std::vector<std::string> nextLines;
+    size_t nextLineCount = 0;
+  } translatedBoxShown;
 };
 
 }  // namespace varnel::render
