@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -71,6 +72,39 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
 
  private:
   int Presentations() const { return w_->myForm.Video()->presentations(); }
+  // Whether the window shows in the preview what painting the whole box shows:
+  // the picture stretched as the box draws it, drawn here, so that no paint of
+  // the box itself tells it what it shows.
+  bool ShowsTheWholeBox() {
+    VideoBox* video = w_->myForm.Video();
+    QWidget* top = video->window();
+    const QPoint at = video->mapTo(top, QPoint(0, 0));
+    const QImage window =
+        top->screen()
+            ->grabWindow(top->winId(), at.x(), at.y(), video->width(), video->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    QImage whole(video->size(), QImage::Format_RGB32);
+    QPainter painter(&whole);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(whole.rect(), Picture());
+    painter.end();
+    return window == whole;
+  }
+  // String 2 selected and the caret at the end of its text line, in the text
+  // editor made active.
+  QPlainTextEdit* TypeInString2() {
+    ClickString(2);
+    Activate(&w_->TxtForm);
+    QPlainTextEdit* memo = Memo();
+    QTextCursor c = memo->document()->find(u".STRING 2"_s);
+    c.clearSelection();
+    c.movePosition(QTextCursor::NextBlock);
+    c.movePosition(QTextCursor::EndOfBlock);
+    memo->setTextCursor(c);
+    memo->setFocus();
+    return memo;
+  }
 
   // The sample ROM and its data file open, block 0 selected.
   void OpenDemo() {
@@ -895,6 +929,175 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
     }
   }
 
+  // Whatever writes the picture between presentations (renders of either box
+  // or both, writes through its rows by anyone, rows put back as an earlier
+  // step left them, a new picture, another picture or one that tells nothing
+  // presented, a new size, several presentations before a paint, a part of
+  // the box painted before written rows are presented), the window ends
+  // showing what painting the whole box shows.
+  void thePreviewShowsTheWholeBoxAfterRandomWritesAndRenders() {
+    using varnel::render::Pixel;
+    OpenDemo();
+    VideoBox* video = w_->myForm.Video();
+    QWidget* top = video->window();
+    std::mt19937 random(22);
+    auto pick = [&random](uint32_t n) { return static_cast<int>(random() % n); };
+    const QSize sizes[] = {QSize(320, 256), QSize(640, 512), QSize(301, 233)};
+    std::vector<std::vector<Pixel>> kept;  // rows from `keptFrom` as an earlier step left them
+    int keptFrom = 0;
+    bool unpresented = false;  // rows written since the last presentation
+    auto keep = [&](const varnel::render::PictureRows& picture, int from, int count) {
+      kept.clear();
+      keptFrom = from;
+      for (int y = from; y < from + count; ++y) {
+        kept.emplace_back(picture.row(y), picture.row(y) + picture.width());
+      }
+    };
+    auto scribble = [&](varnel::render::PictureRows& picture, int from, int count) {
+      for (int y = from; y < from + count; ++y) {
+        for (int x = pick(50); x < picture.width(); x += 1 + pick(9)) {
+          picture.row(y)[x] = static_cast<Pixel>(random());
+        }
+      }
+      unpresented = true;
+    };
+    auto putBack = [&](varnel::render::PictureRows& picture) {  // the rows as they were
+      for (size_t i = 0; i < kept.size(); ++i) {
+        std::copy(kept[i].begin(), kept[i].end(), picture.row(keptFrom + static_cast<int>(i)));
+      }
+      unpresented = unpresented || !kept.empty();
+    };
+    int checked = 0;
+    for (int step = 0; step < 500; ++step) {
+      varnel::render::PictureRows& picture = *w_->preview.videoBitmap;
+      const int rows = picture.height();
+      const int from = pick(static_cast<uint32_t>(rows));
+      const int count = std::min(rows - from, 1 + pick(40));
+      switch (pick(10)) {
+        case 0:
+        case 1:
+          state_->view.hue = static_cast<BoxHue>(pick(3));
+          state_->view.solid = pick(2) == 0;
+          state_->scrollRows[pick(2)] = static_cast<uint16_t>(16 * pick(3));
+          varnel::render::DrawSelection(
+              *state_, w_->preview, {.gameBox = pick(2) == 0, .translatedBox = true},
+              pick(2) == 0 ? varnel::render::GameBoxReuse::Redraw
+                           : varnel::render::GameBoxReuse::KeepWhenUnchanged);
+          unpresented = false;
+          break;
+        case 2:
+          keep(picture, from, count);
+          break;
+        case 3:
+          putBack(picture);
+          if (pick(2) == 0) {
+            video->ShowPreview(picture);
+            unpresented = false;
+          }
+          break;
+        case 4:
+        case 5:
+          if (pick(2) == 0) keep(picture, from, count);  // for a write undone
+          scribble(picture, from, count);
+          if (pick(3) != 0) {
+            video->ShowPreview(picture);
+            unpresented = false;
+          }
+          break;
+        case 6:
+          if (pick(4) == 0) {
+            // A new picture, cleared, of the same size or another.
+            QVERIFY(video->CreatePicture(pick(2) == 0 ? QSize(320, 256) : QSize(304, 248)));
+            kept.clear();
+            if (pick(2) == 0) {
+              varnel::render::RedrawPreview(*state_, w_->preview);
+            } else {
+              video->ShowPreview(*w_->preview.videoBitmap);
+            }
+          } else {
+            video->ShowPreview(picture);
+          }
+          unpresented = false;
+          break;
+        case 7: {
+          // Another picture, watched or not: no count of it tells about ours,
+          // and the box shows its own.
+          varnel::render::PreviewBuffers other(picture.width(), rows);
+          other.videoBitmap->row(from)[0] = 1;
+          if (pick(2) == 0) {
+            video->ShowPreview(*other.videoBitmap);
+          } else {
+            video->ShowPreview(other.videoBitmap->watched()->watchedRows());
+          }
+          unpresented = false;
+          break;
+        }
+        case 8:
+          if (pick(4) == 0) {
+            const QSize size = sizes[pick(3)];
+            top->resize(top->size() + size - video->size());
+          }
+          break;
+        default: {
+          // Rows written, a part of the box over them painted before they are
+          // presented, and maybe the rows written back.
+          keep(picture, from, count);
+          scribble(picture, from, count);
+          const double scale = static_cast<double>(video->height()) / rows;
+          const int y =
+              static_cast<int>(from * scale) - 4 + pick(static_cast<uint32_t>(count * scale) + 8);
+          video->update(
+              QRect(pick(static_cast<uint32_t>(video->width())), y, 1 + pick(400), 1 + pick(20)));
+          QTest::qWait(1);
+          if (pick(2) == 0) putBack(picture);
+          if (pick(2) == 0) {
+            video->ShowPreview(picture);
+            unpresented = false;
+          }
+          break;
+        }
+      }
+      // Rows written and not presented are not shown yet; and now and then
+      // more comes before the window paints.
+      if (unpresented || pick(3) == 0) continue;
+      QTest::qWait(1);
+      ++checked;
+      if (!ShowsTheWholeBox()) {
+        QFAIL(qPrintable(u"step %1: the window shows another picture"_s.arg(step)));
+      }
+    }
+    QVERIFY(checked > 200);
+  }
+
+  // A keystroke compares only the picture rows its render wrote, and the window
+  // shows the whole picture after each one, at either zoom.
+  void typingComparesTheRowsTheKeyWrote_data() {
+    QTest::addColumn<bool>("zoomed");
+    QTest::newRow("320 x 256") << false;
+    QTest::newRow("640 x 512") << true;
+  }
+  void typingComparesTheRowsTheKeyWrote() {
+    QFETCH(bool, zoomed);
+    OpenDemo();
+    if (zoomed) Action("Zoominx21")->trigger();
+    QPlainTextEdit* memo = TypeInString2();
+    QTest::qWait(1);
+    VideoBox* video = w_->myForm.Video();
+    const int rows = w_->preview.videoBitmap->height();
+    const int presented = video->presentations();
+    const int64_t compared = video->rowsCompared();
+    constexpr int kKeys = 40;
+    for (int key = 0; key < kKeys; ++key) {
+      QTest::keyClick(memo, key % 4 < 2 ? Qt::Key_A : Qt::Key_Backspace);
+      QTest::qWait(1);
+      if (!ShowsTheWholeBox()) QFAIL(qPrintable(u"key %1"_s.arg(key)));
+    }
+    QVERIFY(video->presentations() >= presented + kKeys);
+    // Every row each key: what a compare of the whole picture would take.
+    QVERIFY2(video->rowsCompared() - compared < int64_t{kKeys} * rows / 4,
+             qPrintable(QString::number(video->rowsCompared() - compared)));
+  }
+
   // While typing, the game box is left as it was when nothing it draws from
   // changed. Before each keystroke an input of the box may change behind the
   // window's back (its scroll row, an option, a byte of the string or of its
@@ -903,15 +1106,7 @@ class EditorWindowTest : public QObject, protected vt::EditorWindowFixture {
   void theGameBoxKeptWhileTypingIsTheBoxDrawnFromScratch() {
     OpenDemo();
     state_->tablePath = (ws_ / "demo.tbl").string();
-    ClickString(2);
-    Activate(&w_->TxtForm);
-    QPlainTextEdit* memo = Memo();
-    QTextCursor c = memo->document()->find(u".STRING 2"_s);
-    c.clearSelection();
-    c.movePosition(QTextCursor::NextBlock);
-    c.movePosition(QTextCursor::EndOfBlock);
-    memo->setTextCursor(c);
-    memo->setFocus();
+    QPlainTextEdit* memo = TypeInString2();
     VideoBox* video = w_->myForm.Video();
     QWidget* top = video->window();
     // Read only: a row handed out for writing is one the renderer draws again.

@@ -1,10 +1,13 @@
 #include "varnel/render/PreviewBuffers.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace varnel::render {
 
 namespace {
+std::atomic<uint64_t> watchedPictures{0};
+
 // Rows start on 32-byte boundaries, as a bitmap's scanlines often do.
 int PitchFor(int width) {
   return (std::max(width, 0) + 15) / 16 * 16;
@@ -19,6 +22,7 @@ PictureBuffer::PictureBuffer(int width, int height)
 
 WatchedPicture::WatchedPicture(std::unique_ptr<PictureRows> picture)
     : picture_(std::move(picture)),
+      serial_(++watchedPictures),
       lastWritten_(static_cast<size_t>(std::max(picture_->height(), 0)), 0) {}
 
 bool WatchedPicture::Unwritten(int from, int count, uint64_t since) const {

@@ -47,9 +47,14 @@ class WatchedPicture final : public PictureRows {
   uint64_t written() const { return written_; }
   // Whether no row of [from, from + count) was handed out after `written()` was `since`.
   bool Unwritten(int from, int count, uint64_t since) const;
+  // The picture watched, and a number no other WatchedPicture of the process
+  // takes: a count kept from one is no count of another made at its address.
+  const PictureRows& watchedRows() const { return *picture_; }
+  uint64_t serial() const { return serial_; }
 
  private:
   std::unique_ptr<PictureRows> picture_;
+  uint64_t serial_;
   std::vector<uint64_t> lastWritten_;
   uint64_t written_ = 0;
 };
