@@ -6,8 +6,9 @@
 # the program's user + system time from /proc/PID/stat before and after KEYS
 # keystrokes (a letter and BackSpace in turn, so the text ends as it began),
 # with the caret at the end of the first section's text line and of the last
-# one's. Prints one row per place and the ratio.
-# Run after a default build: bench/keystroke_cpu.sh [WORK] [KEYS]
+# one's. ROUNDS rounds (default 3) of both programs in turn; prints each round
+# and, per place, the ratio of the summed CPU.
+# Run after a default build: bench/keystroke_cpu.sh [WORK] [KEYS] [ROUNDS]
 set -eu
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
@@ -15,6 +16,7 @@ BIN="$ROOT/build/default/bin"
 BENCH="$ROOT/build/default/bench"
 WORK="${1:-/tmp/varnel-keystroke-bench}"
 KEYS="${2:-600}"
+ROUNDS="${3:-3}"
 for tool in Xvfb openbox xdotool; do
   if ! command -v "$tool" >/dev/null; then
     echo "keystroke from outside skipped: $tool is missing"
@@ -32,7 +34,10 @@ printf '.BLOCK $CA0000 $CC0000 0 28000\r\n' >"$WORK/first.txt"
 SCRIPT="$WORK/Dumps/000A0000.txt"
 # Settings of this run only: no session or recent files of the user's.
 export XDG_CONFIG_HOME="$WORK/config"
-export DISPLAY=:75
+# The first display number from 75 up that no X server holds.
+n=75
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+export DISPLAY=":$n"
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 XVFB=$!
 sleep 1
@@ -78,25 +83,51 @@ measure() {
   echo "$((after - before))"
 }
 
-run() {  # run LABEL PLACE-KEYS...
-  local label=$1
-  shift
-  local ours plain pid
+ours_side() {  # CPU ticks of KEYS keys in Varnel2Text
+  local pid ticks
   (cd "$WORK" && exec "$BIN/Varnel2Text" demo.smc first.txt) >/dev/null 2>&1 &
   pid=$!
-  ours=$(measure "$pid" '^Text Editor$' "$@")
+  ticks=$(measure "$pid" '^Text Editor$' "$@")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
+  echo "$ticks"
+}
+plain_side() {  # CPU ticks of KEYS keys in the plain editor
+  local pid ticks
   "$BENCH/minimal_qt" "$SCRIPT" >/dev/null 2>&1 &
   pid=$!
-  plain=$(measure "$pid" '^Plain editor$' "$@")
+  ticks=$(measure "$pid" '^Plain editor$' "$@")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  awk -v l="$label" -v o="$ours" -v p="$plain" -v k="$KEYS" 'BEGIN {
+  echo "$ticks"
+}
+run() {  # run LABEL PLACE-KEYS...
+  # ROUNDS rounds, the two programs in turn and the first of them alternating,
+  # so that a change of the machine's load falls on both; the ratio is of the
+  # summed ticks (a tick is 1/100 s).
+  local label=$1
+  shift
+  local ours plain total_ours=0 total_plain=0 r
+  for r in $(seq "$ROUNDS"); do
+    if [ $((r % 2)) = 1 ]; then
+      ours=$(ours_side "$@")
+      plain=$(plain_side "$@")
+    else
+      plain=$(plain_side "$@")
+      ours=$(ours_side "$@")
+    fi
+    total_ours=$((total_ours + ours))
+    total_plain=$((total_plain + plain))
+    awk -v l="$label" -v r="$r" -v o="$ours" -v p="$plain" -v k="$KEYS" 'BEGIN {
+      printf "  round %d, %s: Varnel2Text %.3f ms CPU/key, plain %.3f ms/key: %.2fx\n",
+        r, l, o * 10 / k, p * 10 / k, (p > 0 ? o / p : 0) }'
+  done
+  awk -v l="$label" -v o="$total_ours" -v p="$total_plain" -v k="$((KEYS * ROUNDS))" 'BEGIN {
     printf "keystroke %s: Varnel2Text %.3f ms CPU/key, plain QPlainTextEdit %.3f ms/key: %.2fx\n",
       l, o * 10 / k, p * 10 / k, (p > 0 ? o / p : 0) }'
 }
 
-echo "script: $(wc -c <"$SCRIPT") bytes; $KEYS keys per side; load: $(uptime)"
+echo "script: $(wc -c <"$SCRIPT") bytes; $KEYS keys per side and round, $ROUNDS rounds; load: $(uptime)"
 run "first section" ctrl+Home Down Down Down Down End
 run "last section" ctrl+End Up Up Up End
+echo "load at the end: $(uptime)"
