@@ -18,6 +18,7 @@
 #include "varnel/editor/EditorState.h"
 #include "varnel/ui/Conversions.h"
 #include "varnel/ui/DrawnIcon.h"
+#include "varnel/ui/ImageTransfer.h"
 #include "varnel/ui/ProgramArguments.h"
 #include "varnel/ui/QtDialogs.h"
 
@@ -65,7 +66,11 @@ int main(int argc, char** argv) {
     FcInit();
     state.emplace();
   });
+  // Repaints go to the X server through the connection: typing repaints a
+  // few rows of two windows per key, cheaper sent than waited for.
+  varnel::ui::ImagesThroughTheConnection images;
   QApplication app(argc, argv);
+  images.Release();
   // The QApplication has taken its own options out of argv.
   const varnel::ui::FileArgument files = varnel::ui::ReadFileArgument(argc, argv, info, std::cerr);
   if (files.exitStatus) return *files.exitStatus;
