@@ -6,8 +6,11 @@
 # the program's user + system time from /proc/PID/stat before and after KEYS
 # keystrokes (a letter and BackSpace in turn, so the text ends as it began),
 # with the caret at the end of the first section's text line and of the last
-# one's. ROUNDS rounds (default 3) of both programs in turn; prints each round
-# and, per place, the ratio of the summed CPU.
+# one's, and of KEYS / 3 Page Downs from the top (each a whole view and, in
+# Varnel2Text, another string shown). The X server's CPU over the same keys is
+# shown beside each side's: repaints can cost the program or the server.
+# ROUNDS rounds (default 3) of both programs in turn; prints each round and,
+# per row, the ratio of the summed CPU.
 # Run after a default build: bench/keystroke_cpu.sh [WORK] [KEYS] [ROUNDS]
 set -eu
 cd "$(dirname "$0")/.."
@@ -61,7 +64,8 @@ settle() {
     last=$now
   done
 }
-# measure PID WINDOW-NAME PLACE-KEYS...: CPU seconds of KEYS keystrokes.
+# measure PID WINDOW-NAME PLACE-KEYS...: the CPU ticks of KEY_COUNT presses
+# of the keys in KEY_PAIR (in turn), then the X server's over the same time.
 measure() {
   local pid=$1 name=$2
   shift 2
@@ -73,14 +77,15 @@ measure() {
   xdotool key --delay 30 "$@"
   settle "$pid"
   local keys=() i
-  for i in $(seq $((KEYS / 2))); do keys+=(a BackSpace); done
-  local before after
+  for i in $(seq $((KEY_COUNT / 2))); do keys+=($KEY_PAIR); done
+  local before after server
   before=$(ticks "$pid")
+  server=$(ticks "$XVFB")
   xdotool key --delay 8 "${keys[@]}"
   settle "$pid"
   after=$(ticks "$pid")
   # The settle's quiet second is in both sides alike; ticks are 1/100 s.
-  echo "$((after - before))"
+  echo "$((after - before)) $(($(ticks "$XVFB") - server))"
 }
 
 ours_side() {  # CPU ticks of KEYS keys in Varnel2Text
@@ -101,13 +106,13 @@ plain_side() {  # CPU ticks of KEYS keys in the plain editor
   wait "$pid" 2>/dev/null || true
   echo "$ticks"
 }
-run() {  # run LABEL PLACE-KEYS...
+run() {  # run LABEL PLACE-KEYS...   (KEY_PAIR and KEY_COUNT set)
   # ROUNDS rounds, the two programs in turn and the first of them alternating,
   # so that a change of the machine's load falls on both; the ratio is of the
   # summed ticks (a tick is 1/100 s).
   local label=$1
   shift
-  local ours plain total_ours=0 total_plain=0 r
+  local ours plain total_ours=0 total_plain=0 server_ours=0 server_plain=0 r
   for r in $(seq "$ROUNDS"); do
     if [ $((r % 2)) = 1 ]; then
       ours=$(ours_side "$@")
@@ -116,18 +121,27 @@ run() {  # run LABEL PLACE-KEYS...
       plain=$(plain_side "$@")
       ours=$(ours_side "$@")
     fi
-    total_ours=$((total_ours + ours))
-    total_plain=$((total_plain + plain))
-    awk -v l="$label" -v r="$r" -v o="$ours" -v p="$plain" -v k="$KEYS" 'BEGIN {
+    total_ours=$((total_ours + ${ours% *}))
+    total_plain=$((total_plain + ${plain% *}))
+    server_ours=$((server_ours + ${ours#* }))
+    server_plain=$((server_plain + ${plain#* }))
+    awk -v l="$label" -v r="$r" -v o="${ours% *}" -v p="${plain% *}" -v k="$KEY_COUNT" 'BEGIN {
       printf "  round %d, %s: Varnel2Text %.3f ms CPU/key, plain %.3f ms/key: %.2fx\n",
         r, l, o * 10 / k, p * 10 / k, (p > 0 ? o / p : 0) }'
   done
-  awk -v l="$label" -v o="$total_ours" -v p="$total_plain" -v k="$((KEYS * ROUNDS))" 'BEGIN {
-    printf "keystroke %s: Varnel2Text %.3f ms CPU/key, plain QPlainTextEdit %.3f ms/key: %.2fx\n",
-      l, o * 10 / k, p * 10 / k, (p > 0 ? o / p : 0) }'
+  awk -v l="$label" -v o="$total_ours" -v p="$total_plain" -v so="$server_ours" \
+    -v sp="$server_plain" -v k="$((KEY_COUNT * ROUNDS))" 'BEGIN {
+    printf "keystroke %s: Varnel2Text %.3f ms CPU/key, plain QPlainTextEdit %.3f ms/key: %.2fx", \
+      l, o * 10 / k, p * 10 / k, (p > 0 ? o / p : 0)
+    printf " (X server beside them: %.3f and %.3f ms/key)\n", so * 10 / k, sp * 10 / k }'
 }
 
 echo "script: $(wc -c <"$SCRIPT") bytes; $KEYS keys per side and round, $ROUNDS rounds; load: $(uptime)"
+KEY_PAIR="a BackSpace"
+KEY_COUNT=$KEYS
 run "first section" ctrl+Home Down Down Down Down End
 run "last section" ctrl+End Up Up Up End
+KEY_PAIR="Next Next"
+KEY_COUNT=$((KEYS / 3 / 2 * 2))
+run "Page Down" ctrl+Home
 echo "load at the end: $(uptime)"
