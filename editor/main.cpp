@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
   if (const auto status = varnel::ui::AnswerInfoArguments(argc, argv, info, std::cout)) {
     return *status;
   }
+  // Repaints go to the X server through the connection: typing repaints a
+  // few rows of two windows per key, cheaper sent than waited for. Chosen in
+  // the environment before the start thread below reads it.
+  varnel::ui::ChooseImagesThroughTheConnection();
   // Two things the windows need and the display does not are made on a thread
   // of their own while the display is opened, and are ready before the windows
   // are made: the system's font configuration (dozens of files, the largest
@@ -66,11 +70,7 @@ int main(int argc, char** argv) {
     FcInit();
     state.emplace();
   });
-  // Repaints go to the X server through the connection: typing repaints a
-  // few rows of two windows per key, cheaper sent than waited for.
-  varnel::ui::ImagesThroughTheConnection images;
   QApplication app(argc, argv);
-  images.Release();
   // The QApplication has taken its own options out of argv.
   const varnel::ui::FileArgument files = varnel::ui::ReadFileArgument(argc, argv, info, std::cerr);
   if (files.exitStatus) return *files.exitStatus;

@@ -1,5 +1,5 @@
-// How the windowed programs ask Qt to send repaints to an X server: a user's
-// own setting wins, and what the program set does not outlive the start.
+// How the windowed programs ask Qt to send repaints to an X server: set when
+// the environment does not say, and a user's own setting wins.
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,11 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <string>
 
 #include "varnel/ui/ImageTransfer.h"
 
 namespace {
-
-using varnel::ui::ImagesThroughTheConnection;
 
 constexpr char kName[] = "QT_XCB_NO_MITSHM";
 
@@ -29,10 +28,10 @@ void SetValue(const std::optional<QByteArray>& value) {
   }
 }
 
-TEST(ImagesThroughTheConnection, SetsOnlyWhatTheUserLeftUnsaidAndTakesItBack) {
+TEST(ChooseImagesThroughTheConnection, SetsOnlyWhatTheUserLeftUnsaid) {
   struct Case {
     std::optional<QByteArray> user;  // the environment the program is started in
-    std::optional<QByteArray> during;
+    std::optional<QByteArray> after;
     bool chosenHere;
   } const cases[] = {
       {std::nullopt, QByteArray("1"), true},
@@ -46,21 +45,11 @@ TEST(ImagesThroughTheConnection, SetsOnlyWhatTheUserLeftUnsaidAndTakesItBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user ? c.user->toStdString() : std::string("(unset)"));
     SetValue(c.user);
-    {
-      ImagesThroughTheConnection images;
-      EXPECT_EQ(images.chosenHere(), c.chosenHere);
-      EXPECT_EQ(Value(), c.during);
-      images.Release();
-      EXPECT_EQ(Value(), c.user);
-      EXPECT_FALSE(images.chosenHere());
-      // Released twice (and once more on leaving): the user's value stays.
-      images.Release();
-      EXPECT_EQ(Value(), c.user);
-    }
-    EXPECT_EQ(Value(), c.user);
-    // Never released: leaving the scope takes back what was set.
-    { ImagesThroughTheConnection images; }
-    EXPECT_EQ(Value(), c.user);
+    EXPECT_EQ(varnel::ui::ChooseImagesThroughTheConnection(), c.chosenHere);
+    EXPECT_EQ(Value(), c.after);
+    // Asked again (a second start in one process): the value stays.
+    EXPECT_FALSE(varnel::ui::ChooseImagesThroughTheConnection());
+    EXPECT_EQ(Value(), c.after);
   }
   SetValue(outside);
 }

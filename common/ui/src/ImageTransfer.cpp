@@ -5,21 +5,10 @@
 
 namespace varnel::ui {
 
-namespace {
-
-constexpr char kNoSharedMemory[] = "QT_XCB_NO_MITSHM";
-
-}  // namespace
-
-ImagesThroughTheConnection::ImagesThroughTheConnection() {
-  if (qEnvironmentVariableIsSet(kNoSharedMemory)) return;
-  chosenHere_ = qputenv(kNoSharedMemory, QByteArray("1"));
-}
-
-void ImagesThroughTheConnection::Release() {
-  if (!chosenHere_) return;
-  qunsetenv(kNoSharedMemory);
-  chosenHere_ = false;
+bool ChooseImagesThroughTheConnection() {
+  constexpr char kNoSharedMemory[] = "QT_XCB_NO_MITSHM";
+  if (qEnvironmentVariableIsSet(kNoSharedMemory)) return false;
+  return qputenv(kNoSharedMemory, QByteArray("1"));
 }
 
 }  // namespace varnel::ui

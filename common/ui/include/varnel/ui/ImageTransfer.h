@@ -2,8 +2,10 @@
 
 namespace varnel::ui {
 
-// How a windowed program's repaints reach an X server: through the connection
-// instead of shared memory, chosen before the QApplication is made.
+// Asks Qt to send a windowed program's repaints to an X server through the
+// connection instead of shared memory. Call it first thing in main(), before
+// any thread is started (it sets an environment variable) and before the
+// QApplication is made (which reads it).
 //
 // After it sends a window's pixels through shared memory, Qt's X11 backing
 // store waits for the server to answer before it paints over them again, so
@@ -14,23 +16,7 @@ namespace varnel::ui {
 // round trips, in this program and in the server.
 //
 // A user's own QT_XCB_NO_MITSHM (any value: Qt only asks whether it is set) is
-// left as it is. What is set here is taken out of the environment again once
-// the QApplication has read it (Release()), so that programs started from
-// this one decide for themselves.
-class ImagesThroughTheConnection {
- public:
-  ImagesThroughTheConnection();
-  ~ImagesThroughTheConnection() { Release(); }
-  ImagesThroughTheConnection(const ImagesThroughTheConnection&) = delete;
-  ImagesThroughTheConnection& operator=(const ImagesThroughTheConnection&) = delete;
-
-  // Call once the QApplication exists.
-  void Release();
-  // Whether the choice was made here (the environment did not say).
-  bool chosenHere() const { return chosenHere_; }
-
- private:
-  bool chosenHere_ = false;
-};
+// left as it is. Returns whether the variable was set here.
+bool ChooseImagesThroughTheConnection();
 
 }  // namespace varnel::ui
